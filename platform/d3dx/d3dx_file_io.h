@@ -1,0 +1,19 @@
+// Whole-file reading and replacing for the D3DX file functions.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/d3d/d3d9_types.h"
+
+// Files larger than this are refused before anything is allocated.
+constexpr std::size_t kMaxD3DXFileSize = std::size_t(1) << 30;
+
+// The whole file; HRESULT_FILE_NOT_FOUND when it does not exist, E_FAIL when it cannot be read or
+// is too large. Failures are reported on the debug output with the path and the reason.
+HRESULT ReadWholeD3DXFile(const char* path, std::vector<BYTE>* pBytes);
+
+// Writes the bytes to a temporary name in the same directory and renames it over `path`, so an
+// interrupted write never leaves a broken file. E_FAIL (reported, temporary removed) on failure.
+HRESULT ReplaceD3DXFile(const char* path, const std::vector<BYTE>& bytes);
