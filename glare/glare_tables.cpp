@@ -77,19 +77,12 @@ const char* GlareTypeMisfit(const GLARETYPE& type) {
     return nullptr;
 }
 
-// Frees the tables once at exit, after the application object is gone.
-void FreeGlareTypesAtExit() {
-    static bool s_bFreed = false;
-    if (s_bFreed) return;
-    s_bFreed = true;
-    FreeGlareTypes();
-}
-
-// Builds the tables at program start, before main() creates the application object.
+// Builds the tables at program start, before main() creates the application object, and frees
+// them at exit, after it is gone (freeing twice is harmless: the tables are then absent).
 struct CGlareTablesLifetime {
     CGlareTablesLifetime() {
         BuildGlareTypes();
-        std::atexit(FreeGlareTypesAtExit);
+        std::atexit(FreeGlareTypes);
     }
 } s_GlareTablesLifetime;
 

@@ -1,8 +1,9 @@
 // The process-wide glare tables: 6 star types, 13 glare types and the 8-colour star palette.
 //
 // What it is for: the fixed glare types the user chooses from (index 0 is "Disable"), the star
-// shapes they copy, and the palette that tints star taps. The tables are built by a static
-// initialiser before the application object exists and freed at exit, after it is gone.
+// shapes they copy, and the constant palette that tints star taps. The two type tables are built
+// by a static initialiser before the application object exists and freed at exit, after it is
+// gone.
 // What it is not: nothing writes the tables after start-up; a caller that wants other values
 // hands the renderer its own GLARETYPE (see ResolveGlareType).
 // How it is used: read g_aGlareType[nIndex] (0 .. NUM_GLARETYPES - 1) and g_avStarChroma;
