@@ -3,6 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+GLAREPASSES GetGlarePasses(const GLARETYPE& type) {
+    const bool bGlare = type.m_fGlareLum > 0.0f;
+    const bool bAfterimage = type.m_fAfterimageLum > 0.0f;
+    GLAREPASSES passes;
+    passes.m_bSourceChain = (bGlare || bAfterimage) &&
+                            (type.m_fBloomLum > 0.0f || type.m_fGhostLum > 0.0f ||
+                             type.m_fStarLum > 0.0f);
+    passes.m_bBloom = bGlare && type.m_fBloomLum > 0.0f;
+    passes.m_bGhosts = bGlare && type.m_fGhostLum > 0.0f;
+    passes.m_bStars = bGlare && type.m_fStarLum > 0.0f;
+    passes.m_bAfterimage = bAfterimage;
+    passes.m_bCompose =
+        bAfterimage || (bGlare && (type.m_fBloomLum > 0.0f || type.m_fStarLum > 0.0f));
+    return passes;
+}
+
 float BloomSigma(float fFov, bool bFloatWork) {
     const float a = std::atan(fFov * 0.5f);
     float fSigma = 4.0f * std::pow(2.0f, std::log(0.3f / a));
@@ -37,4 +53,11 @@ void ComputeGlareComposeWeights(const GLARETYPE& type, float fWorkRatio, bool bR
     afWeight[GLARECOMPOSE_BLOOM3] = fBloom * 1.0f;
     afWeight[GLARECOMPOSE_BLOOM2] = fBloom * 1.1f;
     afWeight[GLARECOMPOSE_BLOOM1] = fBloom * 1.25f;
+}
+
+RESTOREGLARESCALES ComputeRestoreGlareScales(const GLARETYPE& type, float fGlareScale) {
+    RESTOREGLARESCALES scales;
+    scales.m_fGlare = fGlareScale * type.m_fGlareLum * (1.0f / 0.25f);
+    scales.m_fGhost = fGlareScale * type.m_fGlareLum * type.m_fGhostLum;
+    return scales;
 }

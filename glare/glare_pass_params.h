@@ -1,8 +1,9 @@
-// Per-frame parameters of the bloom, afterimage and glare-composite passes.
+// Per-frame parameters of the bloom, afterimage, glare-composite and restore passes.
 //
-// What it is for: the few numbers the glare renderer computes on the processor from the glare
-// type and the frame's values (field of view, frame time, exposures, work range) before it
-// draws bloom, afterimage and the composed glare image.
+// What it is for: which glare passes a glare type needs, and the few numbers the glare renderer
+// computes on the processor from the glare type and the frame's values (field of view, frame
+// time, exposures, work range) before it draws bloom, afterimage, the composed glare image and
+// the final picture.
 // What it is not: no drawing, and nothing of stars or ghosts (glare/star_passes.h,
 // glare/ghost_params.h).
 // How it is used: call each function where its pass is drawn and hand the values to the
@@ -10,6 +11,17 @@
 #pragma once
 
 #include "glare/glare_types.h"
+
+// The passes a glare type needs. A pass that is not needed leaves its images as they were.
+struct GLAREPASSES {
+    bool m_bSourceChain;  // bright pass and the blurred and reduced copies of it
+    bool m_bBloom;
+    bool m_bGhosts;
+    bool m_bStars;        // also needs streaks; a star without them draws nothing
+    bool m_bAfterimage;   // otherwise the afterimage is cleared
+    bool m_bCompose;      // otherwise the glare image is cleared
+};
+GLAREPASSES GetGlarePasses(const GLARETYPE& type);
 
 // Gaussian deviation of the bloom in texels: a wide view gives a narrow bloom; floating-point
 // work textures get twice the width. Always within [1.5, 5].
@@ -46,3 +58,10 @@ enum GLARECOMPOSEINPUT {
 // smaller.
 void ComputeGlareComposeWeights(const GLARETYPE& type, float fWorkRatio, bool bRgbe8qWork,
                                 float afWeight[NUM_GLARECOMPOSE_INPUTS]);
+
+// Factors of the final picture: glare image and ghost image, for the user's glare scale.
+struct RESTOREGLARESCALES {
+    float m_fGlare;
+    float m_fGhost;
+};
+RESTOREGLARESCALES ComputeRestoreGlareScales(const GLARETYPE& type, float fGlareScale);

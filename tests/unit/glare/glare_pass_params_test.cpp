@@ -6,6 +6,35 @@
 
 namespace {
 
+TEST(GlarePasses, FollowTheLuminancesOfTheGlareType) {
+    GLARETYPE afterimageOnly;  // no glare: the afterimage is still drawn and composed
+    afterimageOnly.m_fAfterimageLum = 1.0f;
+    afterimageOnly.m_fBloomLum = 1.0f;
+    GLARETYPE starless = g_aGlareType[1];
+    starless.m_fStarLum = 0.0f;
+    starless.m_fBloomLum = 0.0f;  // ghosts and afterimage only
+
+    const struct {
+        const GLARETYPE* pType;
+        bool bSource, bBloom, bGhosts, bStars, bAfterimage, bCompose;
+    } aCases[] = {
+        {&g_aGlareType[0], false, false, false, false, false, false},  // Disable
+        {&g_aGlareType[1], true, true, true, true, true, true},        // Camera
+        {&g_aGlareType[2], true, true, false, false, true, true},       // Natural Bloom
+        {&afterimageOnly, true, false, false, false, true, true},
+        {&starless, true, false, true, false, true, true},
+    };
+    for (const auto& c : aCases) {
+        const GLAREPASSES p = GetGlarePasses(*c.pType);
+        EXPECT_EQ(p.m_bSourceChain, c.bSource) << c.pType->m_strName;
+        EXPECT_EQ(p.m_bBloom, c.bBloom) << c.pType->m_strName;
+        EXPECT_EQ(p.m_bGhosts, c.bGhosts) << c.pType->m_strName;
+        EXPECT_EQ(p.m_bStars, c.bStars) << c.pType->m_strName;
+        EXPECT_EQ(p.m_bAfterimage, c.bAfterimage) << c.pType->m_strName;
+        EXPECT_EQ(p.m_bCompose, c.bCompose) << c.pType->m_strName;
+    }
+}
+
 TEST(BloomSigma, NarrowsForWideViewsWithinItsBounds) {
     const struct {
         float fFov;
@@ -69,6 +98,15 @@ TEST(GlareComposeWeights, WeighStarsAfterimageSourcesAndBloomLevels) {
         }
     }
     EXPECT_EQ(afPacked[GLARECOMPOSE_STAR], 1.0f);
+}
+
+TEST(RestoreGlareScales, AreZeroForDisableAndScaleWithTheGlareLevel) {
+    const RESTOREGLARESCALES disable = ComputeRestoreGlareScales(g_aGlareType[0], 4.0f);
+    EXPECT_EQ(disable.m_fGlare, 0.0f);
+    EXPECT_EQ(disable.m_fGhost, 0.0f);
+    const RESTOREGLARESCALES camera = ComputeRestoreGlareScales(g_aGlareType[1], 2.0f);
+    EXPECT_FLOAT_EQ(camera.m_fGlare, 2.0f * 1.5f * 4.0f);
+    EXPECT_FLOAT_EQ(camera.m_fGhost, 2.0f * 1.5f * 0.7f);
 }
 
 }  // namespace
