@@ -5,6 +5,8 @@
 
 #include "glare/glare_tables.h"
 
+static_assert(NUM_STARCHROMA >= MAX_STAR_TAPS, "every tap of a pass has a palette colour");
+
 namespace {
 
 const D3DXVECTOR4 s_vStarWhite(0.63f, 0.63f, 0.63f, 0.0f);
