@@ -1,0 +1,31 @@
+// glimmerfall-tool: the command-line companion of the renderer.
+//
+//   glimmerfall-tool make-media DIR   writes the default media (meshes, light environments,
+//                                      textures, font) into the existing directory DIR
+//
+// Errors are one line on standard error and exit code 1.
+#include "tools/mediagen/media_generator.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: glimmerfall-tool make-media DIR\n");
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    const std::string command = argv[1];
+    if (command == "make-media") {
+        if (argc != 3) return Usage();
+        return GenerateDefaultMedia(argv[2], true) ? 0 : 1;
+    }
+    std::fprintf(stderr, "glimmerfall-tool: unknown command \"%s\"\n", command.c_str());
+    return Usage();
+}
