@@ -1,0 +1,199 @@
+// GlDevice: draws. Each draw brings the GL state up to date through the shadow (target
+// framebuffer, render states, viewport, scissor, textures and samplers, program and its
+// uniforms, vertex input) and then issues one GL draw call.
+#include "platform/gl/gl_buffers.h"
+#include "platform/gl/gl_device.h"
+#include "platform/gl/gl_misuse.h"
+#include "platform/gl/gl_render_states.h"
+#include "platform/gl/gl_shader_objects.h"
+#include "platform/gl/gl_surface.h"
+#include "platform/gl/gl_texture.h"
+#include "platform/os/debug_output.h"
+
+namespace {
+bool PrimitiveMode(D3DPRIMITIVETYPE type, UINT primitives, GLenum* mode, GLsizei* vertices) {
+    switch (type) {
+    case D3DPT_POINTLIST: *mode = GL_POINTS; *vertices = GLsizei(primitives); return true;
+    case D3DPT_LINELIST: *mode = GL_LINES; *vertices = GLsizei(primitives * 2); return true;
+    case D3DPT_LINESTRIP: *mode = GL_LINE_STRIP; *vertices = GLsizei(primitives + 1); return true;
+    case D3DPT_TRIANGLELIST: *mode = GL_TRIANGLES; *vertices = GLsizei(primitives * 3); return true;
+    case D3DPT_TRIANGLESTRIP: *mode = GL_TRIANGLE_STRIP; *vertices = GLsizei(primitives + 2); return true;
+    case D3DPT_TRIANGLEFAN: *mode = GL_TRIANGLE_FAN; *vertices = GLsizei(primitives + 2); return true;
+    default: return false;
+    }
+}
+
+UINT IndexSize(D3DFORMAT format) { return format == D3DFMT_INDEX32 ? 4 : 2; }
+GLenum IndexType(D3DFORMAT format) { return format == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT; }
+
+constexpr UINT kMaxPrimitives = 0xFFFFF;
+}  // namespace
+
+const GlVertexLayout* GlDevice::CurrentLayout() const {
+    if (m_pDecl) return &m_pDecl->Layout();
+    return m_bFvfValid ? &m_fvfLayout : nullptr;
+}
+
+void GlDevice::ApplyTextures() {
+    bool reported = false;
+    for (int stage = 0; stage < kStages; ++stage) {
+        IDirect3DBaseTexture9* texture = m_apTextures[stage];
+        const GlTextureBinding binding = GlTextureOf(texture);
+        if (texture && !reported && m_pRenderTarget->Container() == texture) {
+            OutputDebugStringA(kGlMisuseTextureIsTarget);
+            reported = true;
+        }
+        m_shadow.BindTextureUnit(stage, binding.name);
+        if (binding.name) m_shadow.BindSampler(stage, m_samplers->Apply(stage));
+    }
+}
+
+bool GlDevice::ApplyProgram(bool pretransformed) {
+    GlProgram* program = m_programs.Get(m_pVertexShader ? m_pVertexShader->Id() : 0,
+                                        m_pVertexShader ? m_pVertexShader->Shader() : 0,
+                                        m_pPixelShader ? m_pPixelShader->Id() : 0,
+                                        m_pPixelShader ? m_pPixelShader->Shader() : 0);
+    if (!program) return false;
+    m_shadow.UseProgram(program->Name());
+    GlFixedFunctionStages stages{};
+    if (!m_pPixelShader) stages = GlMakeFixedFunctionStages(m_stageStates, m_renderStates[D3DRS_TEXTUREFACTOR]);
+    const DWORD* rs = m_renderStates;
+    GlProgramInputs in{};
+    in.vertexConstants = m_vertexConstants;
+    in.vertexGeneration = m_nVertexGeneration;
+    in.vertexCount = m_nVertexCount;
+    in.pixelConstants = m_pixelConstants;
+    in.pixelGeneration = m_nPixelGeneration;
+    in.pixelCount = m_nPixelCount;
+    in.viewport[0] = float(m_viewport.X);
+    in.viewport[1] = float(m_viewport.Y);
+    in.viewport[2] = float(m_viewport.Width);
+    in.viewport[3] = float(m_viewport.Height);
+    in.alphaFunc = std::int32_t(rs[D3DRS_ALPHATESTENABLE] ? rs[D3DRS_ALPHAFUNC] : D3DCMP_ALWAYS);
+    in.alphaRef = float(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f;
+    in.srgbWrite = rs[D3DRS_SRGBWRITEENABLE] ? 1 : 0;
+    in.pretransformed = pretransformed ? 1 : 0;
+    in.stages = m_pPixelShader ? nullptr : &stages;
+    program->Update(in);
+    return true;
+}
+
+void GlDevice::ApplyVertexInput(const GlVertexLayout& layout, bool userPointer, GLintptr upVertexOffset,
+                                UINT upStride) {
+    unsigned streamsUsed = 0;
+    for (int location = 0; location < kGlAttribCount; ++location) {
+        if (!layout.present[location]) {
+            m_shadow.EnableAttribute(m_vao, location, false);
+            continue;
+        }
+        const GlVertexAttribute& a = layout.attributes[location];
+        m_shadow.AttributeFormatAndBinding(m_vao, location, {a.size, a.type, a.normalized, a.offset, a.stream});
+        m_shadow.EnableAttribute(m_vao, location, true);
+        streamsUsed |= 1u << a.stream;
+    }
+    for (UINT s = 0; s < UINT(kStreams); ++s) {
+        if (!(streamsUsed & (1u << s))) continue;
+        if (userPointer)
+            m_shadow.VertexBuffer(m_vao, s, s == 0 ? m_stream.Name() : 0, s == 0 ? upVertexOffset : 0,
+                                  GLsizei(upStride));
+        else
+            m_shadow.VertexBuffer(m_vao, s, m_streams[s].buffer ? m_streams[s].buffer->Name() : 0,
+                                  m_streams[s].offset, GLsizei(m_streams[s].stride));
+    }
+}
+
+HRESULT GlDevice::PrepareDraw(bool userPointer, GLintptr upVertexOffset, UINT upStride) {
+    const GlVertexLayout* layout = CurrentLayout();
+    if (!layout) {
+        OutputDebugStringA(kGlMisuseNoVertexFormat);
+        return D3DERR_INVALIDCALL;
+    }
+    if (!BindTargetFramebuffer()) return D3DERR_INVALIDCALL;
+    if (m_bRenderStatesDirty) {
+        GlApplyRenderStates(m_renderStates, DepthBits(), m_shadow);
+        m_bRenderStatesDirty = false;
+    }
+    m_shadow.Viewport(GLint(m_viewport.X), GLint(m_viewport.Y), GLsizei(m_viewport.Width), GLsizei(m_viewport.Height));
+    m_shadow.DepthRange(m_viewport.MinZ, m_viewport.MaxZ);
+    const bool scissor = m_renderStates[D3DRS_SCISSORTESTENABLE] != 0;
+    m_shadow.Enable(GL_SCISSOR_TEST, scissor);
+    if (scissor)
+        m_shadow.Scissor(m_scissor.left, m_scissor.top, m_scissor.right - m_scissor.left,
+                         m_scissor.bottom - m_scissor.top);
+    ApplyTextures();
+    if (!ApplyProgram(layout->pretransformed)) return D3DERR_INVALIDCALL;
+    ApplyVertexInput(*layout, userPointer, upVertexOffset, upStride);
+    return D3D_OK;
+}
+
+HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) {
+    GLenum mode;
+    GLsizei count;
+    if (!PrimitiveMode(PrimitiveType, PrimitiveCount, &mode, &count) || PrimitiveCount > kMaxPrimitives)
+        return D3DERR_INVALIDCALL;
+    if (PrimitiveCount == 0) return D3D_OK;
+    MakeCurrent();
+    HRESULT hr = PrepareDraw(false, 0, 0);
+    if (FAILED(hr)) return hr;
+    glDrawArrays(mode, GLint(StartVertex), count);
+    return D3D_OK;
+}
+
+HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT, UINT,
+                                       UINT StartIndex, UINT PrimCount) {
+    GLenum mode;
+    GLsizei count;
+    if (!PrimitiveMode(PrimitiveType, PrimCount, &mode, &count) || PrimCount > kMaxPrimitives || !m_pIndices)
+        return D3DERR_INVALIDCALL;
+    const UINT size = IndexSize(m_pIndices->IndexFormat());
+    if (StartIndex > m_pIndices->Size() / size || UINT(count) > m_pIndices->Size() / size - StartIndex)
+        return D3DERR_INVALIDCALL;
+    if (PrimCount == 0) return D3D_OK;
+    MakeCurrent();
+    HRESULT hr = PrepareDraw(false, 0, 0);
+    if (FAILED(hr)) return hr;
+    m_shadow.ElementBuffer(m_vao, m_pIndices->Name());
+    glDrawElementsBaseVertex(mode, count, IndexType(m_pIndices->IndexFormat()),
+                             reinterpret_cast<const void*>(uintptr_t(StartIndex) * size), BaseVertexIndex);
+    return D3D_OK;
+}
+
+HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT PrimitiveCount,
+                                  const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) {
+    GLenum mode;
+    GLsizei count;
+    if (!pVertexStreamZeroData || VertexStreamZeroStride == 0 ||
+        !PrimitiveMode(PrimitiveType, PrimitiveCount, &mode, &count) || PrimitiveCount > kMaxPrimitives)
+        return D3DERR_INVALIDCALL;
+    if (PrimitiveCount == 0) return D3D_OK;
+    MakeCurrent();
+    const GLintptr offset = m_stream.Write(pVertexStreamZeroData, size_t(count) * VertexStreamZeroStride, 16);
+    HRESULT hr = PrepareDraw(true, offset, VertexStreamZeroStride);
+    if (FAILED(hr)) return hr;
+    glDrawArrays(mode, 0, count);
+    return D3D_OK;
+}
+
+HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinVertexIndex, UINT NumVertices,
+                                         UINT PrimitiveCount, const void* pIndexData, D3DFORMAT IndexDataFormat,
+                                         const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) {
+    GLenum mode;
+    GLsizei count;
+    if (!pIndexData || !pVertexStreamZeroData || VertexStreamZeroStride == 0 ||
+        (IndexDataFormat != D3DFMT_INDEX16 && IndexDataFormat != D3DFMT_INDEX32) ||
+        !PrimitiveMode(PrimitiveType, PrimitiveCount, &mode, &count) || PrimitiveCount > kMaxPrimitives ||
+        NumVertices > 0xFFFFFF || MinVertexIndex > 0xFFFFFF)
+        return D3DERR_INVALIDCALL;
+    if (PrimitiveCount == 0) return D3D_OK;
+    MakeCurrent();
+    const size_t vertexBytes = size_t(MinVertexIndex + NumVertices) * VertexStreamZeroStride;
+    const UINT size = IndexSize(IndexDataFormat);
+    m_stream.Reserve(vertexBytes + size_t(count) * size + 64);
+    const GLintptr vertexOffset = m_stream.Write(pVertexStreamZeroData, vertexBytes, 16);
+    const GLintptr indexOffset = m_stream.Write(pIndexData, size_t(count) * size, 16);
+    HRESULT hr = PrepareDraw(true, vertexOffset, VertexStreamZeroStride);
+    if (FAILED(hr)) return hr;
+    m_shadow.ElementBuffer(m_vao, m_stream.Name());
+    glDrawElements(mode, count, IndexType(IndexDataFormat), reinterpret_cast<const void*>(indexOffset));
+    return D3D_OK;
+}

@@ -1,0 +1,138 @@
+#include "platform/gl/gl_glsl_contract.h"
+
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+#include "platform/gl/gl_misuse.h"
+#include "platform/os/debug_output.h"
+
+namespace {
+const char* const kVertexPreamble = R"(#version 450 core
+layout(location = 0) in vec4 a_Position;
+layout(location = 1) in vec4 a_Normal;
+layout(location = 2) in vec4 a_Color0;
+layout(location = 3) in vec4 a_Color1;
+layout(location = 4) in vec4 a_TexCoord0;
+layout(location = 5) in vec4 a_TexCoord1;
+layout(location = 6) in vec4 a_TexCoord2;
+layout(location = 7) in vec4 a_TexCoord3;
+layout(location = 8) in vec4 a_TexCoord4;
+layout(location = 9) in vec4 a_TexCoord5;
+layout(location = 10) in vec4 a_TexCoord6;
+layout(location = 11) in vec4 a_TexCoord7;
+layout(location = 0) out vec4 t0;
+layout(location = 1) out vec4 t1;
+layout(location = 2) out vec4 t2;
+layout(location = 3) out vec4 t3;
+layout(location = 4) out vec4 t4;
+layout(location = 5) out vec4 t5;
+layout(location = 6) out vec4 t6;
+layout(location = 7) out vec4 t7;
+layout(location = 8) out vec4 v0;
+layout(location = 9) out vec4 v1;
+uniform vec4 vc[256];
+uniform vec4 gf_Viewport;
+#define main gf_ShaderMain
+#line 1
+)";
+
+// Direct3D 9 maps NDC -1 to the centre of pixel 0, GL to its left edge: shift by half a pixel
+// right and (with the upper-left clip origin) half a pixel down.
+const char* const kVertexEpilogue = R"(
+#undef main
+void main() {
+    gf_ShaderMain();
+    gl_Position.xy += gl_Position.w * vec2(1.0 / gf_Viewport.z, -1.0 / gf_Viewport.w);
+}
+)";
+
+const char* const kPixelPreamble = R"(#version 450 core
+layout(location = 0) in vec4 t0;
+layout(location = 1) in vec4 t1;
+layout(location = 2) in vec4 t2;
+layout(location = 3) in vec4 t3;
+layout(location = 4) in vec4 t4;
+layout(location = 5) in vec4 t5;
+layout(location = 6) in vec4 t6;
+layout(location = 7) in vec4 t7;
+layout(location = 8) in vec4 v0;
+layout(location = 9) in vec4 v1;
+uniform vec4 c[224];
+layout(location = 0) out vec4 gf_FragColor;
+vec4 oC0 = vec4(0.0, 0.0, 0.0, 1.0);
+uniform int gf_AlphaFunc;
+uniform float gf_AlphaRef;
+uniform int gf_SrgbWrite;
+#define main gf_ShaderMain
+#line 1
+)";
+
+// gf_AlphaFunc is a D3DCMPFUNC; the device passes ALWAYS (8) while the alpha test is off.
+const char* const kPixelEpilogue = R"(
+#undef main
+bool gf_AlphaPasses(float a) {
+    switch (gf_AlphaFunc) {
+    case 1: return false;
+    case 2: return a < gf_AlphaRef;
+    case 3: return a == gf_AlphaRef;
+    case 4: return a <= gf_AlphaRef;
+    case 5: return a > gf_AlphaRef;
+    case 6: return a != gf_AlphaRef;
+    case 7: return a >= gf_AlphaRef;
+    default: return true;
+    }
+}
+vec3 gf_LinearToSrgb(vec3 v) {
+    v = clamp(v, 0.0, 1.0);
+    return mix(v * 12.92, 1.055 * pow(v, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), v));
+}
+void main() {
+    gf_ShaderMain();
+    if (!gf_AlphaPasses(oC0.a)) discard;
+    vec4 color = oC0;
+    if (gf_SrgbWrite != 0) color.rgb = gf_LinearToSrgb(color.rgb);
+    gf_FragColor = color;
+}
+)";
+
+void ReportCompileLog(const char* what, const std::string& log) {
+    std::istringstream lines(log);
+    std::string line;
+    bool any = false;
+    while (std::getline(lines, line)) {
+        if (line.empty()) continue;
+        int file = 0, number = 0, column = 0, consumed = 0;
+        // Mesa writes "0:LINE(COLUMN): error: text".
+        if (std::sscanf(line.c_str(), "%d:%d(%d): %n", &file, &number, &column, &consumed) == 3 && consumed > 0)
+            DebugPrintf("%s in %s: line %d: %s", kGlMisuseShaderCompile, what, number, line.c_str() + consumed);
+        else
+            DebugPrintf("%s in %s: %s", kGlMisuseShaderCompile, what, line.c_str());
+        any = true;
+    }
+    if (!any) DebugPrintf("%s in %s", kGlMisuseShaderCompile, what);
+}
+}  // namespace
+
+std::string GlVertexStageSource(const char* source) {
+    return std::string(kVertexPreamble) + source + kVertexEpilogue;
+}
+
+std::string GlPixelStageSource(const char* source) { return std::string(kPixelPreamble) + source + kPixelEpilogue; }
+
+GLuint GlCompileStage(GLenum stage, const std::string& fullSource, const char* what) {
+    GLuint shader = glCreateShader(stage);
+    const char* text = fullSource.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok) return shader;
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(size_t(length > 0 ? length : 1), '\0');
+    glGetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
+    ReportCompileLog(what, log.data());
+    glDeleteShader(shader);
+    return 0;
+}

@@ -1,0 +1,112 @@
+#include "platform/gl/gl_profiles.h"
+
+#include <epoxy/gl.h>
+
+#include <cstring>
+
+#include "platform/gl/gl_formats.h"
+
+namespace {
+const GlProfile g_aProfiles[] = {
+    {{"full-float", "float, 16-bit and 8-bit render targets, border addressing, any texture size"},
+     true, true, true, true, true, true},
+    {{"rgba16-only", "16-bit unsigned render targets, no float render targets"}, false, true, true, true, true, true},
+    {{"rgba8-only", "8-bit render targets only"}, false, false, true, true, true, true},
+    {{"float-no-rgba16-cube", "float render targets, no A16B16G16R16 cube textures"},
+     true, true, false, true, true, true},
+    {{"no-border", "no border texture addressing"}, true, true, true, false, true, true},
+    {{"pow2-only", "power-of-two texture sizes only"}, true, true, true, true, false, true},
+    {{"no-srgb-backbuffer", "the back buffer cannot convert to sRGB"}, true, true, true, true, true, false},
+};
+
+bool DriverSupports(GLenum target, GLenum internalFormat, GLenum what) {
+    GLint value = GL_NONE;
+    glGetInternalformativ(target, internalFormat, what, 1, &value);
+    if (what == GL_INTERNALFORMAT_SUPPORTED || what == GL_FILTER) return value == GL_TRUE;
+    return value == GL_FULL_SUPPORT || value == GL_CAVEAT_SUPPORT;
+}
+
+bool ProfileAllowsTarget(const GlProfile& p, const GlFormatInfo& f) {
+    switch (f.cls) {
+    case GlFormatClass::Unorm8: return true;
+    case GlFormatClass::Unorm16: return p.unorm16Targets;
+    case GlFormatClass::Float: return p.floatTargets;
+    default: return false;
+    }
+}
+}  // namespace
+
+const GlProfile* GlProfiles(size_t* pCount) {
+    *pCount = sizeof g_aProfiles / sizeof g_aProfiles[0];
+    return g_aProfiles;
+}
+
+const GlProfile* GlFindProfile(const char* name) {
+    if (!name) return &g_aProfiles[0];
+    for (const GlProfile& p : g_aProfiles)
+        if (std::strcmp(p.info.name, name) == 0) return &p;
+    return nullptr;
+}
+
+void GlFillDeviceCaps(const GlProfile& profile, D3DCAPS9* pCaps) {
+    GLint maxSize = 0, maxCube = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &maxCube);
+    D3DCAPS9 caps{};
+    caps.DeviceType = D3DDEVTYPE_HAL;
+    caps.AdapterOrdinal = 0;
+    caps.TextureCaps = D3DPTEXTURECAPS_PERSPECTIVE | D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_PROJECTED |
+                       D3DPTEXTURECAPS_CUBEMAP | D3DPTEXTURECAPS_MIPMAP | D3DPTEXTURECAPS_MIPCUBEMAP;
+    caps.TextureCaps |= profile.nonPow2 ? D3DPTEXTURECAPS_NONPOW2CONDITIONAL
+                                        : D3DPTEXTURECAPS_POW2 | D3DPTEXTURECAPS_CUBEMAP_POW2;
+    caps.TextureAddressCaps = D3DPTADDRESSCAPS_WRAP | D3DPTADDRESSCAPS_MIRROR | D3DPTADDRESSCAPS_CLAMP |
+                              D3DPTADDRESSCAPS_INDEPENDENTUV | D3DPTADDRESSCAPS_MIRRORONCE;
+    if (profile.border) caps.TextureAddressCaps |= D3DPTADDRESSCAPS_BORDER;
+    caps.MaxTextureWidth = DWORD(maxSize);
+    caps.MaxTextureHeight = DWORD(maxSize);
+    caps.MaxSimultaneousTextures = 8;
+    caps.MaxTextureBlendStages = 8;
+    caps.NumSimultaneousRTs = 1;
+    caps.VertexShaderVersion = D3DVS_VERSION(3, 0);
+    caps.MaxVertexShaderConst = 256;
+    caps.PixelShaderVersion = D3DPS_VERSION(3, 0);
+    caps.MaxPrimitiveCount = 0xFFFFF;
+    caps.MaxVertexIndex = 0xFFFFFF;
+    caps.MaxStreams = 16;
+    *pCaps = caps;
+}
+
+HRESULT GlCheckDeviceFormat(const GlProfile& profile, D3DFORMAT backBufferFormat, DWORD usage,
+                            D3DRESOURCETYPE rtype, D3DFORMAT format) {
+    const GlFormatInfo* f = FindGlFormat(format);
+    if (!f) return D3DERR_NOTAVAILABLE;
+    if (rtype != D3DRTYPE_TEXTURE && rtype != D3DRTYPE_CUBETEXTURE && rtype != D3DRTYPE_SURFACE)
+        return D3DERR_NOTAVAILABLE;
+    const bool depth = f->cls == GlFormatClass::Depth;
+    if (bool(usage & D3DUSAGE_DEPTHSTENCIL) != depth) return D3DERR_NOTAVAILABLE;
+    if (depth && rtype == D3DRTYPE_CUBETEXTURE) return D3DERR_NOTAVAILABLE;
+    if (rtype == D3DRTYPE_CUBETEXTURE && f->cls == GlFormatClass::Unorm16 && !profile.unorm16Cube)
+        return D3DERR_NOTAVAILABLE;
+    const GLenum target = rtype == D3DRTYPE_CUBETEXTURE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    if (!DriverSupports(target, f->internalFormat, GL_INTERNALFORMAT_SUPPORTED)) return D3DERR_NOTAVAILABLE;
+    if (depth && !DriverSupports(target, f->internalFormat, GL_FRAMEBUFFER_RENDERABLE)) return D3DERR_NOTAVAILABLE;
+    const bool isTarget = usage & D3DUSAGE_RENDERTARGET;
+    if (isTarget) {
+        if (!f->colorRenderable || !ProfileAllowsTarget(profile, *f)) return D3DERR_NOTAVAILABLE;
+        if (!DriverSupports(target, f->internalFormat, GL_FRAMEBUFFER_RENDERABLE)) return D3DERR_NOTAVAILABLE;
+    }
+    if (usage & D3DUSAGE_QUERY_FILTER) {
+        if (depth || !DriverSupports(target, f->internalFormat, GL_FILTER)) return D3DERR_NOTAVAILABLE;
+    }
+    if (usage & D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING) {
+        if (!f->colorRenderable || !ProfileAllowsTarget(profile, *f)) return D3DERR_NOTAVAILABLE;
+        if (!DriverSupports(target, f->internalFormat, GL_FRAMEBUFFER_BLEND)) return D3DERR_NOTAVAILABLE;
+    }
+    if (usage & D3DUSAGE_QUERY_SRGBWRITE) {
+        // The device encodes sRGB in the pixel epilogue, for 8-bit targets as Direct3D 9 cards do.
+        if (f->cls != GlFormatClass::Unorm8) return D3DERR_NOTAVAILABLE;
+        if (!profile.srgbBackBuffer && format == backBufferFormat) return D3DERR_NOTAVAILABLE;
+    }
+    if (usage & D3DUSAGE_QUERY_SRGBREAD) return D3DERR_NOTAVAILABLE;  // sRGB sampling is not offered
+    return D3D_OK;
+}

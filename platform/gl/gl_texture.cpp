@@ -1,0 +1,109 @@
+#include "platform/gl/gl_texture.h"
+
+UINT GlFullMipCount(UINT width, UINT height) {
+    UINT levels = 1;
+    for (UINT size = width > height ? width : height; size > 1; size >>= 1) ++levels;
+    return levels;
+}
+
+template <class Interface>
+GlTextureBase<Interface>::GlTextureBase(GlDevice* device, const GlTextureDesc& desc, const GlFormatInfo* format,
+                                        UINT faces)
+    : GlResource<Interface>(device, desc.pool == D3DPOOL_DEFAULT),
+      m_desc(desc),
+      m_pFormat(format),
+      m_target(faces == 6 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D) {
+    if (desc.pool != D3DPOOL_SYSTEMMEM) {
+        glCreateTextures(m_target, 1, &m_texture);
+        glTextureStorage2D(m_texture, desc.levels, format->internalFormat, desc.width, desc.height);
+        glTextureParameteriv(m_texture, GL_TEXTURE_SWIZZLE_RGBA, format->swizzle);
+    }
+    const bool lockable = desc.pool == D3DPOOL_MANAGED || desc.pool == D3DPOOL_SYSTEMMEM ||
+                          desc.pool == D3DPOOL_SCRATCH ||
+                          ((desc.usage & D3DUSAGE_DYNAMIC) && !(desc.usage & D3DUSAGE_RENDERTARGET));
+    for (UINT face = 0; face < faces; ++face) {
+        for (UINT level = 0; level < desc.levels; ++level) {
+            D3DSURFACE_DESC sd{};
+            sd.Format = desc.format;
+            sd.Type = D3DRTYPE_SURFACE;
+            sd.Usage = desc.usage;
+            sd.Pool = desc.pool;
+            sd.Width = desc.width >> level ? desc.width >> level : 1;
+            sd.Height = desc.height >> level ? desc.height >> level : 1;
+            GlImage image{m_texture, m_target, GLint(level), GLint(face)};
+            m_surfaces.push_back(std::make_unique<GlSurface>(device, this, sd, format, image, false, lockable, false));
+        }
+    }
+}
+
+template <class Interface>
+GlTextureBase<Interface>::~GlTextureBase() {
+    this->MakeDeviceCurrent();
+    m_surfaces.clear();  // before the texture, so that the device forgets their framebuffers first
+    ReleaseGlObjects();
+}
+
+template <class Interface>
+void GlTextureBase<Interface>::ReleaseGlObjects() {
+    if (m_texture) glDeleteTextures(1, &m_texture);
+    m_texture = 0;
+    for (auto& surface : m_surfaces) surface->Orphan();
+}
+
+template <class Interface>
+HRESULT GlTextureBase<Interface>::LevelDesc(UINT level, D3DSURFACE_DESC* pDesc) const {
+    GlSurface* surface = Level(0, level);
+    if (!surface || !pDesc) return D3DERR_INVALIDCALL;
+    *pDesc = surface->Desc();
+    return D3D_OK;
+}
+
+template class GlTextureBase<IDirect3DTexture9>;
+template class GlTextureBase<IDirect3DCubeTexture9>;
+
+HRESULT GlTexture::GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLevel) {
+    GlSurface* surface = this->Level(0, Level);
+    if (!surface || !ppSurfaceLevel) return D3DERR_INVALIDCALL;
+    surface->AddRef();
+    *ppSurfaceLevel = surface;
+    return D3D_OK;
+}
+
+HRESULT GlTexture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) {
+    GlSurface* surface = this->Level(0, Level);
+    return surface ? surface->LockRect(pLockedRect, pRect, Flags) : D3DERR_INVALIDCALL;
+}
+
+HRESULT GlTexture::UnlockRect(UINT Level) {
+    GlSurface* surface = this->Level(0, Level);
+    return surface ? surface->UnlockRect() : D3DERR_INVALIDCALL;
+}
+
+HRESULT GlCubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES FaceType, UINT Level, IDirect3DSurface9** ppCubeMapSurface) {
+    GlSurface* surface = FaceType < 6 ? this->Level(FaceType, Level) : nullptr;
+    if (!surface || !ppCubeMapSurface) return D3DERR_INVALIDCALL;
+    surface->AddRef();
+    *ppCubeMapSurface = surface;
+    return D3D_OK;
+}
+
+HRESULT GlCubeTexture::LockRect(D3DCUBEMAP_FACES FaceType, UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect,
+                                DWORD Flags) {
+    GlSurface* surface = FaceType < 6 ? this->Level(FaceType, Level) : nullptr;
+    return surface ? surface->LockRect(pLockedRect, pRect, Flags) : D3DERR_INVALIDCALL;
+}
+
+HRESULT GlCubeTexture::UnlockRect(D3DCUBEMAP_FACES FaceType, UINT Level) {
+    GlSurface* surface = FaceType < 6 ? this->Level(FaceType, Level) : nullptr;
+    return surface ? surface->UnlockRect() : D3DERR_INVALIDCALL;
+}
+
+GlTextureBinding GlTextureOf(IDirect3DBaseTexture9* texture) {
+    if (!texture) return {};
+    if (texture->GetType() == D3DRTYPE_CUBETEXTURE) {
+        auto* cube = static_cast<GlCubeTexture*>(texture);
+        return {cube->Name(), GL_TEXTURE_CUBE_MAP};
+    }
+    auto* tex = static_cast<GlTexture*>(texture);
+    return {tex->Name(), GL_TEXTURE_2D};
+}
