@@ -35,6 +35,7 @@ public:
                 size_t end = SkipLine(text, i);
                 AddIdentifiers(text.substr(i, end - i), m_global);
                 i = end;
+                if (m_nBraces == 0) m_statementStart = i;
             } else if (IsIdentStart(ch)) {
                 size_t start = i;
                 while (i < text.size() && IsIdentChar(text[i])) ++i;
@@ -45,15 +46,17 @@ public:
                 m_lastWasCloseParen = false;
                 lineStart = false;
             } else {
-                Punctuation(ch);
+                Punctuation(ch, i);
                 ++i;
                 lineStart = false;
             }
         }
     }
 
-    std::set<std::string> Reach(const std::string& entry) const {
-        std::set<std::string> reached = m_global;
+    EffectCodeReach Reach(const std::string& entry) const {
+        EffectCodeReach reach;
+        std::set<std::string>& reached = reach.identifiers;
+        reached = m_global;
         std::set<std::string> visited;
         std::vector<std::string> queue = {entry};
         while (!queue.empty()) {
@@ -66,13 +69,22 @@ public:
                 if (m_bodies.count(id) && !visited.count(id)) queue.push_back(id);
             }
         }
-        return reached;
+        for (const FunctionSpan& span : m_spans) {
+            if (!visited.count(span.name)) reach.unreachable.emplace_back(span.begin, span.end);
+        }
+        return reach;
     }
 
 private:
+    // The end of the line at i, following backslash continuations.
     static size_t SkipLine(const std::string& text, size_t i) {
-        size_t end = text.find('\n', i);
-        return end == std::string::npos ? text.size() : end;
+        for (;;) {
+            size_t end = text.find('\n', i);
+            if (end == std::string::npos) return text.size();
+            size_t last = end > 0 && text[end - 1] == '\r' ? end - 1 : end;
+            if (last == 0 || text[last - 1] != '\\') return end;
+            i = end + 1;
+        }
     }
 
     static void AddIdentifiers(const std::string& text, std::set<std::string>& out) {
@@ -97,7 +109,7 @@ private:
         }
     }
 
-    void Punctuation(char ch) {
+    void Punctuation(char ch, size_t at) {
         bool closeParen = false;
         switch (ch) {
             case '(':
@@ -109,21 +121,35 @@ private:
                 closeParen = true;
                 break;
             case ';':
-                if (m_nBraces == 0) m_candidate.clear();
+                if (m_nBraces == 0) {
+                    m_candidate.clear();
+                    m_statementStart = at + 1;
+                }
                 break;
             case '{':
                 if (m_nBraces == 0) m_function = m_lastWasCloseParen ? m_candidate : std::string();
                 ++m_nBraces;
                 break;
             case '}':
-                if (m_nBraces > 0 && --m_nBraces == 0) m_function.clear();
+                if (m_nBraces > 0 && --m_nBraces == 0) {
+                    if (!m_function.empty()) m_spans.push_back({m_function, m_statementStart, at + 1});
+                    m_function.clear();
+                    m_statementStart = at + 1;
+                }
                 break;
             default: break;
         }
         m_lastWasCloseParen = closeParen;
     }
 
+    struct FunctionSpan {
+        std::string name;
+        size_t begin, end;
+    };
+
     std::set<std::string> m_global;
+    std::vector<FunctionSpan> m_spans;
+    size_t m_statementStart = 0;
     std::map<std::string, std::set<std::string>> m_bodies;
     std::string m_lastIdentifier, m_candidate, m_function;
     int m_nBraces = 0, m_nParens = 0;
@@ -133,8 +159,8 @@ private:
 
 }  // namespace
 
-std::set<std::string> ReachableIdentifiers(const std::vector<const EffectCodeChunk*>& code, const std::string& entry) {
+EffectCodeReach ScanReachableCode(const std::string& code, const std::string& entry) {
     CCodeScanner scanner;
-    for (const EffectCodeChunk* chunk : code) scanner.Scan(chunk->text);
+    scanner.Scan(code);
     return scanner.Reach(entry);
 }

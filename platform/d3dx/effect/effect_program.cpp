@@ -67,10 +67,22 @@ EffectStageProgram BuildEffectStage(const EffectDesc& desc, const EffectTechniqu
                                     const std::string& entry, const std::vector<EffectDefine>& macros) {
     const bool pixel = stage == EffectStage::Pixel;
     const std::string file = pixel ? "c" : "vc";
-    std::vector<const EffectCodeChunk*> code;
-    for (const EffectCodeChunk& chunk : desc.sharedCode) code.push_back(&chunk);
-    for (const EffectCodeChunk& chunk : pixel ? desc.pixelCode : desc.vertexCode) code.push_back(&chunk);
-    std::set<std::string> reached = ReachableIdentifiers(code, entry);
+    std::string code;
+    std::vector<std::pair<int, int>> codeLines;
+    for (const std::vector<EffectCodeChunk>* section : {&desc.sharedCode, pixel ? &desc.pixelCode : &desc.vertexCode}) {
+        for (const EffectCodeChunk& chunk : *section) {
+            code += chunk.text;
+            for (int k = 0; k < chunk.lineCount; ++k) codeLines.emplace_back(chunk.file, chunk.firstLine + k);
+        }
+    }
+    EffectCodeReach reach = ScanReachableCode(code, entry);
+    const std::set<std::string>& reached = reach.identifiers;
+    // Unreachable functions become blank text: the lines keep their numbers.
+    for (const auto& span : reach.unreachable) {
+        for (size_t i = span.first; i < span.second; ++i) {
+            if (code[i] != '\n') code[i] = ' ';
+        }
+    }
 
     EffectStageProgram program;
     std::string declarations, copies;
@@ -95,10 +107,8 @@ EffectStageProgram BuildEffectStage(const EffectDesc& desc, const EffectTechniqu
         }
     }
     AddGenerated(program, declarations);
-    for (const EffectCodeChunk* chunk : code) {
-        program.source += chunk->text;
-        for (int k = 0; k < chunk->lineCount; ++k) program.lineMap.emplace_back(chunk->file, chunk->firstLine + k);
-    }
+    program.source += code;
+    program.lineMap.insert(program.lineMap.end(), codeLines.begin(), codeLines.end());
     AddGenerated(program, "void main() {\n" + copies + "    " + entry + "();\n}\n");
     return program;
 }

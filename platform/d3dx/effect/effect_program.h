@@ -2,7 +2,8 @@
 //
 // The source starts with the creation macros and the technique's defines, declares every
 // numeric parameter as a variable of its GLSL type and every texture as its sampler (pixel
-// stage), then the shared and stage code, and a main() that copies the parameters from their
+// stage), then the shared and stage code (functions the entry cannot reach
+// blanked out, lines kept), and a main() that copies the parameters from their
 // registers and calls the entry function. The device reports compile errors by line of the
 // source it was given; lineMap turns those lines back into file lines.
 #pragma once

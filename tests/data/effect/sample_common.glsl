@@ -1,0 +1,2 @@
+// Shared helper included by sample.fx.
+float Half(float x) { return 0.5 * x; }
