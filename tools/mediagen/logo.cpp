@@ -18,10 +18,10 @@ double Glint(double x, double y, double cx, double cy, double size) {
         return std::exp(-std::fabs(across) / (width * (1.0 - a) + 1e-3)) * (1.0 - a);
     };
     const double d1 = (dx + dy) * M_SQRT1_2, d2 = (dx - dy) * M_SQRT1_2;
-    const double core = std::exp(-(dx * dx + dy * dy) / 0.02);
-    const double rays = std::max({ray(dx, dy, 1.0, 0.06), ray(dy, dx, 1.0, 0.06), 0.7 * ray(d1, d2, 0.45, 0.05),
-                                  0.7 * ray(d2, d1, 0.45, 0.05)});
-    return std::min(1.0, 1.6 * std::max(core, rays));
+    const double core = std::exp(-(dx * dx + dy * dy) / 0.04);
+    const double rays = std::max({ray(dx, dy, 1.0, 0.09), ray(dy, dx, 1.0, 0.09), 0.8 * ray(d1, d2, 0.5, 0.07),
+                                  0.8 * ray(d2, d1, 0.5, 0.07)});
+    return std::min(1.0, 2.5 * std::max(core, rays));
 }
 
 // Draws `text` with its baseline at (x, baseline) into `coverage`, returns the pen's end.

@@ -13,13 +13,13 @@ namespace {
 Vec3 Marble(double u, double v) {
     const double a = 2.0 * M_PI * u, b = 2.0 * M_PI * v;
     const Vec3 p{std::cos(a) * 1.3, std::sin(a) * 1.3 + std::cos(b) * 0.7, std::sin(b) * 0.7};
-    const double turbulence = Fbm(p * 2.2, 6, 201);
-    const double veins = std::fabs(std::sin((u + v) * 2.0 * M_PI * 2.0 + turbulence * 7.0));
-    const double fine = std::fabs(std::sin((u - 0.6 * v) * 2.0 * M_PI * 5.0 + Fbm(p * 4.5, 5, 207) * 9.0));
-    const double cloud = 0.5 + 0.5 * Fbm(p * 3.0, 4, 211);
-    Vec3 colour = Lerp({0.86, 0.85, 0.82}, {0.96, 0.95, 0.93}, cloud);
-    colour = Lerp(colour, {0.42, 0.46, 0.43}, std::pow(1.0 - veins, 10.0) * 0.9);
-    colour = Lerp(colour, {0.62, 0.62, 0.6}, std::pow(1.0 - fine, 18.0) * 0.6);
+    const double turbulence = Fbm(p * 1.6, 6, 201);
+    const double veins = std::fabs(std::sin((u + v) * 2.0 * M_PI + turbulence * 4.5));
+    const double fine = std::fabs(std::sin((u - 0.6 * v) * 2.0 * M_PI * 3.0 + Fbm(p * 3.0, 5, 207) * 6.0));
+    const double cloud = 0.5 + 0.5 * Fbm(p * 2.5, 5, 211);
+    Vec3 colour = Lerp({0.8, 0.8, 0.78}, {0.97, 0.96, 0.94}, cloud);
+    colour = Lerp(colour, {0.36, 0.42, 0.39}, std::pow(1.0 - veins, 5.0) * 0.85);
+    colour = Lerp(colour, {0.6, 0.62, 0.6}, std::pow(1.0 - fine, 24.0) * 0.5);
     return colour;
 }
 

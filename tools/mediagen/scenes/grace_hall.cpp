@@ -6,7 +6,7 @@
 
 namespace {
 
-const Vec3 kStone{0.11, 0.085, 0.06};
+const Vec3 kStone{0.19, 0.145, 0.1};
 const Vec3 kGlass[5] = {{0.3, 0.45, 1.5}, {0.35, 0.55, 1.6}, {1.4, 0.3, 0.2}, {1.5, 1.15, 0.45}, {0.55, 1.0, 0.6}};
 
 // Tall arched windows: panes of coloured glass in a lead grid.
@@ -26,7 +26,7 @@ Vec3 Windows(Vec3 d, double elevation, double azimuth) {
     const double streaks = (0.7 + 0.3 * Fbm(d * 40.0, 3, 11)) * (0.6 + 0.4 * Hash01(pane, 9));
     const double frame = Smoothstep(0.0, 0.6, halfWidth - std::fabs(da)) * Smoothstep(0.0, 0.6, top - elevation) *
                          Smoothstep(0.0, 0.6, elevation - bottom);
-    return glass * (3.2 * streaks * Smoothstep(0.04, 0.12, lead) * frame);
+    return glass * (4.0 * streaks * Smoothstep(0.04, 0.12, lead) * frame);
 }
 
 // A round window high behind the viewer, brighter than the others.

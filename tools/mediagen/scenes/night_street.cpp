@@ -7,14 +7,24 @@
 namespace {
 
 const Vec3 kMoon = DirectionFromDegrees(32, -60);
+// Street lamps: heads 0.12 m across, 4 m up, every 18 m on both sides of the road, 5 m out.
+const double kEyeHeight = 1.7, kLampHeight = 4.0, kLampOffset = 5.0, kLampSpacing = 18.0;
+const int kLampsPerSide = 14;
+double LampZ(int side, int i) { return 8.0 + kLampSpacing * i + (side > 0 ? kLampSpacing / 2 : 0.0); }
 
 Vec3 Background(const Vec3& d) {
     if (d.y < 0) {
-        // Wet road and pavements: dark, with a faint orange sheen under the lamps ahead.
-        const double k = 1.7 / -d.y;
+        // Wet road and pavements: dark, with a pool of orange light under each lamp ahead.
+        const double k = kEyeHeight / -d.y;
         const double x = d.x * k, z = d.z * k;
-        const double sheen = std::exp(-std::fabs(std::fabs(x) - 5.0) * 0.8) * (z > 0 ? 1.0 : 0.2);
-        return Vec3{0.002, 0.002, 0.0025} + Vec3{0.05, 0.025, 0.008} * sheen * (0.7 + 0.3 * Fbm({x, 0, z}, 3, 81));
+        double pools = 0;
+        for (int side = -1; side <= 1; side += 2) {
+            const double first = LampZ(side, 0);
+            const double i = std::fmax(0.0, std::fmin(kLampsPerSide - 1.0, std::round((z - first) / kLampSpacing)));
+            const double dx = x - kLampOffset * side, dz = z - LampZ(side, (int)i);
+            pools += std::exp(-(dx * dx + dz * dz) / 8.0);
+        }
+        return Vec3{0.002, 0.002, 0.0025} + Vec3{0.02, 0.011, 0.004} * pools * (0.7 + 0.3 * Fbm({x, 0, z}, 3, 81));
     }
     const double height = d.y;
     Vec3 sky = Lerp(Vec3{0.0015, 0.0025, 0.007}, Vec3{0.03, 0.018, 0.01}, std::exp(-height * 14.0));
@@ -22,7 +32,7 @@ Vec3 Background(const Vec3& d) {
     const double roofs = 0.035 + 0.04 * std::fabs(Fbm({AzimuthDegrees(d) / 6.0, 0, 0}, 4, 83));
     if (height < roofs) sky = {0.0015, 0.0012, 0.001};
     const double toMoon = Dot(d, kMoon);
-    return sky + Vec3{0.05, 0.055, 0.07} * std::exp((toMoon - 1.0) * 300.0);
+    return sky + Vec3{0.03, 0.033, 0.04} * std::exp((toMoon - 1.0) * 900.0);
 }
 
 }  // namespace
@@ -32,10 +42,9 @@ Environment BuildNightStreet() {
     env.background = Background;
     const double degree = M_PI / 180.0;
     env.lights.push_back({kMoon, 0.26 * degree, {300, 310, 340}});
-    // Street lamps, heads 0.12 m across, 4 m up (2.3 above the eye), every 18 m on both sides, 5 m out.
     for (int side = -1; side <= 1; side += 2)
-        for (int i = 0; i < 14; ++i) {
-            const Vec3 position{5.0 * side, 2.3, 8.0 + 18.0 * i + (side > 0 ? 9.0 : 0.0)};
+        for (int i = 0; i < kLampsPerSide; ++i) {
+            const Vec3 position{kLampOffset * side, kLampHeight - kEyeHeight, LampZ(side, i)};
             const double distance = Length(position);
             env.lights.push_back({Normalize(position), std::atan(0.06 / distance), {900, 520, 180}});
         }
@@ -50,7 +59,8 @@ Environment BuildNightStreet() {
     }
     // Stars: dim and tiny, more of them higher up.
     for (std::uint32_t i = 0; i < 500; ++i) {
-        const double elevation = 8.0 + 82.0 * std::sqrt(Hash01(i, 101));
+        const double lowest = std::sin(8.0 * M_PI / 180.0);  // evenly over the sky above 8 degrees
+        const double elevation = std::asin(lowest + (1.0 - lowest) * Hash01(i, 101)) * 180.0 / M_PI;
         const double brightness = 4.0 + 120.0 * std::pow(Hash01(i, 102), 6.0);
         env.lights.push_back({DirectionFromDegrees(elevation, 360.0 * Hash01(i, 103)), 0.03 * degree,
                               Vec3{0.9 + 0.1 * Hash01(i, 104), 0.95, 1.0} * brightness});
