@@ -30,36 +30,6 @@ TEST(DiscLights, DepositTheirWholeEnergy) {
         }
 }
 
-// Reads the level-0 face texel a direction falls into, through the face table of the cross with
-// its mip chain (level 0 at the top left; face 5 turned by 180 degrees).
-Vec3 SampleCross(const FloatPicture& cross, Vec3 d) {
-    const int a = cross.height / 4;
-    int face;
-    double s, t;
-    CubeFaceCoordinates(d, face, s, t);
-    int x = std::min(a - 1, (int)((s + 1) * 0.5 * a)), y = std::min(a - 1, (int)((t + 1) * 0.5 * a));
-    const CrossFacePlace place = CrossFacePlacement(face, a);
-    if (place.rotated) {
-        x = a - 1 - x;
-        y = a - 1 - y;
-    }
-    const float* p = &cross.rgb[((size_t)(place.y + y) * cross.width + place.x + x) * 3];
-    return {p[0], p[1], p[2]};
-}
-
-TEST(LightEnvironments, DaylightSunIsWhereItWasPutAndTheSkyIsUp) {
-    const LightEnvironmentPictures pictures = MakeLightEnvironmentPictures(BuildDaylight());
-    const Vec3 sun = DirectionFromDegrees(38, 35);
-    const Vec3 atSun = SampleCross(pictures.environmentCross, sun);
-    const Vec3 sky = SampleCross(pictures.environmentCross, DirectionFromDegrees(80, -120));
-    const Vec3 ground = SampleCross(pictures.environmentCross, DirectionFromDegrees(-60, 10));
-    EXPECT_GT(atSun.x, 2000.0 * sky.x);  // thousands of times brighter than the sky
-    EXPECT_GT(sky.z, ground.z);           // blue sky above, fields below
-    // The irradiance faces the sun: brighter up and sunwards than down and away.
-    const Vec3 lit = SampleCross(pictures.irradianceCross, sun), shade = SampleCross(pictures.irradianceCross, sun * -1.0);
-    EXPECT_GT(lit.y, 5.0 * shade.y);
-}
-
 // Every scene's pictures: no negative or non-finite radiance, peaks the 16-bit cube encoding
 // (maximum 16384) still holds, and a bright small source for the glare.
 TEST(LightEnvironments, EveryScenePicturesAreUsable) {

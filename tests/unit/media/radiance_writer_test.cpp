@@ -1,7 +1,11 @@
 #include "content/radiance_writer.h"
 
+#include "content/hdr_image.h"
+#include "support/scratch_dir.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -46,6 +50,35 @@ TEST(RadianceWriter, HeaderAndScanlineForms) {
             EXPECT_EQ(bytes.size(), header.size() + c.width * 2 * 4);
             EXPECT_EQ(line[0], 128);
         }
+    }
+}
+
+// Written and read back through the program's reader: flat scanlines (width 7), and run-length
+// scanlines with long runs (over 127 equal bytes) and long literal stretches (over 128).
+TEST(RadianceWriter, ReadsBackThroughTheRadianceReader) {
+    ScratchDir dir;
+    for (UINT width : {7u, 8u, 300u}) {
+        const UINT height = 5;
+        std::vector<float> rgb(width * height * 3);
+        for (UINT y = 0; y < height; ++y)
+            for (UINT x = 0; x < width; ++x)
+                for (UINT c = 0; c < 3; ++c)
+                    rgb[(y * width + x) * 3 + c] = y == 1 ? 2.0f : y == 2 && x > width / 2 ? 0.0f
+                                                              : 0.001f + (float)((x * 7 + y * 13 + c * 29) % 97) * (c + 1) * 30.0f;
+        const std::string path = dir.File("w" + std::to_string(width) + ".hdr");
+        ASSERT_EQ(SaveRadiance(path, width, height, rgb.data()), S_OK);
+        CHDRImage image;
+        ASSERT_EQ(image.LoadRadiance(path.c_str()), S_OK);
+        ASSERT_EQ(image.GetWidth(), width);
+        ASSERT_EQ(image.GetHeight(), height);
+        for (UINT y = 0; y < height; ++y)
+            for (UINT x = 0; x < width; ++x) {
+                const float* read = reinterpret_cast<const float*>(image.GetPixel(x, y));
+                const float* written = &rgb[(y * width + x) * 3];
+                const float largest = std::max(written[0], std::max(written[1], written[2]));
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(read[c], written[c], largest / 128.0f) << width << ": " << x << "," << y << " channel " << c;
+            }
     }
 }
 
