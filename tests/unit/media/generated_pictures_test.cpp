@@ -1,6 +1,8 @@
 // The generated light-environment pictures, read back from the build's media directory through
 // the program's own Radiance reader and face rectangles.
 #include "content/hdr_image.h"
+#include "content/text_file.h"
+#include "content/token_text.h"
 #include "tools/mediagen/light_environment_files.h"
 #include "tools/mediagen/scene_shapes.h"
 
@@ -65,6 +67,24 @@ TEST_F(GeneratedPictures, DaylightSunSkyAndGroundAreWhereTheyWerePut) {
     Load(irr, "daylight_irr.hdr");
     const Vec3 towards = DirectionFromDegrees(38, 35);
     EXPECT_GT(SampleFace(irr, 0, towards).y, 5.0 * SampleFace(irr, 0, towards * -1.0).y);
+}
+
+// Each .lem file names its environment picture and then its irradiance picture, and both load:
+// the environment as a square cross with its mip chain, the irradiance as a plain cross.
+TEST_F(GeneratedPictures, LightEnvironmentFilesNameLoadablePictures) {
+    for (const LightEnvironmentScene& scene : LightEnvironmentScenes()) {
+        CTokenText text;
+        text.SetText(ReadTextFile(MediaFile(scene.name + ".lem").c_str()));
+        const std::string env(text.NextToken(" \t\n", "//").GetString());
+        const std::string irr(text.NextToken(" \t\n", "//").GetString());
+        EXPECT_EQ(env, scene.name + "_env");
+        EXPECT_EQ(irr, scene.name + "_irr");
+        CHDRImage envImage, irrImage;
+        Load(envImage, env + ".hdr");
+        Load(irrImage, irr + ".hdr");
+        EXPECT_EQ(envImage.GetWidth(), envImage.GetHeight()) << scene.name;
+        EXPECT_EQ(irrImage.GetWidth() * 4, irrImage.GetHeight() * 3) << scene.name;
+    }
 }
 
 // Each level of every environment's mip chain is a proper down-sample: the same mean radiance
