@@ -81,7 +81,8 @@ public:
     virtual HRESULT BeginPass(UINT Pass) = 0;
     // The older name of BeginPass; a pass needs no EndPass before the next one.
     virtual HRESULT Pass(UINT Pass) = 0;
-    // Sends parameters changed since the pass began to the device.
+    // Sends the active pass's parameter values and textures to the device again (after Set*
+    // calls inside a pass).
     virtual HRESULT CommitChanges() = 0;
     virtual HRESULT EndPass() = 0;
     virtual HRESULT End() = 0;

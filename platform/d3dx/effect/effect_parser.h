@@ -23,7 +23,9 @@
 //                         each with the technique's defines followed by the variant's.
 //
 // Code sections may repeat; "#include "name"" in code (and in included files) inserts a GLSL file
-// named relative to the including file. Code uses the parameter names directly: numeric ones as
+// named relative to the including file. A pass's program holds only the functions its entry can
+// reach, so a function may use defines that only some techniques make; a pass binds and uploads
+// only the parameters those functions use. Code uses the parameter names directly: numeric ones as
 // variables of their GLSL type (float..vec4, int, bool, mat4x3, mat4), textures as samplers.
 // Matrices are row-vector transforms: for "float4x4 m44_M", "m44_M * v" is v × M as D3DX
 // multiplies; "float4x3 m43_M" gives "m43_M * v" = (v × M).xyz.
