@@ -17,6 +17,8 @@
 namespace {
 
 constexpr std::size_t kTgaHeaderBytes = 18;
+// Compressed files can claim far more pixels than they hold; this bounds what decoding allocates.
+constexpr std::size_t kMaxPicturePixels = std::size_t(1) << 26;
 
 unsigned Get16(const BYTE* p) { return (unsigned)p[0] | ((unsigned)p[1] << 8); }
 
@@ -124,6 +126,10 @@ bool ReadPictureInfo(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT ty
         (UINT)w > kMaxTextureDimension || (UINT)h > kMaxTextureDimension) {
         *pReason = std::string("unreadable picture header (") + (stbi_failure_reason() ? stbi_failure_reason() : "?") +
                    ")";
+        return false;
+    }
+    if ((std::size_t)w * (std::size_t)h > kMaxPicturePixels) {
+        *pReason = "picture too large (" + std::to_string(w) + " x " + std::to_string(h) + ")";
         return false;
     }
     *pWidth = (UINT)w;

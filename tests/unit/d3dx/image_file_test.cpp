@@ -148,6 +148,16 @@ TEST(TgaReader, RefusesMissingPixelData) {
     }
 }
 
+TEST(PictureFiles, RefusesPicturesClaimingTooManyPixels) {
+    // A PNG header (signature and IHDR) claiming 10000 x 10000 RGBA, with no image data.
+    std::vector<BYTE> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                             0, 0, 0x27, 0x10, 0, 0, 0x27, 0x10, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    TextureImage image;
+    std::string reason;
+    EXPECT_FALSE(DecodePicture(png.data(), png.size(), D3DXIFF_PNG, &image, &reason));
+    EXPECT_NE(std::string::npos, reason.find("too large")) << reason;
+}
+
 TEST(PictureFiles, IdentifiedBySignatureThenByExtension) {
     const struct {
         std::vector<BYTE> bytes;
