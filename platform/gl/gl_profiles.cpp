@@ -22,7 +22,7 @@ const GlProfile g_aProfiles[] = {
 bool DriverSupports(GLenum target, GLenum internalFormat, GLenum what) {
     GLint value = GL_NONE;
     glGetInternalformativ(target, internalFormat, what, 1, &value);
-    if (what == GL_INTERNALFORMAT_SUPPORTED || what == GL_FILTER) return value == GL_TRUE;
+    if (what == GL_INTERNALFORMAT_SUPPORTED) return value == GL_TRUE;
     return value == GL_FULL_SUPPORT || value == GL_CAVEAT_SUPPORT;
 }
 

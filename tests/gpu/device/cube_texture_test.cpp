@@ -1,0 +1,105 @@
+// Cube faces are in Direct3D order and orientation: for face +X, texel (s, t) in [−1, 1] (s to
+// the right, t downwards) is reached by the direction (1, −t, −s); −X (−1, −t, s); +Y (s, 1, t);
+// −Y (s, −1, −t); +Z (s, −t, 1); −Z (−s, −t, −1). Each face holds its own colour plus a gradient,
+// sampled by a pixel shader along those directions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "tests/support/headless_device.h"
+
+namespace {
+constexpr UINT kEdge = 8;
+
+// Face f, texel (x, y): red = face marker, green = x, blue = y.
+D3DCOLOR FaceTexel(UINT face, UINT x, UINT y) { return D3DCOLOR_ARGB(255, 40 * face + 20, x * 32 + 16, y * 32 + 16); }
+
+constexpr const char* kCubeLookupShader = R"(
+uniform samplerCube s0;
+void main() { oC0 = texture(s0, t0.xyz); }
+)";
+
+struct Direction {
+    float x, y, z;
+};
+Direction FaceDirection(UINT face, float s, float t) {
+    switch (face) {
+    case D3DCUBEMAP_FACE_POSITIVE_X: return {1, -t, -s};
+    case D3DCUBEMAP_FACE_NEGATIVE_X: return {-1, -t, s};
+    case D3DCUBEMAP_FACE_POSITIVE_Y: return {s, 1, t};
+    case D3DCUBEMAP_FACE_NEGATIVE_Y: return {s, -1, -t};
+    case D3DCUBEMAP_FACE_POSITIVE_Z: return {s, -t, 1};
+    default: return {-s, -t, -1};
+    }
+}
+
+TEST_F(HeadlessDeviceTest, CubeFacesAreSampledAlongTheDirect3DDirections) {
+    IDirect3DCubeTexture9* cube = nullptr;
+    ASSERT_EQ(m_pDevice->CreateCubeTexture(kEdge, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube, nullptr), D3D_OK);
+    for (UINT face = 0; face < 6; ++face) {
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(cube->LockRect(D3DCUBEMAP_FACES(face), 0, &locked, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < kEdge; ++y)
+            for (UINT x = 0; x < kEdge; ++x)
+                reinterpret_cast<D3DCOLOR*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = FaceTexel(face, x, y);
+        ASSERT_EQ(cube->UnlockRect(D3DCUBEMAP_FACES(face), 0), D3D_OK);
+    }
+    IDirect3DPixelShader9* shader = nullptr;
+    ASSERT_EQ(m_pDevice->CreatePixelShader(kCubeLookupShader, &shader), D3D_OK);
+    m_pDevice->SetPixelShader(shader);
+    m_pDevice->SetTexture(0, cube);
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+    m_pDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+
+    // One point per (face, texel): each point carries the direction to that texel's centre.
+    struct PointVertex {
+        float x, y, z, rhw, u, v, w;
+    };
+    std::vector<PointVertex> points;
+    for (UINT face = 0; face < 6; ++face)
+        for (UINT y = 0; y < kEdge; ++y)
+            for (UINT x = 0; x < kEdge; ++x) {
+                const float s = (x + 0.5f) / kEdge * 2 - 1, t = (y + 0.5f) / kEdge * 2 - 1;
+                const Direction d = FaceDirection(face, s, t);
+                const UINT px = face * kEdge + x, py = y;
+                points.push_back({float(px), float(py), 0.5f, 1, d.x, d.y, d.z});
+            }
+    m_pDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE3(0));
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_POINTLIST, UINT(points.size()), points.data(), sizeof(PointVertex)),
+              D3D_OK);
+    const std::vector<D3DCOLOR> pixels = ReadRenderTargetColors(m_pDevice);
+    ASSERT_EQ(pixels.size(), size_t(kWidth * kHeight));
+    for (UINT face = 0; face < 6; ++face)
+        for (UINT y = 0; y < kEdge; ++y)
+            for (UINT x = 0; x < kEdge; ++x)
+                ASSERT_EQ(pixels[y * kWidth + face * kEdge + x] & 0xFFFFFF, FaceTexel(face, x, y) & 0xFFFFFF)
+                    << "face " << face << " texel " << x << "," << y;
+    m_pDevice->SetTexture(0, nullptr);
+    m_pDevice->SetPixelShader(nullptr);
+    shader->Release();
+    cube->Release();
+}
+
+TEST_F(HeadlessDeviceTest, CubeFaceSurfacesAreRenderTargets) {
+    IDirect3DCubeTexture9* cube = nullptr;
+    ASSERT_EQ(m_pDevice->CreateCubeTexture(4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &cube,
+                                           nullptr),
+              D3D_OK);
+    for (UINT face = 0; face < 6; ++face) {
+        IDirect3DSurface9* surface = nullptr;
+        ASSERT_EQ(cube->GetCubeMapSurface(D3DCUBEMAP_FACES(face), 0, &surface), D3D_OK);
+        ASSERT_EQ(m_pDevice->ColorFill(surface, nullptr, D3DCOLOR_ARGB(255, face * 40, 0, 0)), D3D_OK);
+        surface->Release();
+    }
+    IDirect3DSurface9* negY = nullptr;
+    cube->GetCubeMapSurface(D3DCUBEMAP_FACE_NEGATIVE_Y, 0, &negY);
+    const std::vector<std::uint8_t> bytes = ReadSurfaceBytes(m_pDevice, negY);
+    ASSERT_EQ(bytes.size(), 64u);
+    EXPECT_EQ(bytes[2], 120);  // red of face 3
+    negY->Release();
+    cube->Release();
+}
+}  // namespace

@@ -1,0 +1,220 @@
+// Device lifecycle and capabilities: Reset refused while default-pool objects or extra
+// back-buffer references live, CheckDeviceFormat and caps under every profile, the
+// asynchronous read-back with D3DLOCK_DONOTWAIT, and the fixed misuse texts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/gl/gl_device_factory.h"
+#include "platform/gl/gl_misuse.h"
+#include "platform/os/debug_output.h"
+#include "tests/support/headless_device.h"
+
+namespace {
+bool DebugOutputContains(const char* text) {
+    const std::vector<std::string> texts = DebugOutputTexts();
+    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(text) != std::string::npos; });
+}
+
+D3DPRESENT_PARAMETERS Params(UINT width, UINT height) {
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = width;
+    pp.BackBufferHeight = height;
+    pp.BackBufferFormat = D3DFMT_A8R8G8B8;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    return pp;
+}
+
+class DeviceLifecycleTest : public HeadlessDeviceTest {
+protected:
+    void SetUp() override {
+        HeadlessDeviceTest::SetUp();
+        ClearDebugOutput();
+        SetDebugOutputToStderr(false);
+    }
+    void TearDown() override {
+        SetDebugOutputToStderr(true);
+        HeadlessDeviceTest::TearDown();
+    }
+};
+
+TEST_F(DeviceLifecycleTest, ResetIsRefusedWhileDefaultPoolObjectsLive) {
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                       nullptr),
+              D3D_OK);
+    IDirect3DTexture9* managed = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &managed, nullptr), D3D_OK);
+    D3DPRESENT_PARAMETERS pp = Params(80, 40);
+    EXPECT_EQ(m_pDevice->Reset(&pp), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(DebugOutputContains(kGlMisuseResetWithDefaultPool));
+
+    // Bound to a stage, the released texture still lives: still refused.
+    m_pDevice->SetTexture(0, target);
+    target->Release();
+    EXPECT_EQ(m_pDevice->Reset(&pp), D3DERR_INVALIDCALL);
+    m_pDevice->SetTexture(0, nullptr);
+    ASSERT_EQ(m_pDevice->Reset(&pp), D3D_OK);
+
+    IDirect3DSurface9* backBuffer = nullptr;
+    ASSERT_EQ(m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), D3D_OK);
+    D3DSURFACE_DESC desc{};
+    backBuffer->GetDesc(&desc);
+    EXPECT_EQ(desc.Width, 80u);
+    EXPECT_EQ(desc.Height, 40u);
+    EXPECT_EQ(m_pDevice->Reset(&pp), D3DERR_INVALIDCALL) << "back buffer still referenced";
+    EXPECT_TRUE(DebugOutputContains(kGlMisuseResetWithBackBufferRef));
+    backBuffer->Release();
+    EXPECT_EQ(m_pDevice->Reset(&pp), D3D_OK);
+
+    // The managed texture survived and still works.
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(managed->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    managed->UnlockRect(0);
+    managed->Release();
+}
+
+TEST_F(DeviceLifecycleTest, ReadBackWithDoNotWaitAnswersStillDrawingUntilTheCopyArrived) {
+    ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 1, 2, 3), 1.0f, 0), D3D_OK);
+    IDirect3DSurface9* target = nullptr;
+    m_pDevice->GetRenderTarget(0, &target);
+    IDirect3DSurface9* copy = nullptr;
+    ASSERT_EQ(m_pDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
+                                                     nullptr),
+              D3D_OK);
+    ASSERT_EQ(m_pDevice->GetRenderTargetData(target, copy), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    HRESULT hr;
+    int tries = 0;
+    while ((hr = copy->LockRect(&locked, nullptr, D3DLOCK_READONLY | D3DLOCK_DONOTWAIT)) == D3DERR_WASSTILLDRAWING)
+        ++tries;
+    ASSERT_EQ(hr, D3D_OK) << "after " << tries << " tries";
+    EXPECT_EQ(*static_cast<const D3DCOLOR*>(locked.pBits) & 0xFFFFFF, 0x010203u);
+    copy->UnlockRect();
+
+    // A size or format mismatch is refused.
+    IDirect3DSurface9* small = nullptr;
+    m_pDevice->CreateOffscreenPlainSurface(8, 8, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &small, nullptr);
+    EXPECT_EQ(m_pDevice->GetRenderTargetData(target, small), D3DERR_INVALIDCALL);
+    small->Release();
+    copy->Release();
+    target->Release();
+}
+
+TEST_F(DeviceLifecycleTest, MisuseIsReportedWithFixedTexts) {
+    const float vertices[12] = {};
+    // No vertex format.
+    EXPECT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, vertices, 16), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(DebugOutputContains(kGlMisuseNoVertexFormat));
+
+    // Lock of a render target.
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(m_pDevice->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                       nullptr),
+              D3D_OK);
+    D3DLOCKED_RECT locked{};
+    EXPECT_EQ(target->LockRect(0, &locked, nullptr, 0), D3DERR_INVALIDCALL);
+    EXPECT_TRUE(DebugOutputContains(kGlMisuseLockNotLockable));
+
+    // A texture bound to a stage while it is the render target.
+    IDirect3DSurface9* surface = nullptr;
+    target->GetSurfaceLevel(0, &surface);
+    m_pDevice->SetRenderTarget(0, surface);
+    m_pDevice->SetTexture(0, target);
+    m_pDevice->SetFVF(D3DFVF_XYZRHW);
+    const float tri[12] = {0, 0, 0.5f, 1, 8, 0, 0.5f, 1, 0, 8, 0.5f, 1};
+    m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, 16);
+    EXPECT_TRUE(DebugOutputContains(kGlMisuseTextureIsTarget));
+    m_pDevice->SetTexture(0, nullptr);
+    IDirect3DSurface9* backBuffer = nullptr;
+    m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    m_pDevice->SetRenderTarget(0, backBuffer);
+    backBuffer->Release();
+    surface->Release();
+    target->Release();
+
+    // A shader compile error names the line of the given source.
+    IDirect3DPixelShader9* shader = nullptr;
+    EXPECT_EQ(m_pDevice->CreatePixelShader("void main() {\n  oC0 = vec4(1.0);\n  oC0 = undefinedThing;\n}\n", &shader),
+              D3DERR_INVALIDCALL);
+    EXPECT_TRUE(DebugOutputContains(kGlMisuseShaderCompile));
+    EXPECT_TRUE(DebugOutputContains("line 3"));
+}
+
+// Which formats each profile offers as render targets, cube textures and sRGB back buffers.
+struct ProfileCase {
+    const char* profile;
+    bool floatTarget, unorm16Target, unorm16Cube, border, nonPow2, srgbBackBuffer;
+};
+
+TEST(DeviceProfiles, CheckDeviceFormatAndCapsFollowTheProfile) {
+    const ProfileCase cases[] = {
+        {"full-float", true, true, true, true, true, true},
+        {"rgba16-only", false, true, true, true, true, true},
+        {"rgba8-only", false, false, true, true, true, true},
+        {"float-no-rgba16-cube", true, true, false, true, true, true},
+        {"no-border", true, true, true, false, true, true},
+        {"pow2-only", true, true, true, true, false, true},
+        {"no-srgb-backbuffer", true, true, true, true, true, false},
+    };
+    size_t count = 0;
+    const DeviceProfileInfo* profiles = GetDeviceProfiles(&count);
+    ASSERT_EQ(count, sizeof cases / sizeof cases[0]);
+    for (size_t i = 0; i < count; ++i) {
+        const ProfileCase& c = cases[i];
+        SCOPED_TRACE(c.profile);
+        EXPECT_STREQ(profiles[i].name, c.profile);
+        EXPECT_EQ(FindDeviceProfile(c.profile), &profiles[i]);
+        IDirect3DDevice9* device = CreateTestDevice(c.profile, 16, 16);
+        ASSERT_NE(device, nullptr);
+        auto ok = [&](DWORD usage, D3DRESOURCETYPE type, D3DFORMAT format) {
+            return device->CheckDeviceFormat(usage, type, format) == D3D_OK;
+        };
+        EXPECT_EQ(ok(D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_A16B16G16R16F), c.floatTarget);
+        EXPECT_EQ(ok(D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_A32B32G32R32F), c.floatTarget);
+        EXPECT_EQ(ok(D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_A16B16G16R16), c.unorm16Target);
+        EXPECT_TRUE(ok(D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_A8R8G8B8));
+        EXPECT_EQ(ok(0, D3DRTYPE_CUBETEXTURE, D3DFMT_A16B16G16R16), c.unorm16Cube);
+        EXPECT_TRUE(ok(0, D3DRTYPE_CUBETEXTURE, D3DFMT_A8R8G8B8));
+        EXPECT_TRUE(ok(0, D3DRTYPE_TEXTURE, D3DFMT_A16B16G16R16F)) << "float textures are always sampled";
+        EXPECT_EQ(ok(D3DUSAGE_QUERY_SRGBWRITE, D3DRTYPE_SURFACE, D3DFMT_X8R8G8B8), c.srgbBackBuffer);
+        EXPECT_TRUE(ok(D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D24S8));
+        EXPECT_TRUE(ok(D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, D3DFMT_D16));
+        EXPECT_FALSE(ok(D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_D16));
+        EXPECT_FALSE(ok(D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, D3DFMT_A8));
+        EXPECT_FALSE(ok(0, D3DRTYPE_TEXTURE, D3DFMT_R5G6B5)) << "unknown to the device";
+        EXPECT_TRUE(ok(D3DUSAGE_QUERY_FILTER, D3DRTYPE_TEXTURE, D3DFMT_A16B16G16R16F));
+
+        D3DCAPS9 caps{};
+        ASSERT_EQ(device->GetDeviceCaps(&caps), D3D_OK);
+        EXPECT_EQ(bool(caps.TextureAddressCaps & D3DPTADDRESSCAPS_BORDER), c.border);
+        EXPECT_EQ(bool(caps.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL), c.nonPow2);
+        EXPECT_EQ(bool(caps.TextureCaps & D3DPTEXTURECAPS_POW2), !c.nonPow2);
+        EXPECT_TRUE(caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP);
+        EXPECT_EQ(caps.PixelShaderVersion, D3DPS_VERSION(3, 0));
+        EXPECT_EQ(caps.VertexShaderVersion, D3DVS_VERSION(3, 0));
+        EXPECT_GE(caps.MaxTextureWidth, 2048u);
+        EXPECT_EQ(caps.NumSimultaneousRTs, 1u);
+
+        // Creation follows the answers.
+        IDirect3DTexture9* texture = nullptr;
+        EXPECT_EQ(SUCCEEDED(device->CreateTexture(640, 480, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                                  &texture, nullptr)),
+                  c.nonPow2);
+        SafeRelease(texture);
+        EXPECT_EQ(SUCCEEDED(device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A16B16G16R16F,
+                                                  D3DPOOL_DEFAULT, &texture, nullptr)),
+                  c.floatTarget);
+        SafeRelease(texture);
+
+        const std::string description = GetDeviceDescription(device);
+        EXPECT_NE(description.find(std::string(" - ") + c.profile), std::string::npos) << description;
+        EXPECT_STREQ(GetDeviceProfileName(device), c.profile);
+        device->Release();
+    }
+    EXPECT_EQ(FindDeviceProfile("no-such-profile"), nullptr);
+}
+}  // namespace
