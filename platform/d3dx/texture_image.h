@@ -17,6 +17,12 @@ constexpr UINT kMaxTextureDimension = 16384;
 
 // floor(log2(max(width, height))) + 1: the levels of a full chain down to 1 x 1.
 UINT FullMipChainLength(UINT width, UINT height);
+// The smallest power of two not below v (v at most 2^31).
+inline UINT NextPowerOfTwo(UINT v) {
+    UINT p = 1;
+    while (p < v && p < 0x80000000u) p <<= 1;
+    return p;
+}
 // max(1, size >> level)
 inline UINT MipDimension(UINT size, UINT level) { return level >= 32 ? 1u : (size >> level ? size >> level : 1u); }
 

@@ -52,14 +52,8 @@ HRESULT ReadImageFile(const char* path, TextureImage* pImage, D3DXIMAGE_INFO* pI
     return S_OK;
 }
 
-UINT RoundUpToPowerOfTwo(UINT v) {
-    UINT p = 1;
-    while (p < v) p <<= 1;
-    return p;
-}
-
 UINT SizeFromFile(UINT requested, UINT fileSize) {
-    if (requested == 0 || requested == D3DX_DEFAULT) return RoundUpToPowerOfTwo(fileSize);
+    if (requested == 0 || requested == D3DX_DEFAULT) return NextPowerOfTwo(fileSize);
     if (requested == D3DX_DEFAULT_NONPOW2 || requested == D3DX_FROM_FILE) return fileSize;
     return requested;
 }
@@ -74,9 +68,10 @@ HRESULT CreateFromImage(IDirect3DDevice9* pDevice, const char* path, const Textu
     HRESULT hr = CheckTextureRequirements(pDevice, source.cube, usage, &width, &height, &levels, &format);
     if (FAILED(hr)) return hr;
 
+    // Scaling keeps only level 0; the chain is then rebuilt from it.
     TextureImage sized, chained, converted;
     const bool resize = width != source.width || height != source.height;
-    if (resize ? !ResizeImage(source, width, height, filter, &sized) : false) return Refuse(path, "cannot scale");
+    if (resize && !ResizeImage(source, width, height, filter, &sized)) return Refuse(path, "cannot scale");
     if (!WithLevelCount(resize ? sized : source, levels, mipFilter, &chained) ||
         !ConvertImage(chained, format, &converted))
         return Refuse(path, "cannot convert to the texture's format");

@@ -5,12 +5,6 @@
 
 namespace {
 
-UINT RoundUpToPowerOfTwo(UINT v) {
-    UINT p = 1;
-    while (p < v && p < 0x80000000u) p <<= 1;
-    return p;
-}
-
 bool IsDefault(UINT v) { return v == 0 || v == D3DX_DEFAULT; }
 
 D3DFORMAT Fallback(D3DFORMAT format) {
@@ -44,8 +38,8 @@ HRESULT CheckTextureRequirements(IDirect3DDevice9* pDevice, bool cube, DWORD usa
     const DWORD pow2Cap = cube ? D3DPTEXTURECAPS_CUBEMAP_POW2 : D3DPTEXTURECAPS_POW2;
     const bool conditional = !cube && (caps.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL);
     if ((caps.TextureCaps & pow2Cap) && !(conditional && levels == 1)) {
-        w = RoundUpToPowerOfTwo(w);
-        h = RoundUpToPowerOfTwo(h);
+        w = NextPowerOfTwo(w);
+        h = NextPowerOfTwo(h);
     }
     if (cube || (caps.TextureCaps & D3DPTEXTURECAPS_SQUAREONLY)) w = h = (w > h ? w : h);
     const UINT maxW = caps.MaxTextureWidth ? caps.MaxTextureWidth : kMaxTextureDimension;
