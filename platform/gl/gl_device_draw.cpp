@@ -56,7 +56,9 @@ bool GlDevice::ApplyProgram(bool pretransformed) {
     if (!program) return false;
     m_shadow.UseProgram(program->Name());
     GlFixedFunctionStages stages{};
-    if (!m_pPixelShader) stages = GlMakeFixedFunctionStages(m_stageStates, m_renderStates[D3DRS_TEXTUREFACTOR]);
+    if (!m_pPixelShader)
+        stages = GlMakeFixedFunctionStages(m_stageStates, m_renderStates[D3DRS_TEXTUREFACTOR],
+                                           (m_apTextures[0] ? 1u : 0u) | (m_apTextures[1] ? 2u : 0u));
     const DWORD* rs = m_renderStates;
     GlProgramInputs in{};
     in.vertexConstants = m_vertexConstants;

@@ -66,8 +66,12 @@ vec4 gf_Stage(int stage, vec4 current, vec4 tex) {
 void main() {
     vec4 current = v0;
     if (gf_Stages[0].x != 1) {
-        current = gf_Stage(0, current, texture(s0, gf_Coord(gf_Stages[0].w).xy));
-        if (gf_Stages[2].x != 1) current = gf_Stage(1, current, texture(s1, gf_Coord(gf_Stages[2].w).xy));
+        vec4 tex0 = gf_Stages[1].w != 0 ? texture(s0, gf_Coord(gf_Stages[0].w).xy) : vec4(1.0);
+        current = gf_Stage(0, current, tex0);
+        if (gf_Stages[2].x != 1) {
+            vec4 tex1 = gf_Stages[3].w != 0 ? texture(s1, gf_Coord(gf_Stages[2].w).xy) : vec4(1.0);
+            current = gf_Stage(1, current, tex1);
+        }
     }
     oC0 = current;
 }
@@ -77,7 +81,8 @@ bool GlFixedFunctionStages::operator!=(const GlFixedFunctionStages& o) const {
     return std::memcmp(this, &o, sizeof o) != 0;
 }
 
-GlFixedFunctionStages GlMakeFixedFunctionStages(const DWORD (*stageStates)[D3DTSS_MAX], DWORD textureFactor) {
+GlFixedFunctionStages GlMakeFixedFunctionStages(const DWORD (*stageStates)[D3DTSS_MAX], DWORD textureFactor,
+                                                unsigned textureMask) {
     GlFixedFunctionStages s{};
     for (int stage = 0; stage < 2; ++stage) {
         const DWORD* t = stageStates[stage];
@@ -89,6 +94,7 @@ GlFixedFunctionStages GlMakeFixedFunctionStages(const DWORD (*stageStates)[D3DTS
         color[4] = std::int32_t(t[D3DTSS_ALPHAOP]);
         color[5] = std::int32_t(t[D3DTSS_ALPHAARG1]);
         color[6] = std::int32_t(t[D3DTSS_ALPHAARG2]);
+        color[7] = (textureMask >> stage) & 1;
     }
     s.textureFactor[0] = float((textureFactor >> 16) & 0xFF) / 255.0f;
     s.textureFactor[1] = float((textureFactor >> 8) & 0xFF) / 255.0f;

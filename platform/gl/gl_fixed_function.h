@@ -14,8 +14,11 @@ extern const char* const kGlFixedFunctionPixelSource;
 
 // Uniform values of the built-in pixel shader, from the texture-stage states of stages 0 and 1.
 struct GlFixedFunctionStages {
-    std::int32_t ops[16];  // per stage: colour (op, arg1, arg2, coord index), alpha (op, arg1, arg2, 0)
+    // per stage: colour (op, arg1, arg2, coordinate index), alpha (op, arg1, arg2, texture bound)
+    std::int32_t ops[16];
     float textureFactor[4];
     bool operator!=(const GlFixedFunctionStages& o) const;
 };
-GlFixedFunctionStages GlMakeFixedFunctionStages(const DWORD (*stageStates)[D3DTSS_MAX], DWORD textureFactor);
+// textureMask: bit N set when stage N has a texture (a stage without one reads white, as on Direct3D).
+GlFixedFunctionStages GlMakeFixedFunctionStages(const DWORD (*stageStates)[D3DTSS_MAX], DWORD textureFactor,
+                                                unsigned textureMask);
