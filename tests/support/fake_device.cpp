@@ -122,8 +122,8 @@ HRESULT FakeDevice::Present(const RECT*, const RECT*, HWND, const void*) {
 }
 
 HRESULT FakeDevice::GetBackBuffer(UINT, UINT, D3DBACKBUFFER_TYPE, IDirect3DSurface9** ppBackBuffer) {
-    *ppBackBuffer = NewSurface(present.BackBufferWidth, present.BackBufferHeight, present.BackBufferFormat,
-                               D3DUSAGE_RENDERTARGET);
+    D3DFORMAT format = backBufferFormat != D3DFMT_UNKNOWN ? backBufferFormat : present.BackBufferFormat;
+    *ppBackBuffer = NewSurface(present.BackBufferWidth, present.BackBufferHeight, format, D3DUSAGE_RENDERTARGET);
     return D3D_OK;
 }
 

@@ -26,6 +26,7 @@ public:
     // Null answers D3D_OK for every format question.
     std::function<HRESULT(DWORD usage, D3DRESOURCETYPE type, D3DFORMAT format)> checkDeviceFormat;
     D3DPRESENT_PARAMETERS present{};  // back buffer and depth surface descriptions
+    D3DFORMAT backBufferFormat = D3DFMT_UNKNOWN;  // when set, the back buffer's format instead
 
     // ---- what tests read ----
     std::vector<std::string> calls;  // "GetDeviceCaps", "CreatePixelShader", "SetPixelShader", ...

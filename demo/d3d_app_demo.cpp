@@ -1,0 +1,272 @@
+#include "demo/d3d_app_demo.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "hdr/resource_registry.h"
+#include "platform/framework/app_errors.h"
+#include "platform/framework/format_names.h"
+#include "platform/os/file_system.h"
+#include "platform/os/media_paths.h"
+#include "platform/os/show_message.h"
+
+namespace {
+std::string WithSlashes(const char* pszName) {
+    std::string name = pszName ? pszName : "";
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
+}
+
+bool FileExists(const std::string& path) {
+    OsFileInfo info;
+    return !path.empty() && OsGetFileInfo(path.c_str(), &info) && !info.bDirectory;
+}
+
+const char* MultisampleText(D3DMULTISAMPLE_TYPE type) {
+    static char s_text[32];
+    if (type == D3DMULTISAMPLE_NONMASKABLE) return " (Nonmaskable Multisample)";
+    if (type >= 2 && type <= 16) {
+        std::snprintf(s_text, sizeof s_text, " (%dx Multisample)", (int)type);
+        return s_text;
+    }
+    return "";
+}
+}  // namespace
+
+CD3DAppDemo::CD3DAppDemo() {
+    m_strWindowTitle = "D3DAppDemo";
+    m_dwCreationWidth = 640;
+    m_dwCreationHeight = 480;
+    m_dwShowCursorWhenFullscreen = 2;
+}
+
+CD3DAppDemo::~CD3DAppDemo() {
+    SafeRelease(m_pBackBuffer);
+    SafeRelease(m_pDepthStencil);
+    if (m_pKeyboard) m_pKeyboard->Release();
+    m_pKeyboard = nullptr;
+}
+
+// ---- services --------------------------------------------------------------------------------------
+
+std::string CD3DAppDemo::FindMediaFile(const char* pszName) const {
+    std::string name = WithSlashes(pszName);
+    if (name.empty()) return std::string();
+    std::string cwd = OsGetCurrentDirectory();
+    std::string absolute = name[0] == '/' ? name : cwd + "/" + name;
+    if (FileExists(absolute)) return absolute;
+    std::string filePart = name.substr(name.find_last_of('/') + 1);
+    if (filePart.empty()) return std::string();
+    if (FileExists(cwd + "/" + filePart)) return cwd + "/" + filePart;
+    if (!m_strMediaDir.empty() && FileExists(m_strMediaDir + "/" + filePart)) return m_strMediaDir + "/" + filePart;
+    return std::string();
+}
+
+void CD3DAppDemo::ShowMessage(const char* pszText) { OsShowMessage(m_hWnd, pszText); }
+
+HRESULT CD3DAppDemo::CheckResourceFormat(DWORD dwUsage, D3DRESOURCETYPE type, D3DFORMAT format) {
+    if (!m_pd3dDevice) return E_NOTIMPL;
+    return m_pd3dDevice->CheckDeviceFormat(dwUsage, type, format);
+}
+
+void CD3DAppDemo::SetFrameRate(float fFPS) {
+    m_fFPS = fFPS;
+    m_fFrameStep = fFPS > 0.0f ? 1.0f / std::max(fFPS, 10.0f) : 1.0f / 60.0f;
+}
+
+HRESULT CD3DAppDemo::ToggleFullscreenOrExit() {
+    if (SUCCEEDED(ToggleFullscreen())) return S_OK;
+    DisplayErrorMsg(D3DAPPERR_RESETFAILED, true);
+    return E_FAIL;
+}
+
+// ---- lifecycle ---------------------------------------------------------------------------------------
+
+HRESULT CD3DAppDemo::OneTimeSceneInit() {
+    SendMessage(WM_PAINT, 0, 0);
+    m_strMediaDir = OsFindMediaDirectory();
+    // Without a keyboard start-up goes on and the key state stays cleared.
+    if (SUCCEEDED(CKeyboardDevice::Create(&m_pKeyboard))) m_pKeyboard->Acquire();
+    m_bLoading = false;
+    m_bAutoAnimate = true;
+    m_nStatsSkip = 2;
+    m_fLastMessageTime = (float)m_timer.GetAbsoluteTime();
+    return S_OK;
+}
+
+HRESULT CD3DAppDemo::InitDeviceObjects() {
+    // The shared image passes load their effect from the effect directory; everything after
+    // them reads relative to the media directory.
+    OsSetCurrentDirectory((m_strMediaDir + "/effect").c_str());
+    OsSetCurrentDirectory(m_strMediaDir.c_str());
+    m_bCursorIdle = false;
+    return S_OK;
+}
+
+HRESULT CD3DAppDemo::RestoreDeviceObjects() {
+    m_pd3dDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &m_pBackBuffer);
+    m_fmtDepthStencil = D3DFMT_UNKNOWN;
+    if (SUCCEEDED(m_pd3dDevice->GetDepthStencilSurface(&m_pDepthStencil)) && m_pDepthStencil) {
+        D3DSURFACE_DESC desc;
+        if (SUCCEEDED(m_pDepthStencil->GetDesc(&desc))) m_fmtDepthStencil = desc.Format;
+    }
+    m_dwBackBufferUsage = 0;
+    for (DWORD dwFlag : {D3DUSAGE_QUERY_SRGBWRITE, D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING}) {
+        if (SUCCEEDED(CheckResourceFormat(dwFlag | D3DUSAGE_RENDERTARGET, D3DRTYPE_SURFACE, m_d3dsdBackBuffer.Format)))
+            m_dwBackBufferUsage |= dwFlag;
+    }
+    SetFrameRate(0.0f);
+    return S_OK;
+}
+
+HRESULT CD3DAppDemo::InvalidateDeviceObjects() {
+    SafeRelease(m_pBackBuffer);
+    SafeRelease(m_pDepthStencil);
+    m_fmtDepthStencil = D3DFMT_UNKNOWN;
+    return S_OK;
+}
+
+HRESULT CD3DAppDemo::DeleteDeviceObjects() {
+    D3DResourceManage::ReportUnregistered();
+    return S_OK;
+}
+
+HRESULT CD3DAppDemo::FinalCleanup() {
+    if (m_pKeyboard) {
+        m_pKeyboard->Unacquire();
+        m_pKeyboard->Release();
+        m_pKeyboard = nullptr;
+    }
+    return S_OK;
+}
+
+// ---- frames ------------------------------------------------------------------------------------------
+
+void CD3DAppDemo::ReadKeyboard() {
+    std::fill(std::begin(m_abKeyState), std::end(m_abKeyState), 0);
+    if (m_pKeyboard && FAILED(m_pKeyboard->GetDeviceState(sizeof m_abKeyState, m_abKeyState))) {
+        m_pKeyboard->Acquire();
+        std::fill(std::begin(m_abKeyState), std::end(m_abKeyState), 0);
+    }
+}
+
+HRESULT CD3DAppDemo::FrameMove() {
+    ReadKeyboard();
+    return S_OK;
+}
+
+HRESULT CD3DAppDemo::Render() {
+    if (SUCCEEDED(m_pd3dDevice->BeginScene())) {
+        DrawOverlay();
+        m_pd3dDevice->EndScene();
+    }
+    return S_OK;
+}
+
+HRESULT CD3DAppDemo::DrawOverlay() { return S_OK; }
+
+void CD3DAppDemo::UpdateCursor() {
+    bool bMoved = m_bMouseMoved;
+    m_bMouseMoved = false;
+    if (m_bWindowed || m_dwShowCursorWhenFullscreen != 2 || !m_hWnd) return;
+    if (bMoved || m_dwMouseButtons) {
+        m_bCursorIdle = false;
+        SDL_ShowCursor(SDL_ENABLE);
+    } else if (!m_bCursorIdle) {
+        m_bCursorIdle = true;
+        SDL_ShowCursor(SDL_ENABLE);
+        m_fCursorIdleStart = m_timer.GetAbsoluteTime();
+    } else if (m_timer.GetAbsoluteTime() - m_fCursorIdleStart >= m_fCursorHideDelay) {
+        SDL_ShowCursor(SDL_DISABLE);
+    }
+}
+
+HRESULT CD3DAppDemo::Render3DEnvironment() {
+    bool bSkip = false;
+    HRESULT hr = HandleLostDevice(&bSkip);
+    if (bSkip || FAILED(hr)) return hr;
+    hr = MoveFrame(&bSkip);
+    if (bSkip || FAILED(hr)) return hr;
+    UpdateCursor();
+    hr = Render();
+    if (FAILED(hr)) return hr;
+    UpdateStats();
+    return PresentFrame();
+}
+
+void CD3DAppDemo::UpdateStats() {
+    double fNow = m_timer.GetAbsoluteTime();
+    ++m_nStatsFrames;
+    if (m_nStatsSkip > 0) {
+        --m_nStatsSkip;
+        m_nStatsFrames = 0;
+        m_fStatsStart = fNow;
+        return;
+    }
+    if (fNow - m_fStatsStart <= 0.2) return;
+    float fFPS = (float)(m_nStatsFrames / (fNow - m_fStatsStart));
+    SetFrameRate(fFPS);
+    m_nStatsFrames = 0;
+    m_fStatsStart = fNow;
+
+    char strFormats[100];
+    D3DFORMAT fmtBackBuffer = m_d3dsdBackBuffer.Format;
+    if (fmtBackBuffer == GetAdapterFormat())
+        std::snprintf(strFormats, sizeof strFormats, "%s", D3DUtil_D3DFormatToString(fmtBackBuffer, false));
+    else
+        std::snprintf(strFormats, sizeof strFormats, "backbuf %s, adapter %s",
+                      D3DUtil_D3DFormatToString(fmtBackBuffer, false),
+                      D3DUtil_D3DFormatToString(GetAdapterFormat(), false));
+    std::string strDepth;
+    if (m_bUseDepthBuffer) strDepth = std::string(" (") + D3DUtil_D3DFormatToString(GetDepthStencilBufferFormat(), false) + ")";
+    char strText[256];
+    std::snprintf(strText, sizeof strText, "%.02f fps (%dx%d), %s%s%s", fFPS, (int)m_d3dsdBackBuffer.Width,
+                  (int)m_d3dsdBackBuffer.Height, strFormats, strDepth.c_str(), MultisampleText(GetMultisampleType()));
+    // The statistics text is cut to its 90 characters.
+    std::string text = strText;
+    std::snprintf(m_strFrameStats, sizeof m_strFrameStats, "%s", text.c_str());
+}
+
+// ---- messages ------------------------------------------------------------------------------------------
+
+void CD3DAppDemo::ResetMouse() {
+    m_dwMouseButtons = 0;
+    m_bMouseMoved = false;
+}
+
+LRESULT CD3DAppDemo::MsgProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    m_fLastMessageTime = (float)m_timer.GetAbsoluteTime();
+    switch (uMsg) {
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+            m_dwMouseButtons |= uMsg == WM_LBUTTONDOWN ? MK_LBUTTON : uMsg == WM_RBUTTONDOWN ? MK_RBUTTON : MK_MBUTTON;
+            if (m_hWnd) SDL_CaptureMouse(SDL_TRUE);
+            break;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP:
+            m_dwMouseButtons = 0;
+            if (m_hWnd) SDL_CaptureMouse(SDL_FALSE);
+            break;
+        case WM_MOUSEMOVE: m_bMouseMoved = true; break;
+        case WM_KEYDOWN:
+            if (wParam == VK_HOME) ResetMouse();
+            if (wParam == VK_PAUSE) m_bAutoAnimate = !m_bAutoAnimate;
+            break;
+        case WM_PAINT:
+            if (m_bLoading) ShowMessage("Loading... Please wait");
+            break;
+        case WM_CONTEXTMENU: return 0;
+        default: break;
+    }
+    if (uMsg == WM_ENTERMENULOOP) UpdateMenuState();
+    if (uMsg == WM_ACTIVATEAPP || uMsg == WM_COMMAND || uMsg == WM_ENTERMENULOOP || uMsg == WM_ENTERSIZEMOVE) {
+        m_nStatsSkip = 2;
+        ResetMouse();
+    }
+    return CD3DApplication::MsgProc(hWnd, uMsg, wParam, lParam);
+}

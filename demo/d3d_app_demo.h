@@ -1,0 +1,89 @@
+// CD3DAppDemo: the demo base layer between the framework (CD3DApplication) and the application.
+//
+// What it is for: the surroundings every demo shares — media and effect directories, the
+// keyboard state read each frame, a frame rate with a per-frame time step (m_fFrameStep), the
+// frame-statistics text, the loading message, automatic hiding of the cursor in full screen,
+// back-buffer and depth-surface bookkeeping with their format checks, and the report of device
+// resources left registered when the device objects are deleted.
+// What it is not: the picture; the application overrides Render and DrawOverlay.
+// How it is used: derive; call the base version first in OneTimeSceneInit, InitDeviceObjects,
+// RestoreDeviceObjects and FrameMove, and last in InvalidateDeviceObjects, DeleteDeviceObjects
+// and FinalCleanup; pass unhandled messages to CD3DAppDemo::MsgProc.
+#pragma once
+
+#include <string>
+
+#include "platform/framework/d3d_application.h"
+#include "platform/os/keyboard_state.h"
+
+class CD3DAppDemo : public CD3DApplication {
+public:
+    CD3DAppDemo();
+    ~CD3DAppDemo() override;
+
+    // ---- framework slots the layer overrides ----
+    HRESULT Render3DEnvironment() override;
+    void UpdateStats() override;
+    HRESULT OneTimeSceneInit() override;
+    HRESULT InitDeviceObjects() override;
+    HRESULT RestoreDeviceObjects() override;
+    HRESULT FrameMove() override;
+    HRESULT Render() override;
+    HRESULT InvalidateDeviceObjects() override;
+    HRESULT DeleteDeviceObjects() override;
+    HRESULT FinalCleanup() override;
+    LRESULT MsgProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+
+    // ---- the layer's own virtual operations ----
+    // Called when the window's menu is about to open.
+    virtual HRESULT UpdateMenuState() { return S_OK; }
+    // The text overlay, drawn inside the scene.
+    virtual HRESULT DrawOverlay();
+
+    // ---- services for the rest of the program ----
+    // The path of an existing file, or "" when none is found: the name against the current
+    // directory, else its file part in the current directory, else its file part in the media
+    // directory. '\' separates directories as '/' does.
+    std::string FindMediaFile(const char* pszName) const;
+    // A one-line centred message over the window until the next frame is presented.
+    void ShowMessage(const char* pszText);
+    // CheckDeviceFormat on the current device; E_NOTIMPL without one.
+    HRESULT CheckResourceFormat(DWORD dwUsage, D3DRESOURCETYPE type, D3DFORMAT format);
+    // Frames per second; m_fFrameStep = 1 / max(fps, 10) when fps > 0, else 1/60.
+    void SetFrameRate(float fFPS);
+    // The framework's windowed/full-screen toggle; a failure ends the program.
+    HRESULT ToggleFullscreenOrExit();
+
+    float GetFrameStep() const { return m_fFrameStep; }
+    int GetStatsSkip() const { return m_nStatsSkip; }
+
+protected:
+    std::string m_strMediaDir;
+    bool m_bAutoAnimate = false;
+    bool m_bLoading = true;
+    CKeyboardDevice* m_pKeyboard = nullptr;
+    BYTE m_abKeyState[256] = {};
+    float m_fFrameStep = 1.0f / 60.0f;
+    float m_fCursorHideDelay = 1.0f;
+    bool m_bCursorIdle = false;
+    float m_fLastMessageTime = 0.0f;
+    int m_nStatsSkip = 0;
+    IDirect3DSurface9* m_pBackBuffer = nullptr;
+    IDirect3DSurface9* m_pDepthStencil = nullptr;
+    D3DFORMAT m_fmtDepthStencil = D3DFMT_UNKNOWN;
+    DWORD m_dwBackBufferUsage = 0;
+
+private:
+    void ReadKeyboard();
+    void UpdateCursor();
+    void ResetMouse();
+
+    // Mouse buttons down (MK_ flags) and whether the cursor moved since the last frame; the
+    // cursor hiding reads them.
+    WPARAM m_dwMouseButtons = 0;
+    bool m_bMouseMoved = false;
+    double m_fCursorIdleStart = 0.0;
+    // Frame-rate measurement.
+    int m_nStatsFrames = 0;
+    double m_fStatsStart = 0.0;
+};

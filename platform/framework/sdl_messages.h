@@ -1,0 +1,26 @@
+// SDL events turned into the window messages the program handles.
+//
+// What it is for: the framework's message loop; one SDL event may become several messages
+// (a right-button release is followed by WM_CONTEXTMENU, as on the original platform; a resize is
+// bracketed by WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE).
+// What it is not: a window; it only translates.
+#pragma once
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/framework/window_messages.h"
+
+struct WindowMessage {
+    UINT uMsg;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// The virtual-key code of an SDL key (0 when it has none).
+WPARAM VirtualKeyFromSdl(SDL_Keycode key, SDL_Scancode scancode);
+
+// Appends the messages for one event. WM_SIZE carries the window's drawable size in pixels,
+// read from pWindow (null: the event's own size).
+void TranslateSdlEvent(const SDL_Event& event, SDL_Window* pWindow, std::vector<WindowMessage>* pMessages);
