@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/d3dx/d3dx9_tex.h"
+#include "platform/d3dx/dds_file.h"
 #include "platform/d3dx/image_file.h"
 #include "platform/d3dx/pixel_format.h"
 #include "platform/d3dx/texture_transfer.h"
@@ -240,6 +241,72 @@ TEST_F(D3DXTextureGpuTest, BackBufferScreenshotIsA24BitBmpOfTheFrame) {
     std::memcpy(&bottom, shot.Surface(0, 0).data() + (kHeight - 1) * kWidth * 4, 4);
     EXPECT_EQ(D3DCOLOR_XRGB(10, 20, 30), top);  // the band cleared at the top stays at the top
     EXPECT_EQ(D3DCOLOR_XRGB(200, 100, 50), bottom);
+}
+
+}  // namespace
+
+namespace {
+
+// Device profiles that refuse what a file asks for: the functions adapt the request.
+TEST(D3DXTextureProfileTest, PowerOfTwoDeviceGetsTheFileInTheCornerOfARoundedTexture) {
+    const std::string path = std::string(GF_TESTDATA_DIR) + "/tga/pillow-200x32_rgba_bl_raw.tga";
+    std::ifstream probe(path);
+    if (!probe) GTEST_SKIP() << "no test data";
+    IDirect3DDevice9* pDevice = CreateTestDevice("pow2-only");
+    ASSERT_NE(nullptr, pDevice);
+    IDirect3DTexture9* pTexture = nullptr;
+    ASSERT_EQ(D3D_OK, D3DXCreateTextureFromFileExA(pDevice, path.c_str(), D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2,
+                                                   D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
+                                                   D3DX_DEFAULT, 0, nullptr, nullptr, &pTexture));
+    D3DSURFACE_DESC desc;
+    pTexture->GetLevelDesc(0, &desc);
+    EXPECT_EQ(256u, desc.Width);
+    EXPECT_EQ(32u, desc.Height);
+    EXPECT_EQ(9u, pTexture->GetLevelCount());
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(D3D_OK, pTexture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY));
+    std::uint32_t inside, outside;
+    std::memcpy(&inside, static_cast<const BYTE*>(locked.pBits) + 199 * 4, 4);
+    std::memcpy(&outside, static_cast<const BYTE*>(locked.pBits) + 200 * 4, 4);
+    pTexture->UnlockRect(0);
+    EXPECT_NE(0u, inside);
+    EXPECT_EQ(0u, outside);  // beyond the picture: transparent black
+    pTexture->Release();
+    pDevice->Release();
+}
+
+TEST(D3DXTextureProfileTest, SixteenBitCubeFileOnADeviceWithoutThemBecomesFloat) {
+    ScratchDir dir;
+    TextureImage cube;
+    ASSERT_TRUE(cube.Allocate(D3DFMT_A16B16G16R16, true, 4, 4, 1));
+    const WORD texel[4] = {65535, 32768, 0, 13107};
+    for (auto& s : cube.surfaces)
+        for (size_t i = 0; i < s.size(); i += 8) std::memcpy(s.data() + i, texel, 8);
+    std::vector<BYTE> bytes;
+    std::string reason;
+    ASSERT_TRUE(EncodeDds(cube, &bytes, &reason)) << reason;
+    const std::string path = dir.Write("cache.dds", bytes);
+
+    IDirect3DDevice9* pDevice = CreateTestDevice("float-no-rgba16-cube");
+    ASSERT_NE(nullptr, pDevice);
+    IDirect3DCubeTexture9* pCube = nullptr;
+    ASSERT_EQ(D3D_OK, D3DXCreateCubeTextureFromFileExA(pDevice, path.c_str(), D3DX_DEFAULT, D3DX_FROM_FILE, 0,
+                                                       D3DFMT_FROM_FILE, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
+                                                       D3DX_FILTER_NONE, 0, nullptr, nullptr, &pCube));
+    D3DSURFACE_DESC desc;
+    pCube->GetLevelDesc(0, &desc);
+    EXPECT_EQ(D3DFMT_A32B32G32R32F, desc.Format);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(D3D_OK, pCube->LockRect(D3DCUBEMAP_FACE_NEGATIVE_Z, 0, &locked, nullptr, D3DLOCK_READONLY));
+    float rgba[4];
+    std::memcpy(rgba, locked.pBits, sizeof rgba);
+    pCube->UnlockRect(D3DCUBEMAP_FACE_NEGATIVE_Z, 0);
+    EXPECT_FLOAT_EQ(1.0f, rgba[0]);
+    EXPECT_FLOAT_EQ(32768.0f / 65535.0f, rgba[1]);
+    EXPECT_FLOAT_EQ(0.0f, rgba[2]);
+    EXPECT_FLOAT_EQ(0.2f, rgba[3]);
+    pCube->Release();
+    pDevice->Release();
 }
 
 }  // namespace
