@@ -72,6 +72,8 @@ std::vector<SampledCase> SampledCases() {
     };
 }
 
+void PrintTo(const SampledCase& c, std::ostream* os) { *os << c.name; }
+
 class SampledFormatTest : public HeadlessDeviceTest, public ::testing::WithParamInterface<SampledCase> {};
 
 TEST_P(SampledFormatTest, UploadedTexelsSampleAsTheirValues) {
@@ -140,6 +142,8 @@ std::vector<RenderCase> RenderCases() {
         {"G32R32F", D3DFMT_G32R32F, {3.0f, 1e5f, 9, 9}, Raw<float>({3.0f, 1e5f})},
     };
 }
+
+void PrintTo(const RenderCase& c, std::ostream* os) { *os << c.name; }
 
 class RenderFormatTest : public HeadlessDeviceTest, public ::testing::WithParamInterface<RenderCase> {};
 
