@@ -11,6 +11,8 @@
 // D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
 // D3DX_FILTER_NONE, 0, &info, nullptr, &texture). A file that cannot be used is reported on the
 // debug output with its name and the reason; the call then fails and creates nothing.
+// Textures are filled through LockRect, so those made or filled here must be lockable (managed,
+// system-memory or dynamic); render targets are read back through GetRenderTargetData.
 #pragma once
 
 #include "platform/d3d/d3d9.h"
@@ -70,8 +72,9 @@ struct PALETTEENTRY {
 using LPD3DXFILL2D = void (*)(D3DXVECTOR4* pOut, const D3DXVECTOR2* pTexCoord, const D3DXVECTOR2* pTexelSize,
                               void* pData);
 
-// Width, Height: 0 or D3DX_DEFAULT give 256 (rounded to the device's needs). MipLevels 0 or
-// D3DX_DEFAULT give the full chain down to 1 x 1.
+// Adjusted to what the device supports (texture_requirements.h): a size of 0 or D3DX_DEFAULT
+// takes the other side's (256 when both are), MipLevels 0 or D3DX_DEFAULT give the full chain down
+// to 1 x 1, an unsupported format is replaced by the nearest supported one.
 HRESULT D3DXCreateTexture(IDirect3DDevice9* pDevice, UINT Width, UINT Height, UINT MipLevels, DWORD Usage,
                           D3DFORMAT Format, D3DPOOL Pool, IDirect3DTexture9** ppTexture);
 
@@ -103,9 +106,10 @@ HRESULT D3DXCreateCubeTextureFromFileExA(IDirect3DDevice9* pDevice, const char* 
                                          DWORD MipFilter, D3DCOLOR ColorKey, D3DXIMAGE_INFO* pSrcInfo,
                                          PALETTEENTRY* pPalette, IDirect3DCubeTexture9** ppCubeTexture);
 
-// D3DXIFF_DDS only: 2D and cube textures with all their levels, in A8R8G8B8, X8R8G8B8, A8B8G8R8,
-// A4R4G4B4, A8, A16B16G16R16, A16B16G16R16F or A32B32G32R32F. Written to a temporary name in the
-// same directory and renamed, so an interrupted save never leaves a broken file.
+// D3DXIFF_DDS: 2D and cube textures with all their levels, in A8R8G8B8, X8R8G8B8, A8B8G8R8,
+// A4R4G4B4, A8, A16B16G16R16, A16B16G16R16F or A32B32G32R32F. D3DXIFF_BMP and D3DXIFF_PNG: level 0
+// (of the +X face for cubes). Written to a temporary name in the same directory and renamed, so
+// an interrupted save never leaves a broken file.
 HRESULT D3DXSaveTextureToFileA(const char* pDestFile, D3DXIMAGE_FILEFORMAT DestFormat,
                                IDirect3DBaseTexture9* pSrcTexture, const PALETTEENTRY* pSrcPalette);
 
