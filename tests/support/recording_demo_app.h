@@ -37,6 +37,8 @@ public:
     const D3DPRESENT_PARAMETERS& PresentParameters() const { return m_d3dpp; }
     const std::string& MediaDir() const { return m_strMediaDir; }
     IDirect3DDevice9* Device() const { return m_pd3dDevice; }
+    HWND Window() const { return m_hWnd; }
+    const char* DeviceStats() const { return m_strDeviceStats; }
     D3DFORMAT DepthStencilFormat() const { return m_fmtDepthStencil; }
     bool IsWindowed() const { return m_bWindowed; }
     void SetFixedFrameStep(double fSeconds) { m_timer.SetFixedStep(fSeconds); }
