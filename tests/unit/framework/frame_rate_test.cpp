@@ -71,3 +71,39 @@ TEST_F(FrameRate, StatisticsTextNamesDifferingFormatsAndMultisampling) {
     app.SendMessage(WM_CLOSE, 0, 0);
 }
 }  // namespace
+
+namespace {
+// Counts the menu-state updates.
+class CMenuCountingApp : public CRecordingDemoApp {
+public:
+    using CRecordingDemoApp::CRecordingDemoApp;
+    HRESULT UpdateMenuState() override {
+        ++nMenuUpdates;
+        return S_OK;
+    }
+    int nMenuUpdates = 0;
+};
+
+TEST_F(FrameRate, DisturbingMessagesRestartTheMeasurement) {
+    CMenuCountingApp app(&device);
+    ASSERT_EQ(app.Create(nullptr), S_OK);
+    struct Case {
+        UINT uMsg;
+        WPARAM wParam;
+        int nSkip;
+    };
+    const Case cases[] = {
+        {WM_ACTIVATEAPP, 1, 2}, {WM_COMMAND, 40100, 2}, {WM_ENTERMENULOOP, 0, 2},
+        {WM_ENTERSIZEMOVE, 0, 2}, {WM_KEYDOWN, 'A', 0}, {WM_MOUSEMOVE, 0, 0},
+    };
+    for (const Case& c : cases) {
+        app.RunFrames(2);
+        ASSERT_EQ(app.GetStatsSkip(), 0);
+        app.SendMessage(c.uMsg, c.wParam, 0);
+        EXPECT_EQ(app.GetStatsSkip(), c.nSkip) << c.uMsg;
+        if (c.uMsg == WM_ENTERSIZEMOVE) app.SendMessage(WM_EXITSIZEMOVE, 0, 0);
+    }
+    EXPECT_EQ(app.nMenuUpdates, 1);
+    app.SendMessage(WM_CLOSE, 0, 0);
+}
+}  // namespace
