@@ -2,18 +2,23 @@
 //
 //   glimmerfall-tool make-media DIR   writes the default media (meshes, light environments,
 //                                      textures, font) into the existing directory DIR
+//   glimmerfall-tool make-lem IN [--face-size N] [--name NAME] -o OUT.lem
+//                                      turns a Radiance panorama into a light environment
 //
 // Errors are one line on standard error and exit code 1.
+#include "tools/importer/make_lem.h"
 #include "tools/mediagen/media_generator.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: glimmerfall-tool make-media DIR\n");
+    std::fprintf(stderr, "usage: glimmerfall-tool make-media DIR\n"
+                         "       glimmerfall-tool make-lem IN [--face-size N] [--name NAME] -o OUT.lem\n");
     return 1;
 }
 
@@ -26,6 +31,7 @@ int main(int argc, char** argv) {
         if (argc != 3) return Usage();
         return GenerateDefaultMedia(argv[2], true) ? 0 : 1;
     }
+    if (command == "make-lem") return RunMakeLem(std::vector<std::string>(argv + 2, argv + argc));
     std::fprintf(stderr, "glimmerfall-tool: unknown command \"%s\"\n", command.c_str());
     return Usage();
 }

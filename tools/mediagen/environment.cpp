@@ -53,8 +53,8 @@ void AddDiscLights(const std::vector<DiscLight>& lights, CubeFaces& faces) {
     }
 }
 
-CubeFaces RenderEnvironment(const Environment& env, int faceSize) {
-    CubeFaces faces = RenderBackground(env, faceSize, 2);
+CubeFaces RenderEnvironment(const Environment& env, int faceSize, int samples) {
+    CubeFaces faces = RenderBackground(env, faceSize, samples);
     AddDiscLights(env.lights, faces);
     return faces;
 }

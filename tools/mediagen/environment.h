@@ -36,5 +36,5 @@ double DiscSolidAngle(double radius);
 CubeFaces RenderBackground(const Environment& env, int faceSize, int samples);
 // Adds every disc light's energy to the faces (see the header comment).
 void AddDiscLights(const std::vector<DiscLight>& lights, CubeFaces& faces);
-// Background with 2 × 2 samples per texel, then the lights.
-CubeFaces RenderEnvironment(const Environment& env, int faceSize);
+// Background with `samples` × `samples` samples per texel, then the lights.
+CubeFaces RenderEnvironment(const Environment& env, int faceSize, int samples = 2);

@@ -1,14 +1,15 @@
 // Writing a light environment: its .lem file and its two Radiance pictures.
 //
 // What it is for: turning an Environment into "<name>.lem" naming "<name>_env" (a vertical cross
-// of 256-texel faces with its mip chain in the square layout, 1024 × 1024) and "<name>_irr" (a
-// plain vertical cross of the irradiance, 32-texel faces), as the light-environment loader
-// reads them.
+// with its mip chain in the square layout: 256-texel faces make a 1024 × 1024 picture) and
+// "<name>_irr" (a plain vertical cross of the irradiance, 32-texel faces), as the
+// light-environment loader reads them. Used by the default media and by the importer.
 // What it is not: the description of any scene (scenes/), nor the loader.
-// How it is used: WriteLightEnvironment(dir, scene) for each of LightEnvironmentScenes().
+// How it is used: WriteLightEnvironment("media/grace.lem", "grace", comment,
+// MakeLightEnvironmentPictures(env)).
 #pragma once
 
-#include "tools/mediagen/scene_shapes.h"
+#include "tools/mediagen/environment.h"
 
 #include <string>
 
@@ -22,7 +23,11 @@ struct LightEnvironmentPictures {
     CubeFaces irradiance;
     FloatPicture irradianceCross;
 };
-LightEnvironmentPictures MakeLightEnvironmentPictures(const Environment& env);
+// `samples` × `samples` background samples per environment texel (more for detailed sources).
+LightEnvironmentPictures MakeLightEnvironmentPictures(const Environment& env, int faceSize = kEnvironmentFaceSize,
+                                                      int samples = 2);
 
-// Writes the .lem file and both pictures into `directory`; false on the first failure.
-bool WriteLightEnvironment(const std::string& directory, const LightEnvironmentScene& scene);
+// Writes both pictures (`pictureName` + "_env.hdr" and "_irr.hdr", beside the .lem file), then
+// the .lem file naming them. On failure nothing of the three is left behind and false is returned.
+bool WriteLightEnvironment(const std::string& lemPath, const std::string& pictureName, const std::string& comment,
+                           const LightEnvironmentPictures& pictures);

@@ -6,6 +6,7 @@
 #include "tools/mediagen/light_environment_files.h"
 #include "tools/mediagen/logo.h"
 #include "tools/mediagen/marble.h"
+#include "tools/mediagen/scene_shapes.h"
 #include "tools/mediagen/sphere_mesh.h"
 #include "tools/mediagen/tga_writer.h"
 
@@ -64,7 +65,9 @@ bool GenerateDefaultMedia(const std::string& directory, bool verbose) {
     if (!WriteMarble(directory) || !WriteFontAndLogo(directory)) return false;
     for (const LightEnvironmentScene& scene : LightEnvironmentScenes()) {
         step(("light environment " + scene.name).c_str());
-        if (!WriteLightEnvironment(directory, scene)) return Fail("cannot write light environment " + scene.name);
+        const LightEnvironmentPictures pictures = MakeLightEnvironmentPictures(scene.build());
+        if (!WriteLightEnvironment(directory + "/" + scene.name + ".lem", scene.name, scene.description, pictures))
+            return Fail("cannot write light environment " + scene.name);
     }
     return true;
 }

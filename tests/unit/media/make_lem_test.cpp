@@ -1,0 +1,188 @@
+#include "tools/importer/make_lem.h"
+
+#include "content/hdr_image.h"
+#include "content/radiance_writer.h"
+#include "support/scratch_dir.h"
+#include "tools/mediagen/cube_faces.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <cmath>
+#include <functional>
+#include <set>
+
+namespace {
+
+// A smooth, strictly positive function of direction with a different pattern in each channel.
+Vec3 Known(const Vec3& d) { return {1.0 + 0.5 * d.x + 0.3 * d.y, 1.0 + 0.6 * d.z, 2.0 + d.x * d.y + 0.5 * d.y}; }
+
+FloatPicture LatLong(int height, const std::function<Vec3(const Vec3&)>& f) {
+    FloatPicture p{2 * height, height, {}};
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            // Centre looking towards +Z, left edge towards −Z, top row up.
+            const double azimuth = ((x + 0.5) / p.width - 0.5) * 2 * M_PI, polar = (y + 0.5) / p.height * M_PI;
+            const Vec3 c = f({std::sin(polar) * std::sin(azimuth), std::cos(polar), std::sin(polar) * std::cos(azimuth)});
+            p.rgb.insert(p.rgb.end(), {(float)c.x, (float)c.y, (float)c.z});
+        }
+    return p;
+}
+
+CubeFaces Faces(int a, const std::function<Vec3(const Vec3&)>& f) {
+    CubeFaces faces(a);
+    for (int face = 0; face < 6; ++face)
+        for (int y = 0; y < a; ++y)
+            for (int x = 0; x < a; ++x) faces.Texel(face, x, y) = f(CubeTexelCentreDirection(face, x, y, a));
+    return faces;
+}
+
+// −X, +Z, +X, −Z across the middle row; +Y above +Z, −Y below it.
+FloatPicture HorizontalCross(int a, const std::function<Vec3(const Vec3&)>& f) {
+    const CubeFaces faces = Faces(a, f);
+    const int place[6][2] = {{2, 1}, {0, 1}, {1, 0}, {1, 2}, {1, 1}, {3, 1}};
+    FloatPicture p{4 * a, 3 * a, std::vector<float>((size_t)12 * a * a * 3, 0.0f)};
+    for (int face = 0; face < 6; ++face)
+        for (int y = 0; y < a; ++y)
+            for (int x = 0; x < a; ++x) {
+                const Vec3& c = faces.Texel(face, x, y);
+                float* out = &p.rgb[((size_t)(place[face][1] * a + y) * p.width + place[face][0] * a + x) * 3];
+                out[0] = (float)c.x, out[1] = (float)c.y, out[2] = (float)c.z;
+            }
+    return p;
+}
+
+Vec3 SampleLevel0(const CHDRImage& image, int face, int i, int j) {
+    HDRFACERECT r;
+    EXPECT_EQ(image.GetFaceRect(0, face, &r), S_OK);
+    const int x = r.xStep > 0 ? r.x + j : r.x + r.width - 1 - j, y = r.yStep > 0 ? r.y + i : r.y + r.height - 1 - i;
+    const float* p = reinterpret_cast<const float*>(image.GetPixel(x, y));
+    return {p[0], p[1], p[2]};
+}
+
+struct LayoutCase {
+    const char* name;
+    std::function<FloatPicture()> picture;
+};
+
+class MakeLemLayouts : public testing::TestWithParam<LayoutCase> {};
+
+// Imported, then sampled on the cube through the reader's face table, the environment is the
+// function the picture was made of; the irradiance picture comes along.
+TEST_P(MakeLemLayouts, RoundTripMatchesTheFunction) {
+    ScratchDir dir;
+    const FloatPicture source = GetParam().picture();
+    ASSERT_EQ(SaveRadiance(dir.File("in.hdr"), source.width, source.height, source.rgb.data()), S_OK);
+    MakeLemOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseMakeLemOptions({dir.File("in.hdr"), "--face-size", "32", "-o", dir.File("out.lem")}, options, error));
+    ASSERT_TRUE(MakeLem(options, error)) << error;
+    CHDRImage env, irr;
+    ASSERT_EQ(env.LoadRadiance(dir.File("out_env.hdr").c_str()), S_OK);
+    ASSERT_EQ(irr.LoadRadiance(dir.File("out_irr.hdr").c_str()), S_OK);
+    ASSERT_EQ(env.GetWidth(), 128u);
+    ASSERT_EQ(env.GetLevelCount(), 4);
+    for (int face = 0; face < 6; ++face)
+        for (int i = 0; i < 32; i += 3)
+            for (int j = 0; j < 32; j += 3) {
+                const Vec3 expected = Known(CubeTexelCentreDirection(face, j, i, 32)), got = SampleLevel0(env, face, i, j);
+                EXPECT_NEAR(got.x, expected.x, 0.03 * expected.x) << "face " << face << " " << j << "," << i;
+                EXPECT_NEAR(got.y, expected.y, 0.03 * expected.y) << "face " << face << " " << j << "," << i;
+                EXPECT_NEAR(got.z, expected.z, 0.03 * expected.z) << "face " << face << " " << j << "," << i;
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, MakeLemLayouts,
+    testing::Values(LayoutCase{"LatLong", [] { return LatLong(128, Known); }},
+                    LayoutCase{"VerticalCross", [] { return VerticalCross(Faces(48, Known)); }},
+                    LayoutCase{"HorizontalCross", [] { return HorizontalCross(48, Known); }}),
+    [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+TEST(MakeLem, ConstantPanoramaGivesConstantIrradiance) {
+    ScratchDir dir;
+    const FloatPicture source = LatLong(64, [](const Vec3&) { return Vec3{1.5, 2.0, 3.5}; });
+    ASSERT_EQ(SaveRadiance(dir.File("flat.hdr"), source.width, source.height, source.rgb.data()), S_OK);
+    MakeLemOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseMakeLemOptions({dir.File("flat.hdr"), "--name", "even", "-o", dir.File("flat.lem")}, options, error));
+    ASSERT_TRUE(MakeLem(options, error)) << error;
+    CHDRImage irr;
+    ASSERT_EQ(irr.LoadRadiance(dir.File("even_irr.hdr").c_str()), S_OK);
+    for (int face = 0; face < 6; ++face)
+        for (int i = 0; i < 32; i += 7) {
+            const Vec3 e = SampleLevel0(irr, face, i, 31 - i);
+            // RGBE keeps steps of 1/256 of the exponent's power of two, here 4.
+            EXPECT_NEAR(e.x, 1.5, 0.02);
+            EXPECT_NEAR(e.y, 2.0, 0.02);
+            EXPECT_NEAR(e.z, 3.5, 0.02);
+        }
+}
+
+bool DirectoryHoldsOnly(const std::string& path, const std::set<std::string>& names) {
+    DIR* d = opendir(path.c_str());
+    bool only = true;
+    while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.' && !names.count(e->d_name)) only = false;
+    closedir(d);
+    return only;
+}
+
+// Bad input is one reason and nothing written.
+TEST(MakeLem, RefusesWhatItCannotConvertAndWritesNothing) {
+    ScratchDir dir;
+    std::vector<float> wide(300 * 100 * 3, 1.0f);
+    ASSERT_EQ(SaveRadiance(dir.File("wide.hdr"), 300, 100, wide.data()), S_OK);
+    dir.Write("text.hdr", std::string("not a picture\n"));
+    const struct {
+        const char* input;
+        const char* reason;
+    } cases[] = {{"wide.hdr", "unknown layout 300 x 100"}, {"text.hdr", "text.hdr"}, {"missing.hdr", "missing.hdr"}};
+    for (const auto& c : cases) {
+        MakeLemOptions options;
+        std::string error;
+        ASSERT_TRUE(ParseMakeLemOptions({dir.File(c.input), "-o", dir.File("out.lem")}, options, error));
+        EXPECT_FALSE(MakeLem(options, error)) << c.input;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+    EXPECT_TRUE(DirectoryHoldsOnly(dir.Path(), {"wide.hdr", "text.hdr"}));
+}
+
+TEST(MakeLem, OptionsAreCheckedBeforeAnyWork) {
+    const struct {
+        std::vector<std::string> args;
+        const char* reason;  // empty: accepted
+    } cases[] = {
+        {{"in.hdr", "-o", "out.lem"}, ""},
+        {{"in.hdr", "--face-size", "64", "--name", "hall", "-o", "dir/out.lem"}, ""},
+        {{"in.hdr"}, "usage"},
+        {{"-o", "out.lem"}, "usage"},
+        {{"in.hdr", "-o"}, "needs a value"},
+        {{"in.hdr", "--face-size", "100", "-o", "out.lem"}, "power of two"},
+        {{"in.hdr", "--face-size", "2", "-o", "out.lem"}, "power of two"},
+        {{"in.hdr", "--face-size", "64x", "-o", "out.lem"}, "power of two"},
+        {{"in.hdr", "--name", "my hall", "-o", "out.lem"}, "must not hold blanks"},
+        {{"in.hdr", "--fast", "-o", "out.lem"}, "unknown option"},
+        {{"a.hdr", "b.hdr", "-o", "out.lem"}, "more than one"},
+    };
+    for (const auto& c : cases) {
+        MakeLemOptions options;
+        std::string error;
+        const bool ok = ParseMakeLemOptions(c.args, options, error);
+        if (!*c.reason) {
+            EXPECT_TRUE(ok) << error;
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        }
+    }
+    MakeLemOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseMakeLemOptions({"in.hdr", "-o", "some/dir/studio.lem"}, options, error));
+    EXPECT_EQ(options.name, "studio");
+    EXPECT_EQ(options.faceSize, 256);
+}
+
+}  // namespace
