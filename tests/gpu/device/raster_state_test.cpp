@@ -171,6 +171,23 @@ TEST_F(RasterStateTest, ClearIsLimitedToViewportAndScissorAndSetRenderTargetRese
     EXPECT_EQ(reset.Height, kHeight);
 }
 
+TEST_F(RasterStateTest, StencilMarksAndMasksPixels) {
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+    m_pDevice->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
+    m_pDevice->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+    m_pDevice->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+    m_pDevice->SetRenderState(D3DRS_STENCILREF, 1);
+    m_pDevice->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+    m_pDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+    DrawRect(0, 0, 16, 64, 0.5f, kRed);  // marks the left quarter only
+    m_pDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+    m_pDevice->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+    m_pDevice->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+    DrawRect(0, 0, 64, 64, 0.5f, kBlue);
+    EXPECT_EQ(Pixel(8, 8), 0x0000FFu);
+    EXPECT_EQ(Pixel(20, 8), 0u);
+}
+
 TEST_F(RasterStateTest, AlphaTestComparesAgainstAlphaRef) {
     m_pDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
     m_pDevice->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
