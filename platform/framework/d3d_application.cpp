@@ -299,7 +299,12 @@ void CD3DApplication::ApplyWindowMode() {
 HRESULT CD3DApplication::AdjustWindowForChange() {
     if (!m_hWnd) return S_OK;
     SDL_Window* pWindow = (SDL_Window*)m_hWnd;
+    bool bFullscreenNow = (SDL_GetWindowFlags(pWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!m_bWindowed && !bFullscreenNow) SDL_GetWindowSize(pWindow, &m_nWindowedWidth, &m_nWindowedHeight);
     if (SDL_SetWindowFullscreen(pWindow, m_bWindowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return E_FAIL;
+    // Not every window manager gives the window its size back when full screen ends.
+    if (m_bWindowed && bFullscreenNow && m_nWindowedWidth > 0)
+        SDL_SetWindowSize(pWindow, m_nWindowedWidth, m_nWindowedHeight);
     return S_OK;
 }
 
@@ -377,7 +382,8 @@ void CD3DApplication::HandleSizeChange(WPARAM wParam, LPARAM lParam) {
         Pause(false);
     }
     UINT width = LOWORD((std::uintptr_t)lParam), height = HIWORD((std::uintptr_t)lParam);
-    if (!m_pd3dDevice || !m_bWindowed || width == 0 || height == 0) return;
+    // Desktop full screen is a window too: its size can change after the switch.
+    if (!m_pd3dDevice || width == 0 || height == 0) return;
     if (width == m_d3dpp.BackBufferWidth && height == m_d3dpp.BackBufferHeight) return;
     m_d3dpp.BackBufferWidth = width;
     m_d3dpp.BackBufferHeight = height;

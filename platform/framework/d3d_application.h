@@ -159,6 +159,8 @@ private:
     std::function<void(int, int)> m_contextMenu;
     int m_nPauseCount = 1;  // paused until Create has finished
     bool m_bMinimized = false;
+    int m_nWindowedWidth = 0;  // the window's size before full screen
+    int m_nWindowedHeight = 0;
     bool m_bHeadless = false;
     int m_nHeadlessFrames = 0;
     bool m_bQuit = false;

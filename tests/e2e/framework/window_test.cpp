@@ -71,6 +71,19 @@ TEST_F(FrameworkRun, RealWindowRunsResizesAndClosesWithoutWarnings) {
     EXPECT_EQ(app.BackBufferDesc().Width, 800u);
     EXPECT_EQ(app.BackBufferDesc().Height, 600u);
 
+    // Desktop full screen covers the private server's whole screen; back again restores the size.
+    app.SendMessage(WM_COMMAND, IDM_TOGGLEFULLSCREEN, 0);
+    EXPECT_EQ(app.RunFrames(10), 10);
+    EXPECT_FALSE(app.IsWindowed());
+    EXPECT_EQ(app.BackBufferDesc().Width, 1280u);
+    EXPECT_EQ(app.BackBufferDesc().Height, 1024u);
+    app.SendMessage(WM_COMMAND, IDM_TOGGLEFULLSCREEN, 0);
+    EXPECT_EQ(app.RunFrames(10), 10);
+    EXPECT_TRUE(app.IsWindowed());
+    EXPECT_EQ(app.BackBufferDesc().Width, 800u);
+    EXPECT_EQ(app.BackBufferDesc().Height, 600u);
+
+    app.TakeLog();
     app.SendMessage(WM_CLOSE, 0, 0);
     EXPECT_TRUE(app.IsClosed());
     EXPECT_EQ(app.TakeLog(), (Log{"InvalidateDeviceObjects", "DeleteDeviceObjects", "FinalCleanup"}));
