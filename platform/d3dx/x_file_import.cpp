@@ -1,0 +1,177 @@
+#include "platform/d3dx/x_file_import.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr std::uint32_t kMagic = 0x48534D58;  // "XMSH"
+
+bool WriteAll(int fd, const void* data, size_t size) {
+    const char* p = (const char*)data;
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n <= 0) return false;
+        p += n;
+        size -= (size_t)n;
+    }
+    return true;
+}
+
+// In the child: import, flatten and write the mesh to fd. Returns the exit code.
+int ImportInChild(const char* path, int fd) {
+    Assimp::Importer importer;
+    // Bind pose with the frames' transforms applied, triangles only, the file's own
+    // left-handed coordinates and clockwise winding, identical vertices shared.
+    const unsigned flags = aiProcess_Triangulate | aiProcess_PreTransformVertices | aiProcess_JoinIdenticalVertices |
+                           aiProcess_ConvertToLeftHanded | aiProcess_SortByPType;
+    const aiScene* scene = importer.ReadFile(path, flags);
+    if (!scene) {
+        const char* error = importer.GetErrorString();
+        const std::uint32_t header[2] = {kMagic, 0xFFFFFFFFu};
+        const std::uint32_t length = (std::uint32_t)std::strlen(error);
+        WriteAll(fd, header, sizeof header);
+        WriteAll(fd, &length, 4);
+        WriteAll(fd, error, length);
+        return 0;
+    }
+    std::uint64_t vertices = 0, triangles = 0;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+        const aiMesh* mesh = scene->mMeshes[m];
+        if (!(mesh->mPrimitiveTypes & aiPrimitiveType_TRIANGLE)) continue;
+        vertices += mesh->mNumVertices;
+        for (unsigned f = 0; f < mesh->mNumFaces; ++f) triangles += mesh->mFaces[f].mNumIndices == 3;
+    }
+    if (vertices > GF_MAX_X_MESH_ELEMENTS || triangles > GF_MAX_X_MESH_ELEMENTS) return 3;
+    const std::uint32_t header[3] = {kMagic, (std::uint32_t)vertices, (std::uint32_t)triangles};
+    if (!WriteAll(fd, header, sizeof header)) return 2;
+    for (int pass = 0; pass < 3; ++pass) {
+        std::uint32_t base = 0;
+        for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
+            const aiMesh* mesh = scene->mMeshes[m];
+            if (!(mesh->mPrimitiveTypes & aiPrimitiveType_TRIANGLE)) continue;
+            std::vector<float> floats;
+            std::vector<std::uint32_t> ints;
+            for (unsigned v = 0; pass < 2 && v < mesh->mNumVertices; ++v) {
+                const aiVector3D p = pass == 0 ? mesh->mVertices[v]
+                                               : (mesh->mNormals ? mesh->mNormals[v] : aiVector3D(0, 0, 0));
+                floats.insert(floats.end(), {p.x, p.y, p.z});
+            }
+            for (unsigned f = 0; pass == 2 && f < mesh->mNumFaces; ++f) {
+                const aiFace& face = mesh->mFaces[f];
+                if (face.mNumIndices != 3) continue;
+                for (int k = 0; k < 3; ++k) ints.push_back(base + face.mIndices[k]);
+            }
+            if (!WriteAll(fd, floats.data(), floats.size() * 4) || !WriteAll(fd, ints.data(), ints.size() * 4))
+                return 2;
+            base += mesh->mNumVertices;
+        }
+    }
+    return 0;
+}
+
+double Now() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (double)t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+// Reads everything the child writes until it closes the pipe or the time runs out.
+bool ReadUntilClosed(int fd, std::vector<char>* pOut, double deadline, size_t limit) {
+    char buffer[65536];
+    for (;;) {
+        const double left = deadline - Now();
+        if (left <= 0) return false;
+        pollfd p = {fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, (int)(left * 1000) + 1);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return true;
+        if (pOut->size() + (size_t)n > limit) return false;
+        pOut->insert(pOut->end(), buffer, buffer + n);
+    }
+}
+
+// Turns the child's bytes into the mesh; false with a reason when they do not add up.
+bool DecodeChildOutput(const std::vector<char>& bytes, XFILEMESH* pMesh, std::string* pReason) {
+    std::uint32_t header[3] = {};
+    if (bytes.size() < 8) return *pReason = "the importer gave no result", false;
+    std::memcpy(header, bytes.data(), 8);
+    if (header[0] != kMagic) return *pReason = "the importer gave no result", false;
+    if (header[1] == 0xFFFFFFFFu) {
+        std::uint32_t length = 0;
+        if (bytes.size() >= 12) std::memcpy(&length, bytes.data() + 8, 4);
+        *pReason = bytes.size() == 12 + (size_t)length ? std::string(bytes.data() + 12, length) : "the importer failed";
+        if (pReason->empty()) *pReason = "the importer failed";
+        return false;
+    }
+    if (bytes.size() < 12) return *pReason = "the importer's result is cut short", false;
+    std::memcpy(header, bytes.data(), 12);
+    const std::uint64_t vertices = header[1], triangles = header[2];
+    if (vertices > GF_MAX_X_MESH_ELEMENTS || triangles > GF_MAX_X_MESH_ELEMENTS)
+        return *pReason = "the mesh is larger than the loader allows", false;
+    if (bytes.size() != 12 + vertices * 24 + triangles * 12)
+        return *pReason = "the importer's result is cut short", false;
+    if (vertices == 0 || triangles == 0) return *pReason = "the file holds no triangles", false;
+    const char* at = bytes.data() + 12;
+    pMesh->positions.resize(vertices * 3);
+    pMesh->normals.resize(vertices * 3);
+    pMesh->indices.resize(triangles * 3);
+    std::memcpy(pMesh->positions.data(), at, vertices * 12);
+    std::memcpy(pMesh->normals.data(), at + vertices * 12, vertices * 12);
+    std::memcpy(pMesh->indices.data(), at + vertices * 24, triangles * 12);
+    for (std::uint32_t index : pMesh->indices)
+        if (index >= vertices) return *pReason = "the importer gave an index past the vertices", false;
+    return true;
+}
+
+}  // namespace
+
+bool ImportXFileFlattened(const char* path, XFILEMESH* pMesh, std::string* pReason) {
+    *pMesh = XFILEMESH();
+    if (!path || ::access(path, R_OK) != 0) return *pReason = "the file cannot be opened", false;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return *pReason = "no pipe for the importer", false;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return *pReason = "the importer cannot be started", false;
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        const int code = ImportInChild(path, fds[1]);
+        ::close(fds[1]);
+        ::_exit(code);
+    }
+    ::close(fds[1]);
+    std::vector<char> bytes;
+    const size_t limit = 12 + (size_t)GF_MAX_X_MESH_ELEMENTS * 36 + 4096;
+    const bool complete = ReadUntilClosed(fds[0], &bytes, Now() + GF_X_IMPORT_TIME_LIMIT, limit);
+    ::close(fds[0]);
+    if (!complete) ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!complete) return *pReason = "the importer took too long or gave too much and was stopped", false;
+    if (WIFSIGNALED(status))
+        return *pReason = std::string("the importer crashed on the file (signal ") + std::to_string(WTERMSIG(status)) + ")",
+               false;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return *pReason = WEXITSTATUS(status) == 3 ? "the mesh is larger than the loader allows" : "the importer failed",
+               false;
+    return DecodeChildOutput(bytes, pMesh, pReason);
+}
