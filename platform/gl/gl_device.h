@@ -185,7 +185,6 @@ private:
     std::unique_ptr<GlSamplers> m_samplers;
     GlStreamBuffer m_stream;
     GLuint m_vao = 0;
-    GLuint m_presentFbo = 0;
 
     // Direct3D state
     static constexpr int kStages = 16;

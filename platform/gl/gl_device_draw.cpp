@@ -38,13 +38,13 @@ void GlDevice::ApplyTextures() {
     bool reported = false;
     for (int stage = 0; stage < kStages; ++stage) {
         IDirect3DBaseTexture9* texture = m_apTextures[stage];
-        const GlTextureBinding binding = GlTextureOf(texture);
+        const GLuint name = GlTextureOf(texture);
         if (texture && !reported && m_pRenderTarget->Container() == texture) {
             OutputDebugStringA(kGlMisuseTextureIsTarget);
             reported = true;
         }
-        m_shadow.BindTextureUnit(stage, binding.name);
-        if (binding.name) m_shadow.BindSampler(stage, m_samplers->Apply(stage));
+        m_shadow.BindTextureUnit(stage, name);
+        if (name) m_shadow.BindSampler(stage, m_samplers->Apply(stage));
     }
 }
 

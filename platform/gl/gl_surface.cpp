@@ -42,14 +42,6 @@ void GlSurface::ReleaseGlObjects() {
 ULONG GlSurface::AddRef() { return m_pContainer ? m_pContainer->AddRef() : GlResource::AddRef(); }
 ULONG GlSurface::Release() { return m_pContainer ? m_pContainer->Release() : GlResource::Release(); }
 
-ULONG GlSurface::PublicRefCount() const {
-    if (!m_pContainer) return RefCount();
-    // The container's count, read without changing it.
-    ULONG n = m_pContainer->AddRef();
-    m_pContainer->Release();
-    return n - 1;
-}
-
 HRESULT GlSurface::GetDesc(D3DSURFACE_DESC* pDesc) {
     if (!pDesc) return D3DERR_INVALIDCALL;
     *pDesc = m_desc;
@@ -128,13 +120,4 @@ bool GlSurface::FinishReadBack(bool wait) {
     m_fence = nullptr;
     glGetNamedBufferSubData(m_pbo, 0, GLsizeiptr(m_cpu.size()), m_cpu.data());
     return true;
-}
-
-void GlSurface::ReplaceImage(const GlImage& image, UINT width, UINT height) {
-    if (m_pDevice) m_pDevice->OnSurfaceDestroyed(this);  // its framebuffers refer to the old image
-    ReleaseGlObjects();
-    m_image = image;
-    m_desc.Width = width;
-    m_desc.Height = height;
-    m_nId = NextSurfaceId();
 }

@@ -44,13 +44,9 @@ public:
     bool HasImage() const { return m_image.texture != 0; }
     IUnknown* Container() const { return m_pContainer; }
     std::uint32_t Id() const { return m_nId; }
-    // The reference count that callers see (the container's for texture surfaces).
-    ULONG PublicRefCount() const;
 
     // Starts the asynchronous copy of `source` (same size and format) into this system-memory surface.
     HRESULT BeginReadBack(const GlSurface& source);
-    // Replaces the GL image (the back buffer and automatic depth surface after Reset).
-    void ReplaceImage(const GlImage& image, UINT width, UINT height);
     void ReleaseGlObjects() override;
 
 private:

@@ -98,12 +98,8 @@ HRESULT GlCubeTexture::UnlockRect(D3DCUBEMAP_FACES FaceType, UINT Level) {
     return surface ? surface->UnlockRect() : D3DERR_INVALIDCALL;
 }
 
-GlTextureBinding GlTextureOf(IDirect3DBaseTexture9* texture) {
-    if (!texture) return {};
-    if (texture->GetType() == D3DRTYPE_CUBETEXTURE) {
-        auto* cube = static_cast<GlCubeTexture*>(texture);
-        return {cube->Name(), GL_TEXTURE_CUBE_MAP};
-    }
-    auto* tex = static_cast<GlTexture*>(texture);
-    return {tex->Name(), GL_TEXTURE_2D};
+GLuint GlTextureOf(IDirect3DBaseTexture9* texture) {
+    if (!texture) return 0;
+    if (texture->GetType() == D3DRTYPE_CUBETEXTURE) return static_cast<GlCubeTexture*>(texture)->Name();
+    return static_cast<GlTexture*>(texture)->Name();
 }

@@ -71,9 +71,5 @@ public:
     HRESULT UnlockRect(D3DCUBEMAP_FACES FaceType, UINT Level) override;
 };
 
-// The GL texture behind a base texture made by this device (null for a system-memory texture).
-struct GlTextureBinding {
-    GLuint name = 0;
-    GLenum target = GL_TEXTURE_2D;
-};
-GlTextureBinding GlTextureOf(IDirect3DBaseTexture9* texture);
+// The GL texture behind a base texture made by this device (0 for none or a system-memory texture).
+GLuint GlTextureOf(IDirect3DBaseTexture9* texture);
