@@ -1,5 +1,7 @@
 #include "tools/mediagen/sphere_mesh.h"
 
+#include "content/prim_data.h"
+
 #include "tools/mediagen/vec3.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <string>
 #include <utility>
 
 namespace {
@@ -16,6 +19,7 @@ struct SphereCase {
     std::function<SphereMesh()> build;
     double facing;  // +1: seen from outside, -1: seen from inside
     size_t minFaces, maxFaces;
+    const char* file;  // the generated media file holding it
 };
 
 Vec3 Position(const SphereMesh& m, WORD i) { return {m.vertices[i * 6], m.vertices[i * 6 + 1], m.vertices[i * 6 + 2]}; }
@@ -65,6 +69,22 @@ TEST_P(SphereMeshTest, ClosedWithConsistentWinding) {
     }
 }
 
+// The generated file, read by the program's .pvi reader, holds exactly this mesh.
+TEST_P(SphereMeshTest, GeneratedFileReadsBackAsTheMesh) {
+    const SphereMesh mesh = GetParam().build();
+    PRIMDATA data;
+    ASSERT_EQ(ReadPVIFile((std::string(GF_MEDIA_DIR) + "/" + GetParam().file).c_str(), &data), S_OK);
+    EXPECT_EQ(data.dwVersion, 0x00010001u);
+    EXPECT_EQ(data.dwFVF, (DWORD)(D3DFVF_XYZ | D3DFVF_NORMAL));
+    EXPECT_EQ(data.dwStride, 24u);
+    EXPECT_EQ(data.dwPrimType, (DWORD)D3DPT_TRIANGLELIST);
+    EXPECT_EQ(data.dwNumFaces, mesh.indices.size() / 3);
+    EXPECT_EQ(GetPrimitiveCount(data), mesh.indices.size() / 3);
+    ASSERT_EQ(data.aVertices.size(), mesh.vertices.size() * sizeof(float));
+    EXPECT_EQ(std::memcmp(data.aVertices.data(), mesh.vertices.data(), data.aVertices.size()), 0);
+    EXPECT_EQ(data.aIndices, mesh.indices);
+}
+
 SphereMesh Sky() {
     SphereMesh m = LatLongSphere(64, 32);
     TurnInsideOut(m);
@@ -72,33 +92,8 @@ SphereMesh Sky() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spheres, SphereMeshTest,
-                         testing::Values(SphereCase{"model", [] { return GeodesicSphere(4); }, 1.0, 2000, 8000},
-                                         SphereCase{"sky", Sky, -1.0, 3800, 4200}),
+                         testing::Values(SphereCase{"model", [] { return GeodesicSphere(4); }, 1.0, 2000, 8000, "sphere4.pvi"},
+                                         SphereCase{"sky", Sky, -1.0, 3800, 4200, "sphere_rv_4k.pvi"}),
                          [](const testing::TestParamInfo<SphereCase>& info) { return std::string(info.param.name); });
-
-TEST(PviEncoding, HeaderArraysAndCountsAtTheirOffsets) {
-    const SphereMesh mesh = GeodesicSphere(1);
-    const PVIMESHDESC desc = PviDesc(mesh);
-    const std::vector<std::uint8_t> bytes = EncodePVI(desc);
-    auto dword = [&](size_t at) {
-        return (DWORD)bytes[at] | (DWORD)bytes[at + 1] << 8 | (DWORD)bytes[at + 2] << 16 | (DWORD)bytes[at + 3] << 24;
-    };
-    const DWORD vertices = (DWORD)mesh.vertices.size() / 6, indices = (DWORD)mesh.indices.size();
-    ASSERT_EQ(bytes.size(), 48u + vertices * 24 + indices * 2);
-    EXPECT_EQ(dword(0), 0x00010001u);
-    EXPECT_EQ(dword(4), bytes.size());
-    EXPECT_EQ(dword(8), (DWORD)(D3DFVF_XYZ | D3DFVF_NORMAL));
-    EXPECT_EQ(dword(12), 24u);
-    EXPECT_EQ(dword(16), vertices);
-    EXPECT_EQ(dword(20), indices);
-    EXPECT_EQ(dword(24), indices / 3);
-    EXPECT_EQ(dword(28), 4u);
-    EXPECT_EQ(dword(32), 48u);
-    EXPECT_EQ(dword(36), 48u + vertices * 24);
-    EXPECT_EQ(dword(40), 0u);
-    EXPECT_EQ(dword(44), 0u);
-    EXPECT_EQ(std::memcmp(&bytes[48], mesh.vertices.data(), vertices * 24), 0);
-    for (DWORD i = 0; i < indices; ++i) EXPECT_EQ(bytes[dword(36) + 2 * i] | bytes[dword(36) + 2 * i + 1] << 8, mesh.indices[i]);
-}
 
 }  // namespace
