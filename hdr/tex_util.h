@@ -1,0 +1,147 @@
+// CTexUtil: the one shared object that draws the renderer's image passes.
+//
+// What it is for: screen-aligned quads that read textures and write a render target, in two
+// paths: effect quads through "TexUtil.fxo" (weighted sums of samples - "Mad" - decoded and
+// re-encoded in every encoding pair of hdr/hdr_encoding.h; ghosts), and pre-transformed quads
+// drawn with a program of its own shader set TEXSHADERSET. Also the common pass state, the
+// Gaussian blur, the Fresnel lookup texture and the jitter vectors of the ghost passes.
+// What it is not: reentrant (quads, weights and offsets are staged in fixed process-wide
+// buffers) or an owner of the textures it draws.
+// How it is used: the demo base layer holds the lasting reference (GetInstance in its one-time
+// initialisation, ReleaseInstance in its final cleanup) and forwards the device callbacks with
+// the effect directory current. Every other user borrows the pointer for one call:
+//   CTexUtil* p = CTexUtil::GetInstance(); CTexUtil::ReleaseInstance();
+//   p->SetPassState(1, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP); target->SetRenderTarget(0);
+//   p->MadTaps(W, H, 0, 0, w, h, 0, 0, u, v, n, offsets, weights, texture, pair, D3DXFX_DONOTSAVESTATE);
+// The W x H of a pass is the allocated size of the bound target (0, 0: the current viewport).
+#pragma once
+
+#include "hdr/hdr_encoding.h"
+#include "hdr/pixel_shader.h"
+#include "hdr/render_tex.h"
+#include "hdr/resource_manage.h"
+#include "platform/d3dx/d3dx9_effect.h"
+
+// The texture-utility programs (GLSL pixel programs on the pre-transformed quad).
+struct TEXSHADERSET {
+    CPixelShader* m_pT0cpRGBA;      // texel of stage 0 at coordinate 0
+    CPixelShader* m_pT0mulRGBA;     // 4 x texel(stage 0) x c0
+    CPixelShader* m_pT0T1madRGBA;   // texel(stage 0) x c0 + texel(stage 1) x c1 + c16, one coordinate
+    CPixelShader* m_pDofGather6;    // the depth-of-field gathers; no program yet
+    CPixelShader* m_pDofGather7;
+    CPixelShader* m_pDofGather8;
+    CPixelShader* m_pDofGather8Ring;
+};
+
+// Leaves a sampler state unchanged in SetPassState.
+constexpr DWORD TEXUTIL_KEEP = 0x7fffffff;
+
+class CTexUtil : public ID3DResourceManage {
+public:
+    static constexpr UINT MAX_SAMPLES = 16;   // samples of the sample-count family, textures of Mad
+    static constexpr UINT MAX_VERTEX_TAPS = 8;  // offsets sent as interpolated coordinates
+    static constexpr UINT JITTER_COUNT = 8;
+
+    static CTexUtil* GetInstance();
+    static void ReleaseInstance();
+
+    CTexUtil();
+    HRESULT FinalCleanup() override;
+    ~CTexUtil() override;
+    // Loads "TexUtil.fxo" from the current directory (once per Init/Delete cycle), looks up its
+    // handles, makes the quad's vertex declaration and the set's device shaders.
+    HRESULT InitDeviceObjects(IDirect3DDevice9* pd3dDevice) override;
+    HRESULT DeleteDeviceObjects() override;
+    HRESULT RestoreDeviceObjects() override;
+    HRESULT InvalidateDeviceObjects() override;
+
+    // ---- pass state and quads (tex_util_quads.cpp) ----
+    // Render states every pass shares; filter and address (TEXUTIL_KEEP: unchanged) for stages
+    // 0..n-1, border addressing falling back to clamp where the device has none.
+    HRESULT SetPassState(UINT nTextures, DWORD dwFilter, DWORD dwAddress);
+    // One quad through the current technique: pixels (x, y)..(x + w, y + h) of a W x H target
+    // receive texture coordinates (tu0, tv0)..(tu1, tv1), texel centres on pixel centres.
+    HRESULT DrawQuad(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1, float tv1,
+                     DWORD dwFlags);
+    // Pre-transformed quads; the caller sets the vertex format, textures and pixel shader.
+    HRESULT DrawQuadRHW(float x, float y, float w, float h, float tu0, float tv0, float tu1, float tv1);
+    // Four coordinate sets, rectangle k = (tu0, tv0, tu1, tv1) in avRect[k].
+    HRESULT DrawQuadRHW4(float x, float y, float w, float h, const D3DXVECTOR4 avRect[4]);
+
+    // ---- multiply-add passes (tex_util_mad.cpp) ----
+    // Sum over k < n of decode(texture(uv + offsets[k])) x weights[k]; runs the smallest family
+    // member with at least n samples (the extra ones weigh 0). E_NOTIMPL without one.
+    HRESULT MadTaps(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1, float tv1,
+                    UINT n, const D3DXVECTOR4* pOffsets, const D3DXVECTOR4* pWeights,
+                    IDirect3DBaseTexture9* pTexture, int nPair, DWORD dwFlags);
+    // Sum over i < n of decode(textures[i](uv)) x weights[i] (null weights: all 1), for n in
+    // {2, 3, 4, 6, 8, 9, 10, 12, 16}; E_NOTIMPL, drawing nothing, for other counts.
+    HRESULT MadTextures(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1,
+                        float tv1, UINT n, IDirect3DBaseTexture9* const* ppTextures, const D3DXVECTOR4* pWeights,
+                        int nPair, DWORD dwFlags);
+    HRESULT MadRenderTextures(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1,
+                              float tv1, UINT n, const CRenderTex* pTextures, const D3DXVECTOR4* pWeights, int nPair,
+                              DWORD dwFlags);
+    // decode(texture(uv)) x weight + offset (a null texture keeps the one set before).
+    HRESULT MadOffset1(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1,
+                       float tv1, const D3DXVECTOR4& weight, const D3DXVECTOR4& offset,
+                       IDirect3DBaseTexture9* pTexture, int nPair, DWORD dwFlags);
+    // Sum over i < n of decode(textures[i](uv)) x weights[i] + offset, n = 1 or 2.
+    HRESULT MadOffset(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1,
+                      float tv1, UINT n, IDirect3DBaseTexture9* const* ppTextures, const D3DXVECTOR4* pWeights,
+                      const D3DXVECTOR4& offset, int nPair, DWORD dwFlags);
+    bool HasMadTaps(UINT m, int nPair) const;
+    static bool IsMadTexturesCount(UINT n);
+
+    // ---- Gaussian blur (tex_util_blur.cpp) ----
+    // Horizontal pass into pTemp, vertical pass into pDest, scaled by fGain in all channels and
+    // tinted by colour in the second; kernel k(x) = exp(-(x^2 + gamma sigma^2) / (2 sigma^2)).
+    HRESULT GaussianBlur(const CRenderTex* pSource, CRenderTex* pTemp, CRenderTex* pDest, float fGain,
+                         const D3DXVECTOR3& color, float fSigma, float fGamma, float fDelta, int nPair,
+                         bool bSetState);
+
+    // ---- lookup texture (tex_util_fresnel.cpp) ----
+    // A8, managed, floor(log2 width) - 3 levels (at least 1): Fresnel(u, 4v) over the texture.
+    static IDirect3DTexture9* CreateFresnelTexture(IDirect3DDevice9* pd3dDevice, UINT nWidth, UINT nHeight,
+                                                   float fCosine);
+
+    TEXSHADERSET& GetShaderSet() { return m_ShaderSet; }
+    ID3DXEffect* GetEffect() const { return m_pEffect; }
+    const D3DXVECTOR4& GetJitter(UINT k) const { return m_avJitter[k % JITTER_COUNT]; }
+
+protected:
+    void FillJitter();
+    void LookUpHandles();
+    void ForgetHandles();
+    // Binds the technique and the vertex declaration's quad; E_NOTIMPL for a null technique.
+    HRESULT DrawTechnique(D3DXHANDLE hTechnique, float W, float H, float x, float y, float w, float h, float tu0,
+                          float tv0, float tu1, float tv1, DWORD dwFlags);
+
+    TEXSHADERSET m_ShaderSet = {};
+    ID3DXEffect* m_pEffect = nullptr;
+    IDirect3DVertexDeclaration9* m_pVertexDecl = nullptr;
+    D3DXVECTOR4 m_avJitter[JITTER_COUNT] = {};
+
+    // Parameter handles (null when the effect lacks them).
+    D3DXHANDLE m_hTexCoordOffsetV8 = nullptr;
+    D3DXHANDLE m_hTexCoordOffsetP8 = nullptr;
+    D3DXHANDLE m_hTexCoordCenter8 = nullptr;
+    D3DXHANDLE m_hTexCoordScaler8 = nullptr;
+    D3DXHANDLE m_hModulate = nullptr;
+    D3DXHANDLE m_hOffset = nullptr;
+    D3DXHANDLE m_hTexture0 = nullptr;
+    D3DXHANDLE m_ahTexture[MAX_SAMPLES] = {};
+
+    // Technique handles by encoding pair.
+    static constexpr int PAIRS = HDR_PAIR_COUNT;
+    static constexpr int TEXTURE_COUNTS = 9;
+    D3DXHANDLE m_ahMadTaps[MAX_SAMPLES][PAIRS] = {};  // [m - 1]: m samples
+    D3DXHANDLE m_ahMadTextures[TEXTURE_COUNTS][PAIRS] = {};
+    D3DXHANDLE m_ahMadOffset[2][PAIRS] = {};
+    D3DXHANDLE m_ahGhostTrim[PAIRS] = {};  // tech_GlareGhost_PointSymmetryT4_S8_TrimT1_S8
+    D3DXHANDLE m_ahGhost[PAIRS] = {};      // tech_GlareGhost_PointSymmetryT3_S8
+
+private:
+    static CTexUtil* s_pInstance;
+    static int s_nRefCount;
+};

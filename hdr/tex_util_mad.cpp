@@ -1,0 +1,111 @@
+// CTexUtil: the multiply-add passes of the texture-utility effect.
+#include "hdr/tex_util.h"
+
+namespace {
+// Staging for the pass constants (the passes are not reentrant).
+D3DXVECTOR4 g_avOffsetV[CTexUtil::MAX_VERTEX_TAPS];
+D3DXVECTOR4 g_avOffsetP[CTexUtil::MAX_SAMPLES - CTexUtil::MAX_VERTEX_TAPS];
+D3DXVECTOR4 g_avWeight[CTexUtil::MAX_SAMPLES];
+IDirect3DBaseTexture9* g_apTexture[CTexUtil::MAX_SAMPLES];
+
+const D3DXVECTOR4 kZero(0.0f, 0.0f, 0.0f, 0.0f);
+const D3DXVECTOR4 kOne(1.0f, 1.0f, 1.0f, 1.0f);
+
+bool IsPair(int nPair) { return nPair >= 0 && nPair < HDR_PAIR_COUNT; }
+
+// Null weights mean n times (1, 1, 1, 1).
+const D3DXVECTOR4* StageWeights(UINT n, const D3DXVECTOR4* pWeights) {
+    for (UINT i = 0; i < n; ++i) g_avWeight[i] = pWeights ? pWeights[i] : kOne;
+    return g_avWeight;
+}
+
+int MadTexturesIndex(UINT n) {
+    switch (n) {
+    case 2: return 0;
+    case 3: return 1;
+    case 4: return 2;
+    case 6: return 3;
+    case 8: return 4;
+    case 9: return 5;
+    case 10: return 6;
+    case 12: return 7;
+    case 16: return 8;
+    default: return -1;
+    }
+}
+}  // namespace
+
+bool CTexUtil::HasMadTaps(UINT m, int nPair) const {
+    return m >= 1 && m <= MAX_SAMPLES && IsPair(nPair) && m_ahMadTaps[m - 1][nPair] != nullptr;
+}
+
+HRESULT CTexUtil::DrawTechnique(D3DXHANDLE hTechnique, float W, float H, float x, float y, float w, float h,
+                                float tu0, float tv0, float tu1, float tv1, DWORD dwFlags) {
+    if (!hTechnique || FAILED(m_pEffect->SetTechnique(hTechnique))) return E_NOTIMPL;
+    return DrawQuad(W, H, x, y, w, h, tu0, tv0, tu1, tv1, dwFlags);
+}
+
+HRESULT CTexUtil::MadTaps(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1,
+                          float tv1, UINT n, const D3DXVECTOR4* pOffsets, const D3DXVECTOR4* pWeights,
+                          IDirect3DBaseTexture9* pTexture, int nPair, DWORD dwFlags) {
+    if (!m_pd3dDevice || !m_pEffect) return E_FAIL;
+    UINT m = n ? n : 1;
+    while (m <= MAX_SAMPLES && !HasMadTaps(m, nPair)) ++m;
+    if (m > MAX_SAMPLES) return E_NOTIMPL;
+
+    const UINT nVertex = m < MAX_VERTEX_TAPS ? m : MAX_VERTEX_TAPS;
+    for (UINT k = 0; k < nVertex; ++k) g_avOffsetV[k] = k < n ? pOffsets[k] : kZero;
+    m_pEffect->SetVectorArray(m_hTexCoordOffsetV8, g_avOffsetV, nVertex);
+    if (m > MAX_VERTEX_TAPS) {
+        // Samples past the eighth are formed in the pixel program from sample 0's coordinate.
+        const D3DXVECTOR4 base = n ? pOffsets[0] : kZero;
+        for (UINT k = MAX_VERTEX_TAPS; k < m; ++k)
+            g_avOffsetP[k - MAX_VERTEX_TAPS] = k < n ? pOffsets[k] - base : kZero - base;
+        m_pEffect->SetVectorArray(m_hTexCoordOffsetP8, g_avOffsetP, m - MAX_VERTEX_TAPS);
+    }
+    for (UINT k = 0; k < m; ++k) g_avWeight[k] = k < n ? pWeights[k] : kZero;
+    m_pEffect->SetVectorArray(m_hModulate, g_avWeight, m);
+    if (pTexture) m_pEffect->SetTexture(m_hTexture0, pTexture);
+    return DrawTechnique(m_ahMadTaps[m - 1][nPair], W, H, x, y, w, h, tu0, tv0, tu1, tv1, dwFlags);
+}
+
+HRESULT CTexUtil::MadTextures(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1,
+                              float tv1, UINT n, IDirect3DBaseTexture9* const* ppTextures,
+                              const D3DXVECTOR4* pWeights, int nPair, DWORD dwFlags) {
+    const int nIndex = MadTexturesIndex(n);
+    if (nIndex < 0 || !IsPair(nPair)) return E_NOTIMPL;
+    if (!m_pd3dDevice || !m_pEffect) return E_FAIL;
+    m_pEffect->SetVectorArray(m_hModulate, StageWeights(n, pWeights), n);
+    for (UINT i = 0; i < n; ++i) m_pEffect->SetTexture(m_ahTexture[i], ppTextures[i]);
+    return DrawTechnique(m_ahMadTextures[nIndex][nPair], W, H, x, y, w, h, tu0, tv0, tu1, tv1, dwFlags);
+}
+
+HRESULT CTexUtil::MadRenderTextures(float W, float H, float x, float y, float w, float h, float tu0, float tv0,
+                                    float tu1, float tv1, UINT n, const CRenderTex* pTextures,
+                                    const D3DXVECTOR4* pWeights, int nPair, DWORD dwFlags) {
+    if (MadTexturesIndex(n) < 0) return E_NOTIMPL;
+    for (UINT i = 0; i < n; ++i) g_apTexture[i] = pTextures[i].GetTexture();
+    return MadTextures(W, H, x, y, w, h, tu0, tv0, tu1, tv1, n, g_apTexture, pWeights, nPair, dwFlags);
+}
+
+HRESULT CTexUtil::MadOffset1(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1,
+                             float tv1, const D3DXVECTOR4& weight, const D3DXVECTOR4& offset,
+                             IDirect3DBaseTexture9* pTexture, int nPair, DWORD dwFlags) {
+    if (!IsPair(nPair)) return E_NOTIMPL;
+    if (!m_pd3dDevice || !m_pEffect) return E_FAIL;
+    m_pEffect->SetVectorArray(m_hModulate, &weight, 1);
+    m_pEffect->SetVector(m_hOffset, &offset);
+    if (pTexture) m_pEffect->SetTexture(m_hTexture0, pTexture);
+    return DrawTechnique(m_ahMadOffset[0][nPair], W, H, x, y, w, h, tu0, tv0, tu1, tv1, dwFlags);
+}
+
+HRESULT CTexUtil::MadOffset(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1,
+                            float tv1, UINT n, IDirect3DBaseTexture9* const* ppTextures, const D3DXVECTOR4* pWeights,
+                            const D3DXVECTOR4& offset, int nPair, DWORD dwFlags) {
+    if ((n != 1 && n != 2) || !IsPair(nPair)) return E_NOTIMPL;
+    if (!m_pd3dDevice || !m_pEffect) return E_FAIL;
+    m_pEffect->SetVectorArray(m_hModulate, StageWeights(n, pWeights), n);
+    m_pEffect->SetVector(m_hOffset, &offset);
+    for (UINT i = 0; i < n; ++i) m_pEffect->SetTexture(m_ahTexture[i], ppTextures[i]);
+    return DrawTechnique(m_ahMadOffset[n - 1][nPair], W, H, x, y, w, h, tu0, tv0, tu1, tv1, dwFlags);
+}
