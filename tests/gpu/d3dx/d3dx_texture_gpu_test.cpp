@@ -157,6 +157,39 @@ TEST_F(D3DXTextureGpuTest, DdsSaveThenLoadIsBitExact) {
     }
 }
 
+TEST_F(D3DXTextureGpuTest, RenderTargetTextureIsSavedThroughReadBack) {
+    IDirect3DTexture9* pTarget = nullptr;
+    ASSERT_EQ(D3D_OK, m_pDevice->CreateTexture(8, 4, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A16B16G16R16F, D3DPOOL_DEFAULT,
+                                               &pTarget, nullptr));
+    IDirect3DSurface9 *pSurface = nullptr, *pOld = nullptr, *pOldDepth = nullptr;
+    pTarget->GetSurfaceLevel(0, &pSurface);
+    m_pDevice->GetRenderTarget(0, &pOld);
+    m_pDevice->GetDepthStencilSurface(&pOldDepth);
+    m_pDevice->SetRenderTarget(0, pSurface);
+    m_pDevice->SetDepthStencilSurface(nullptr);
+    ASSERT_EQ(D3D_OK, m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 255, 0, 51), 1.0f, 0));
+    m_pDevice->SetRenderTarget(0, pOld);
+    m_pDevice->SetDepthStencilSurface(pOldDepth);
+    SafeRelease(pOld);
+    SafeRelease(pOldDepth);
+    SafeRelease(pSurface);
+
+    const std::string path = m_dir.File("target.dds");
+    ASSERT_EQ(D3D_OK, D3DXSaveTextureToFileA(path.c_str(), D3DXIFF_DDS, pTarget, nullptr));
+    pTarget->Release();
+    const std::vector<unsigned char> bytes = ReadFileBytes(path);
+    TextureImage image;
+    std::string reason;
+    ASSERT_TRUE(ParseDds(bytes.data(), bytes.size(), &image, &reason)) << reason;
+    ASSERT_EQ(D3DFMT_A16B16G16R16F, image.format);
+    D3DXVECTOR4 last;
+    DecodeTexels(image.format, image.Surface(0, 0).data() + (8 * 4 - 1) * 8, 1, &last);
+    EXPECT_FLOAT_EQ(1.0f, last.x);
+    EXPECT_FLOAT_EQ(0.0f, last.y);
+    EXPECT_NEAR(0.2f, last.z, 1e-3f);
+    EXPECT_FLOAT_EQ(1.0f, last.w);
+}
+
 void AlphaFromU(D3DXVECTOR4* pOut, const D3DXVECTOR2* pTexCoord, const D3DXVECTOR2*, void*) {
     *pOut = D3DXVECTOR4(1.0f, 1.0f, 1.0f, pTexCoord->x);
 }
