@@ -5,6 +5,7 @@
 #include <dirent.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
