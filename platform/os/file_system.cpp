@@ -1,6 +1,7 @@
 #include "platform/os/file_system.h"
 
 #include <dirent.h>
+#include <strings.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,7 +56,7 @@ OsFindHandle OsFindFirstFile(const char* pattern, OsFileInfo* pInfo) {
         }
         ::closedir(d);
         std::sort(state->entries.begin(), state->entries.end(),
-                  [](const OsFileInfo& a, const OsFileInfo& b) { return a.name < b.name; });
+                  [](const OsFileInfo& a, const OsFileInfo& b) { return strcasecmp(a.name.c_str(), b.name.c_str()) < 0; });
     }
     if (state->entries.empty()) {
         delete state;

@@ -29,8 +29,8 @@ constexpr OsFindHandle OS_INVALID_FIND_HANDLE = nullptr;
 // Starts an enumeration of the entries matching the pattern's file part (wildcards '*' and '?',
 // compared without regard to letter case, as the program's original platform does) in the
 // pattern's directory part ('.' when there is none). A pattern without wildcards names one entry
-// exactly. Entries come in name order; "." and ".." are never listed. Returns
-// OS_INVALID_FIND_HANDLE when nothing matches.
+// exactly. Entries come in name order, without regard to letter case; "." and ".." are never
+// listed. Returns OS_INVALID_FIND_HANDLE when nothing matches.
 OsFindHandle OsFindFirstFile(const char* pattern, OsFileInfo* pInfo);
 // The next entry; false when there are no more (the handle stays open until OsFindClose).
 bool OsFindNextFile(OsFindHandle handle, OsFileInfo* pInfo);

@@ -1,0 +1,91 @@
+#include "content/model_loader.h"
+
+#include "content/path.h"
+#include "platform/os/debug_output.h"
+
+HRESULT CModelLoader::LoadModel(const CStr& path, bool bUpdateDir) {
+    if (path.IsEmpty()) return E_FAIL;
+    const CStr found = m_pHost->FindMediaFile(path);
+    if (found == m_strModelPath) return S_OK;
+
+    m_pHost->ShowMessage("Loading model... Please wait");
+    const CStr oldPath = m_strModelPath, oldDir = m_strModelDir;
+    m_strModelPath = found;
+    if (bUpdateDir) m_strModelDir = GetPathDir(found);
+    const HRESULT hr = ReloadModel();
+    if (FAILED(hr)) {
+        m_strModelPath = oldPath;
+        m_strModelDir = oldDir;
+        ReloadModel();
+        return hr;
+    }
+    if (m_strModelDir != oldDir) {
+        // Browsing starts afresh in the new directory.
+        OsFindClose(m_hFindModel);
+        m_hFindModel = OS_INVALID_FIND_HANDLE;
+    }
+    return S_OK;
+}
+
+HRESULT CModelLoader::ReloadModel() {
+    OsSetCurrentDirectory(m_strModelDir);
+    CStr ext = GetPathExt(m_strModelPath);
+    ext.MakeLower();
+    const HRESULT hr = ext == ".x" ? LoadXFile(m_strModelPath) : m_pPrimitive->LoadPVI(m_strModelPath);
+    if (FAILED(hr)) return hr;
+
+    CStr name = StripPathExt(GetPathFile(m_strModelPath));
+    name.MakeLower();
+    D3DXVECTOR3 centre(0, 0, 0);
+    float radius = 0;
+    if (FAILED(m_pPrimitive->GetBoundingSphere(&centre, &radius))) centre = D3DXVECTOR3(0, 0, 0), radius = 0;
+    m_pHost->OnModelLoaded(name == "sphere4", centre, radius);
+
+    const PRIMDATA* data = m_pPrimitive->GetMeshData();
+    DebugPrintf("Faces: %d, Verts: %d, Indices: %d\n", data ? (int)data->dwNumFaces : 0,
+                data ? (int)data->dwNumVertices : 0, data ? (int)data->dwNumIndices : 0);
+    return S_OK;
+}
+
+HRESULT CModelLoader::LoadXFile(const CStr& path) {
+    IDirect3DDevice9* device = m_pPrimitive->GetDevice();
+    ID3DXMesh* loaded = nullptr;
+    HRESULT hr = D3DXLoadMeshFromXA(path, D3DXMESH_SYSTEMMEM, device, nullptr, nullptr, nullptr, nullptr, &loaded);
+    if (FAILED(hr)) return hr;
+    // Position and normal only, 24 bytes a vertex, normals recomputed.
+    ID3DXMesh* mesh = nullptr;
+    hr = loaded->CloneMeshFVF(D3DXMESH_SYSTEMMEM | (loaded->GetOptions() & D3DXMESH_32BIT),
+                              D3DFVF_XYZ | D3DFVF_NORMAL, device, &mesh);
+    loaded->Release();
+    if (FAILED(hr)) return hr;
+    hr = D3DXComputeNormals(mesh, nullptr);
+    if (SUCCEEDED(hr)) hr = m_pPrimitive->CreateFromMesh(mesh);
+    mesh->Release();
+    if (hr == E_NOTIMPL) DebugPrintf("%s: mesh not loaded: more vertices than 16-bit indices address\n", path.GetString());
+    return hr;
+}
+
+CStr CModelLoader::FindNextModelFile() {
+    OsFileInfo info;
+    bool found = false;
+    if (m_hFindModel != OS_INVALID_FIND_HANDLE) {
+        found = OsFindNextFile(m_hFindModel, &info);
+        if (!found) {
+            OsFindClose(m_hFindModel);
+            m_hFindModel = OS_INVALID_FIND_HANDLE;
+        }
+    }
+    if (!found) {
+        m_nModelFindKind = (m_nModelFindKind + 1) % 2;
+        m_hFindModel = OsFindFirstFile(m_strModelDir + (m_nModelFindKind == 0 ? "/*.pvi" : "/*.x"), &info);
+        found = m_hFindModel != OS_INVALID_FIND_HANDLE;
+    }
+    return found ? m_strModelDir + "/" + info.name.c_str() : CStr();
+}
+
+HRESULT CModelLoader::NextModel() {
+    CStr next = FindNextModelFile();
+    if (next.IsEmpty() || next == m_strModelPath) next = FindNextModelFile();
+    if (next.IsEmpty() || next == m_strModelPath) return S_FALSE;
+    return LoadModel(next, false);
+}

@@ -1,0 +1,56 @@
+// CPrimitive: an indexed mesh with 16-bit indices in device buffers, for the model and the sky.
+//
+// What it is for: holding one mesh data block (read from a .pvi file or copied from a D3DX mesh),
+// keeping its vertex and index buffers along the device lifecycle, drawing it, and measuring its
+// bounding box and sphere.
+// What it is not: a material or transform holder; the caller sets its effect state between the
+// draw helpers.
+// How it is used: CPrimitive prim("CMyD3DApplication::m_pPrimitive"); prim.LoadPVI(path) (or
+// CreateFromMesh); forward the device callbacks; to draw: ApplyFVF, ApplyStreamSource,
+// ApplyIndices, then Draw per pass.
+#pragma once
+
+#include "content/prim_data.h"
+#include "hdr/resource_manage.h"
+#include "platform/d3dx/d3dx9_math.h"
+#include "platform/d3dx/d3dx9_mesh.h"
+
+#include <memory>
+
+class CPrimitive : public ID3DResourceManage {
+public:
+    explicit CPrimitive(const char* pszName = nullptr);
+
+    // Frees the mesh data block.
+    HRESULT FinalCleanup() override;
+    ~CPrimitive() override;
+    HRESULT InitDeviceObjects(IDirect3DDevice9* pd3dDevice) override;
+    HRESULT DeleteDeviceObjects() override;
+    // Creates and fills the buffers (no data: nothing to do).
+    HRESULT RestoreDeviceObjects() override;
+    // Unbinds the streams and indices, releases both buffers.
+    HRESULT InvalidateDeviceObjects() override;
+
+    // Reconfigure from a .pvi file (E_FAIL, and an empty primitive, when it cannot be used).
+    HRESULT LoadPVI(const char* path);
+    // Reconfigure from a mesh: E_NOTIMPL for 32-bit or write-only meshes.
+    HRESULT CreateFromMesh(ID3DXMesh* pMesh);
+
+    // E_FAIL when no device or no data is held.
+    HRESULT ApplyFVF();
+    HRESULT ApplyStreamSource();
+    HRESULT ApplyIndices();
+    HRESULT Draw();
+
+    HRESULT GetBoundingBox(D3DXVECTOR3* pMin, D3DXVECTOR3* pMax) const;
+    HRESULT GetBoundingSphere(D3DXVECTOR3* pCentre, float* pRadius) const;
+
+    const PRIMDATA* GetMeshData() const { return m_pMeshData.get(); }
+
+private:
+    bool CanDraw() const { return m_pd3dDevice && m_pMeshData && m_pVB && m_pIB; }
+
+    std::unique_ptr<PRIMDATA> m_pMeshData;
+    IDirect3DVertexBuffer9* m_pVB = nullptr;
+    IDirect3DIndexBuffer9* m_pIB = nullptr;
+};
