@@ -1,0 +1,26 @@
+#include "app/material_table.h"
+
+const MATERIALDEF g_aMaterialDef[MATERIAL_COUNT] = {
+    {"Marble", MATERIAL_KIND_DECAL, {0.8f, 0.8f, 0.8f, 0.0f}, 1.5f, 0.0f},
+    {"Porcelain", MATERIAL_KIND_SOLID, {0.6f, 0.6f, 0.6f, 0.0f}, 1.4f, 0.0f},
+    {"Mat", MATERIAL_KIND_SOLID, {0.6f, 0.6f, 0.6f, 0.0f}, 1.0f, 0.0f},
+    {"Coted Vermilion", MATERIAL_KIND_SOLID, {0.5f, 0.05f, 0.05f, 0.0f}, 1.3f, 0.0f},
+    {"Japanese Lacquered", MATERIAL_KIND_SOLID, {0.001f, 0.001f, 0.001f, 0.0f}, 1.5f, 0.0f},
+    {"Gold", MATERIAL_KIND_METAL, {1.0f, 0.8f, 0.4f, 0.0f}, 1.6f, 0.0f},
+    {"Copper", MATERIAL_KIND_METAL, {0.93f, 0.67f, 0.54f, 0.0f}, 1.6f, 0.0f},
+    {"Silver", MATERIAL_KIND_METAL, {0.98f, 0.98f, 0.97f, 0.0f}, 1.6f, 0.0f},
+    {"Aluminum", MATERIAL_KIND_METAL, {0.9f, 0.91f, 0.92f, 0.0f}, 1.6f, 0.0f},
+    {"Iron", MATERIAL_KIND_METAL, {0.59f, 0.59f, 0.59f, 0.0f}, 1.6f, 0.0f},
+    {"Air?", MATERIAL_KIND_TRANSPARENT, {1.0f, 1.0f, 1.0f, 0.0f}, 1.0f, 0.0f},
+    {"Crown Glass", MATERIAL_KIND_TRANSPARENT, {1.0f, 1.0f, 1.0f, 0.0f}, 1.5f, 60.0f},
+    {"Flint Glass", MATERIAL_KIND_TRANSPARENT, {1.0f, 1.0f, 1.0f, 0.0f}, 1.75f, 25.0f},
+    {"Diamond", MATERIAL_KIND_TRANSPARENT, {1.0f, 1.0f, 1.0f, 0.0f}, 2.417f, 37.17f},
+    {"Virtual 3.6", MATERIAL_KIND_TRANSPARENT, {0.5f, 0.5f, 1.0f, 0.0f}, 3.6f, 20.0f},
+    {"Ruby", MATERIAL_KIND_TRANSPARENT, {0.55f, 0.0f, 0.27f, 0.0f}, 1.766f, 40.0f},
+    {"Emerald", MATERIAL_KIND_TRANSPARENT, {0.32f, 0.66f, 0.41f, 0.0f}, 1.58f, 40.0f},
+    {"Sapphire", MATERIAL_KIND_TRANSPARENT, {0.07f, 0.28f, 0.42f, 0.0f}, 1.766f, 40.0f},
+    {"Light 100!", MATERIAL_KIND_LIGHT, {70.0f, 50.0f, 100.0f, 0.0f}, 1.5f, 0.0f},
+    {"Light 400!", MATERIAL_KIND_LIGHT, {200.0f, 400.0f, 280.0f, 0.0f}, 1.5f, 0.0f},
+    {"Light 1600!", MATERIAL_KIND_LIGHT, {1120.0f, 800.0f, 1600.0f, 0.0f}, 1.5f, 0.0f},
+    {"Light 6400!", MATERIAL_KIND_LIGHT, {6400.0f, 3200.0f, 4480.0f, 0.0f}, 1.5f, 0.0f},
+};
