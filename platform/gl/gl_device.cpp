@@ -74,14 +74,8 @@ bool GlDevice::Init(const D3DPRESENT_PARAMETERS& present) {
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
     glDebugMessageCallback(ReportGlDebugMessage, nullptr);
 #endif
-    // The Direct3D conventions: row 0 at the top of every texture and target, depth 0..1, and
-    // the facing rule of gl_render_states.cpp. Pixel centres are shifted in the GLSL epilogue.
-    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
-    glFrontFace(kGlFrontFace);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glCreateVertexArrays(1, &m_vao);
-    m_shadow.BindVertexArray(m_vao);
+    ApplyConventions();
     glVertexAttrib4f(kGlAttribColor0, 1.0f, 1.0f, 1.0f, 1.0f);  // no diffuse colour: white, as Direct3D
     if (!m_programs.Init()) return false;
     m_samplers = std::make_unique<GlSamplers>();
@@ -127,11 +121,21 @@ void GlDevice::InvalidateStateShadow() {
     m_shadow.Invalidate();
     m_bRenderStatesDirty = true;
     MakeCurrent();
-    m_shadow.BindVertexArray(m_vao);
+    ApplyConventions();
+}
+
+// The Direct3D conventions, set here only: depth 0..1 and the facing rule of
+// gl_render_states.cpp. Row 0 at the top of every texture and target and the pixel centres come
+// from the GLSL vertex epilogue, which turns Direct3D clip space upside down (so that the lower-
+// left GL origin is the top-left Direct3D corner) and shifts by half a pixel. The flip is done
+// there rather than with the upper-left clip origin because GL's tie rule for pixel centres on an
+// edge then matches Direct3D's top-left rule.
+void GlDevice::ApplyConventions() {
+    glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     glFrontFace(kGlFrontFace);
-    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    m_shadow.BindVertexArray(m_vao);
 }
 
 void GlDevice::OnSurfaceDestroyed(GlSurface* surface) {

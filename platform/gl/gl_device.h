@@ -142,6 +142,7 @@ private:
     GlDevice(const GlProfile& profile, std::unique_ptr<GlContext> context);
     ~GlDevice();
     bool Init(const D3DPRESENT_PARAMETERS& present);
+    void ApplyConventions();
 
     // gl_device.cpp
     bool CreateSwapChainSurfaces();

@@ -38,12 +38,14 @@ uniform vec4 gf_Viewport;
 )";
 
 // Direct3D 9 maps NDC -1 to the centre of pixel 0, GL to its left edge: shift by half a pixel
-// right and (with the upper-left clip origin) half a pixel down.
+// right and down. Then Y is negated, so that the top of Direct3D clip space lands on GL window
+// row 0, which is memory row 0 of every target.
 const char* const kVertexEpilogue = R"(
 #undef main
 void main() {
     gf_ShaderMain();
     gl_Position.xy += gl_Position.w * vec2(1.0 / gf_Viewport.z, -1.0 / gf_Viewport.w);
+    gl_Position.y = -gl_Position.y;
 }
 )";
 

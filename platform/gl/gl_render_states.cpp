@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-// With the upper-left clip origin GL decides facing as in NDC, whose +Y is the top of the
-// target: GL_CCW makes the triangles that appear counter-clockwise on screen the front faces.
-const GLenum kGlFrontFace = GL_CCW;
+// The vertex epilogue negates clip-space Y, which mirrors every triangle's winding: GL_CW makes
+// the triangles that appear counter-clockwise on screen the front faces.
+const GLenum kGlFrontFace = GL_CW;
 
 namespace {
 float AsFloat(DWORD bits) {
