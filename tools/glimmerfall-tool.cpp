@@ -4,9 +4,13 @@
 //                                      textures, font) into the existing directory DIR
 //   glimmerfall-tool make-lem IN [--face-size N] [--name NAME] -o OUT.lem
 //                                      turns a Radiance panorama into a light environment
+//   glimmerfall-tool hdr-info | hdr-to-pfm | dds-info | mesh-info | mesh-to-pvi ...
+//                                      inspect files as the program reads them (tools/inspect/)
+//   glimmerfall-tool --help, glimmerfall-tool COMMAND --help
 //
 // Errors are one line on standard error and exit code 1.
 #include "tools/importer/make_lem.h"
+#include "tools/inspect/file_commands.h"
 #include "tools/mediagen/media_generator.h"
 
 #include <cstdio>
@@ -16,9 +20,14 @@
 
 namespace {
 
+void PrintUsage(std::FILE* out) {
+    std::fprintf(out, "usage: glimmerfall-tool make-media DIR\n"
+                      "       glimmerfall-tool make-lem IN [--face-size N] [--name NAME] -o OUT.lem\n"
+                      "%s", FileCommandsUsage());
+}
+
 int Usage() {
-    std::fprintf(stderr, "usage: glimmerfall-tool make-media DIR\n"
-                         "       glimmerfall-tool make-lem IN [--face-size N] [--name NAME] -o OUT.lem\n");
+    PrintUsage(stderr);
     return 1;
 }
 
@@ -27,6 +36,11 @@ int Usage() {
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     const std::string command = argv[1];
+    if (command == "--help" || command == "-h") {
+        PrintUsage(stdout);
+        return 0;
+    }
+    if (IsFileCommand(command)) return RunFileCommand(command, std::vector<std::string>(argv + 2, argv + argc));
     if (command == "make-media") {
         if (argc != 3) return Usage();
         return GenerateDefaultMedia(argv[2], true) ? 0 : 1;

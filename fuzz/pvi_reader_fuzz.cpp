@@ -1,0 +1,22 @@
+// Fuzz target: the .pvi reader on arbitrary bytes; whatever it accepts is safe to draw.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "content/prim_data.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    PRIMDATA block;
+    const char* reason = nullptr;
+    if (FAILED(ParsePVI(data, size, &block, &reason))) {
+        if (!reason) std::abort();
+        return 0;
+    }
+    // An accepted block: arrays as large as the header says, every index addressing a vertex.
+    if (block.aVertices.size() != (size_t)block.dwNumVertices * block.dwStride) std::abort();
+    if (block.aIndices.size() != block.dwNumIndices) std::abort();
+    for (WORD index : block.aIndices)
+        if (index >= block.dwNumVertices) std::abort();
+    if ((std::uint64_t)GetPrimitiveCount(block) * 3 > (std::uint64_t)block.dwNumIndices + 6) std::abort();
+    return 0;
+}

@@ -1,0 +1,208 @@
+#include "tools/inspect/file_commands.h"
+
+#include "content/hdr_image.h"
+#include "content/model_loader.h"
+#include "content/path.h"
+#include "content/pvi_writer.h"
+#include "content/radiance_reader.h"
+#include "platform/d3dx/d3dx9_tex.h"
+#include "platform/d3dx/d3dx_file_io.h"
+#include "platform/os/debug_output.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct Command {
+    const char* name;
+    int argCount;
+    const char* usage;
+    const char* help;
+    int (*run)(const std::vector<std::string>& args);
+};
+
+// The reason the last reader gave on the debug output, without its trailing newline.
+std::string LastReason(const char* fallback) {
+    const std::vector<std::string> texts = DebugOutputTexts();
+    if (texts.empty()) return fallback;
+    std::string text = texts.back();
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+int Fail(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return 1;
+}
+
+int HdrInfo(const std::vector<std::string>& args) {
+    const std::string& path = args[0];
+    std::vector<BYTE> bytes;
+    if (FAILED(ReadWholeD3DXFile(path.c_str(), &bytes))) return Fail(path + ": cannot be read");
+    RADIANCEINFO info;
+    const char* reason = nullptr;
+    if (FAILED(ParseRadianceHeader(bytes.data(), bytes.size(), &info, &reason)))
+        return Fail(path + ": not a usable Radiance picture: " + reason);
+    std::printf("header lines:\n");
+    for (const std::string& line : info.headerLines) std::printf("  %s\n", line.c_str());
+    std::printf("format: %s\n", info.bHasFormat ? info.format.c_str() : "(no FORMAT line)");
+    std::printf("resolution line: \"%s\"\n", info.resolutionLine.c_str());
+    std::printf("size: %u x %u\n", info.scanlineLength, info.scanlineCount);
+    // Scanline encodings, decoded as the reader does.
+    unsigned kinds[4] = {};
+    std::vector<BYTE> rgbe(4 * (size_t)info.scanlineLength);
+    RadianceCursor cursor = {bytes.data() + info.pixelOffset, bytes.data() + bytes.size()};
+    for (UINT row = 0; row < info.scanlineCount; ++row)
+        ++kinds[DecodeRadianceScanline(&cursor, info.scanlineLength, rgbe.data(), &reason)];
+    std::printf("scanlines: %u run-length, %u flat, %u flat with old-style repeats, %u failed (left black)\n",
+                kinds[RADIANCE_SCANLINE_RLE], kinds[RADIANCE_SCANLINE_FLAT], kinds[RADIANCE_SCANLINE_FLAT_RUNS],
+                kinds[RADIANCE_SCANLINE_FAILED]);
+    CHDRImage image;
+    if (FAILED(image.LoadRadiance(path.c_str()))) return Fail(path + ": " + LastReason("cannot be loaded"));
+    float lo[3] = {3.4e38f, 3.4e38f, 3.4e38f}, hi[3] = {0, 0, 0};
+    const float* px = (const float*)image.GetData();
+    for (size_t i = 0; i < (size_t)image.GetWidth() * image.GetHeight() * 3; ++i) {
+        lo[i % 3] = std::min(lo[i % 3], px[i]);
+        hi[i % 3] = std::max(hi[i % 3], px[i]);
+    }
+    std::printf("value range: red %g .. %g, green %g .. %g, blue %g .. %g\n", lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]);
+    return 0;
+}
+
+int HdrToPfm(const std::vector<std::string>& args) {
+    CHDRImage image;
+    if (FAILED(image.LoadRadiance(args[0].c_str()))) return Fail(LastReason((args[0] + ": cannot be loaded").c_str()));
+    char header[64];
+    const int n = std::snprintf(header, sizeof header, "PF\n%u %u\n-1.0\n", image.GetWidth(), image.GetHeight());
+    std::vector<BYTE> bytes(header, header + n);
+    // PFM stores the bottom row first, little-endian floats (scale -1).
+    for (UINT y = image.GetHeight(); y-- > 0;) {
+        const BYTE* row = image.GetPixel(0, y);
+        bytes.insert(bytes.end(), row, row + image.GetPitch());
+    }
+    if (FAILED(ReplaceD3DXFile(args[1].c_str(), bytes))) return Fail(args[1] + ": cannot be written");
+    return 0;
+}
+
+const char* FormatName(D3DFORMAT format) {
+    switch (format) {
+        case D3DFMT_A8R8G8B8: return "A8R8G8B8";
+        case D3DFMT_X8R8G8B8: return "X8R8G8B8";
+        case D3DFMT_A8B8G8R8: return "A8B8G8R8";
+        case D3DFMT_A4R4G4B4: return "A4R4G4B4";
+        case D3DFMT_A8: return "A8";
+        case D3DFMT_A16B16G16R16: return "A16B16G16R16";
+        case D3DFMT_A16B16G16R16F: return "A16B16G16R16F";
+        case D3DFMT_A32B32G32R32F: return "A32B32G32R32F";
+        default: return "other";
+    }
+}
+
+int DdsInfo(const std::vector<std::string>& args) {
+    D3DXIMAGE_INFO info = {};
+    if (FAILED(D3DXGetImageInfoFromFileA(args[0].c_str(), &info)))
+        return Fail(LastReason((args[0] + ": cannot be read").c_str()));
+    std::printf("size: %u x %u\nformat: %s (%u)\ncube map: %s\nmip levels: %u\n", info.Width, info.Height,
+                FormatName(info.Format), (unsigned)info.Format, info.ResourceType == D3DRTYPE_CUBETEXTURE ? "yes" : "no",
+                info.MipLevels);
+    return 0;
+}
+
+class ToolModelHost : public IModelHost {
+public:
+    CStr FindMediaFile(const CStr& name) override { return name; }
+    void ShowMessage(const char*) override {}
+    void OnModelLoaded(bool, const D3DXVECTOR3& c, float r) override { centre = c, radius = r; }
+    D3DXVECTOR3 centre{0, 0, 0};
+    float radius = 0;
+};
+
+// Loads a .pvi or .x file into the primitive the way the program does; false with the reason.
+bool LoadMesh(const std::string& path, CPrimitive* prim, ToolModelHost* host, std::string* reason) {
+    char full[PATH_MAX];
+    if (!realpath(path.c_str(), full)) return *reason = path + ": cannot be opened", false;
+    CModelLoader loader(host, prim);
+    loader.SetModelDir(GetPathDir(full));
+    loader.SetModelPath(full);
+    ClearDebugOutput();
+    if (FAILED(loader.ReloadModel())) {
+        std::string last = LastReason("cannot be loaded");
+        *reason = last.compare(0, std::strlen(full), full) == 0 ? path + last.substr(std::strlen(full)) : path + ": " + last;
+        return false;
+    }
+    return true;
+}
+
+int MeshInfo(const std::vector<std::string>& args) {
+    CPrimitive prim;
+    ToolModelHost host;
+    std::string reason;
+    if (!LoadMesh(args[0], &prim, &host, &reason)) return Fail(reason);
+    const PRIMDATA& d = *prim.GetMeshData();
+    std::printf("faces: %u\nvertices: %u\nindices: %u\nvertex format: 0x%x, %u bytes\n", d.dwNumFaces, d.dwNumVertices,
+                d.dwNumIndices, d.dwFVF, d.dwStride);
+    std::printf("bounding sphere: centre (%g, %g, %g), radius %g\n", host.centre.x, host.centre.y, host.centre.z,
+                host.radius);
+    return 0;
+}
+
+int MeshToPvi(const std::vector<std::string>& args) {
+    CPrimitive prim;
+    ToolModelHost host;
+    std::string reason;
+    if (!LoadMesh(args[0], &prim, &host, &reason)) return Fail(reason);
+    const PRIMDATA& d = *prim.GetMeshData();
+    PVIMESHDESC desc;
+    desc.dwFVF = d.dwFVF;
+    desc.dwStride = d.dwStride;
+    desc.dwPrimType = d.dwPrimType;
+    desc.dwNumFaces = d.dwNumFaces;
+    desc.dwNumVertices = d.dwNumVertices;
+    desc.dwNumIndices = d.dwNumIndices;
+    desc.pVertices = d.aVertices.data();
+    desc.pIndices = d.aIndices.data();
+    if (FAILED(SavePVI(args[1], desc))) return Fail(args[1] + ": cannot be written");
+    return 0;
+}
+
+const Command kCommands[] = {
+    {"hdr-info", 1, "hdr-info FILE", "a Radiance picture's header, size, scanline encodings and value range", HdrInfo},
+    {"hdr-to-pfm", 2, "hdr-to-pfm IN OUT", "the decoded floats of a Radiance picture as a PFM image", HdrToPfm},
+    {"dds-info", 1, "dds-info FILE", "a .dds file's size, format, cube or not and mip levels", DdsInfo},
+    {"mesh-info", 1, "mesh-info FILE", "face, vertex and index counts and bounding sphere of a .pvi or .x mesh", MeshInfo},
+    {"mesh-to-pvi", 2, "mesh-to-pvi IN OUT", "a .x or .pvi mesh, as the program loads it, written as .pvi", MeshToPvi},
+};
+
+const Command* FindCommand(const std::string& name) {
+    for (const Command& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+}  // namespace
+
+bool IsFileCommand(const std::string& command) { return FindCommand(command) != nullptr; }
+
+const char* FileCommandsUsage() {
+    static std::string usage;
+    if (usage.empty())
+        for (const Command& c : kCommands) usage += std::string("       glimmerfall-tool ") + c.usage + "\n";
+    return usage.c_str();
+}
+
+int RunFileCommand(const std::string& name, const std::vector<std::string>& args) {
+    const Command* c = FindCommand(name);
+    if (!c) return 1;
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::printf("usage: glimmerfall-tool %s\n  %s\n", c->usage, c->help);
+        return 0;
+    }
+    if ((int)args.size() != c->argCount)
+        return Fail(std::string("glimmerfall-tool ") + c->name + ": expected " + c->usage);
+    SetDebugOutputToStderr(false);  // readers' reasons come back as the one error line
+    return c->run(args);
+}
