@@ -1,6 +1,7 @@
 // A device that records what the effect runtime sends it (constants, textures, states, shaders)
-// and draws nothing. Shader sources containing "COMPILE_ERROR" fail the way the GL device
-// reports them: one debug text "...: line N: message" per error, N the line of the source.
+// and draws nothing; every other call is the fake device's. Shader sources containing
+// "COMPILE_ERROR" fail the way the GL device reports them: one debug text "...: line N: message"
+// per error, N the line of the source.
 #pragma once
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "platform/d3d/d3d9.h"
 #include "platform/os/debug_output.h"
+#include "support/fake_device.h"
 
 template <class Interface>
 class CRecordedObject : public Interface {
@@ -58,8 +60,15 @@ public:
     HRESULT UnlockRect(D3DCUBEMAP_FACES, UINT) override { return E_NOTIMPL; }
 };
 
-class CRecordingDevice final : public CRecordedObject<IDirect3DDevice9> {
+class CRecordingDevice final : public FakeDevice {
 public:
+    // Made with new; the last Release deletes it.
+    ULONG Release() override {
+        ULONG n = FakeDevice::Release();
+        if (n == 0) delete this;
+        return n;
+    }
+
     float vertexConstants[256][4] = {};
     float pixelConstants[224][4] = {};
     IDirect3DBaseTexture9* textures[16] = {};  // not referenced: the test owns the textures
@@ -131,72 +140,6 @@ public:
     }
     HRESULT SetPixelShaderConstantF(UINT Start, const float* p, UINT Count) override {
         return Store(pixelConstants, 224, Start, p, Count);
-    }
-
-    // -- the rest is not used by the effect runtime --
-    HRESULT GetDeviceCaps(D3DCAPS9*) override { return E_NOTIMPL; }
-    HRESULT CheckDeviceFormat(DWORD, D3DRESOURCETYPE, D3DFORMAT) override { return E_NOTIMPL; }
-    HRESULT TestCooperativeLevel() override { return D3D_OK; }
-    HRESULT Reset(D3DPRESENT_PARAMETERS*) override { return E_NOTIMPL; }
-    HRESULT Present(const RECT*, const RECT*, HWND, const void*) override { return E_NOTIMPL; }
-    HRESULT GetBackBuffer(UINT, UINT, D3DBACKBUFFER_TYPE, IDirect3DSurface9**) override { return E_NOTIMPL; }
-    HRESULT CreateTexture(UINT, UINT, UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DTexture9**, HANDLE*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT CreateCubeTexture(UINT, UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DCubeTexture9**, HANDLE*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT CreateVertexBuffer(UINT, DWORD, DWORD, D3DPOOL, IDirect3DVertexBuffer9**, HANDLE*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer9**, HANDLE*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT CreateRenderTarget(UINT, UINT, D3DFORMAT, D3DMULTISAMPLE_TYPE, DWORD, BOOL, IDirect3DSurface9**,
-                               HANDLE*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT CreateDepthStencilSurface(UINT, UINT, D3DFORMAT, D3DMULTISAMPLE_TYPE, DWORD, BOOL, IDirect3DSurface9**,
-                                      HANDLE*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT CreateOffscreenPlainSurface(UINT, UINT, D3DFORMAT, D3DPOOL, IDirect3DSurface9**, HANDLE*) override {
-        return E_NOTIMPL;
-    }
-    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9*, IDirect3DVertexDeclaration9**) override {
-        return E_NOTIMPL;
-    }
-    HRESULT SetRenderTarget(DWORD, IDirect3DSurface9*) override { return E_NOTIMPL; }
-    HRESULT GetRenderTarget(DWORD, IDirect3DSurface9**) override { return E_NOTIMPL; }
-    HRESULT SetDepthStencilSurface(IDirect3DSurface9*) override { return E_NOTIMPL; }
-    HRESULT GetDepthStencilSurface(IDirect3DSurface9**) override { return E_NOTIMPL; }
-    HRESULT GetRenderTargetData(IDirect3DSurface9*, IDirect3DSurface9*) override { return E_NOTIMPL; }
-    HRESULT StretchRect(IDirect3DSurface9*, const RECT*, IDirect3DSurface9*, const RECT*,
-                        D3DTEXTUREFILTERTYPE) override {
-        return E_NOTIMPL;
-    }
-    HRESULT ColorFill(IDirect3DSurface9*, const RECT*, D3DCOLOR) override { return E_NOTIMPL; }
-    HRESULT Clear(DWORD, const RECT*, DWORD, D3DCOLOR, float, DWORD) override { return E_NOTIMPL; }
-    HRESULT BeginScene() override { return D3D_OK; }
-    HRESULT EndScene() override { return D3D_OK; }
-    HRESULT SetViewport(const D3DVIEWPORT9*) override { return E_NOTIMPL; }
-    HRESULT GetViewport(D3DVIEWPORT9*) override { return E_NOTIMPL; }
-    HRESULT SetScissorRect(const RECT*) override { return E_NOTIMPL; }
-    HRESULT GetScissorRect(RECT*) override { return E_NOTIMPL; }
-    HRESULT SetTextureStageState(DWORD, D3DTEXTURESTAGESTATETYPE, DWORD) override { return E_NOTIMPL; }
-    HRESULT GetTextureStageState(DWORD, D3DTEXTURESTAGESTATETYPE, DWORD*) override { return E_NOTIMPL; }
-    HRESULT SetMaterial(const D3DMATERIAL9*) override { return E_NOTIMPL; }
-    HRESULT SetFVF(DWORD) override { return E_NOTIMPL; }
-    HRESULT GetFVF(DWORD*) override { return E_NOTIMPL; }
-    HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9*) override { return E_NOTIMPL; }
-    HRESULT SetStreamSource(UINT, IDirect3DVertexBuffer9*, UINT, UINT) override { return E_NOTIMPL; }
-    HRESULT SetIndices(IDirect3DIndexBuffer9*) override { return E_NOTIMPL; }
-    HRESULT DrawPrimitive(D3DPRIMITIVETYPE, UINT, UINT) override { return E_NOTIMPL; }
-    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE, INT, UINT, UINT, UINT, UINT) override { return E_NOTIMPL; }
-    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE, UINT, const void*, UINT) override { return E_NOTIMPL; }
-    HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE, UINT, UINT, UINT, const void*, D3DFORMAT, const void*,
-                                   UINT) override {
-        return E_NOTIMPL;
     }
 
 private:
