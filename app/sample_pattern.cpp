@@ -36,9 +36,8 @@ bool FindLattice(UINT n, LATTICE* p) {
         return true;
     }
     if (FindSumOfSquares(n, 0, p) || FindSumOfSquares(n, 1, p)) return true;
-    UINT nFloor = (UINT)std::sqrt((double)n);
-    while (nFloor * nFloor > n) --nFloor;
-    while ((nFloor + 1) * (nFloor + 1) <= n) ++nFloor;
+    // Exact for every 32-bit n: a double square root never rounds up to the next integer.
+    const UINT nFloor = (UINT)std::floor(std::sqrt((double)n));
     const UINT nCeil = nFloor * nFloor == n ? nFloor : nFloor + 1;
     const auto found = [p](UINT A, UINT d) {
         *p = {A, 1, d};
