@@ -1,0 +1,51 @@
+// The program's command-line options.
+//
+// What it is for: turning argv into the settings a run starts from: headless runs with a fixed
+// frame count and step, the window or back-buffer size, a screenshot of the last frame, the
+// device profile, and start-up selections (material, glare type, depth of field, multisample,
+// light environment, model, demonstration and animation off, overlay off).
+// What it is not: the application; main() hands the parsed settings to it. With no arguments
+// every setting keeps the program's defaults.
+// How it is used:
+//   COMMANDLINE cl; std::string error;
+//   switch (ParseCommandLine(argc, argv, &cl, &error)) { case CMDLINE_ERROR: print error, exit 2; ... }
+#pragma once
+
+#include <string>
+
+struct COMMANDLINE {
+    bool bHeadless = false;
+    unsigned nWidth = 0, nHeight = 0;  // 0: the default size
+    int nFrames = 0;                   // 0: until the window closes (headless: DEFAULT_HEADLESS_FRAMES)
+    double fFrameStep = 0.0;           // 0: measured (headless: DEFAULT_HEADLESS_STEP)
+    std::string strScreenshot;         // .png, .bmp, or .pfm / .hdr for the HDR scene texture
+    std::string strDeviceProfile;      // the profile's own name, "" for the default
+    bool bNoDemo = false;
+    bool bStill = false;
+    bool bNoOverlay = false;
+    int nMaterial = -1;  // -1: keep the default
+    int nGlareType = -1;
+    int nDofType = -1;
+    int nMultisample = -1;
+    std::string strEnvironment;
+    std::string strModel;
+
+    static constexpr int DEFAULT_HEADLESS_FRAMES = 30;
+    static constexpr double DEFAULT_HEADLESS_STEP = 0.05;
+};
+
+enum COMMANDLINEACTION {
+    CMDLINE_RUN,
+    CMDLINE_HELP,           // print CommandLineHelp(), exit 0
+    CMDLINE_VERSION,        // print CommandLineVersion(), exit 0
+    CMDLINE_LIST_PROFILES,  // print CommandLineProfileList(), exit 0
+    CMDLINE_ERROR           // print *pError (one line), exit 2
+};
+
+// argv[0] is the program name. Options take their value as the next argument or after '='.
+COMMANDLINEACTION ParseCommandLine(int argc, const char* const* argv, COMMANDLINE* pOut, std::string* pError);
+
+std::string CommandLineHelp();
+std::string CommandLineVersion();
+// One profile a line: name, blanks, description.
+std::string CommandLineProfileList();
