@@ -122,7 +122,8 @@ TEST(CHDRImage, CopyToSurfaceOrientsEveryFace) {
             ASSERT_EQ(img.GetFaceRect(0, face, &r), S_OK);
             for (UINT i = 0; i < a; ++i)
                 for (UINT j = 0; j < a; ++j) {
-                    const WORD* xy = (const WORD*)surface.Pixel(j, i);
+                    WORD xy[2];  // rows of a padded pitch are not word-aligned
+                    std::memcpy(xy, surface.Pixel(j, i), 4);
                     const UINT ex = r.xStep > 0 ? r.x + j : r.x + a - 1 - j;
                     const UINT ey = r.yStep > 0 ? r.y + i : r.y + a - 1 - i;
                     EXPECT_EQ(xy[0], ex) << "face " << face;
