@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "hdr/resource_registry.h"
+#include "hdr/tex_util.h"
 #include "platform/framework/app_errors.h"
 #include "platform/framework/format_names.h"
 #include "platform/os/file_system.h"
@@ -44,6 +46,8 @@ CD3DAppDemo::CD3DAppDemo() {
 }
 
 CD3DAppDemo::~CD3DAppDemo() {
+    delete m_pCamera;
+    delete m_pMouse;
     SafeRelease(m_pBackBuffer);
     SafeRelease(m_pDepthStencil);
     if (m_pKeyboard) m_pKeyboard->Release();
@@ -91,22 +95,36 @@ HRESULT CD3DAppDemo::OneTimeSceneInit() {
     // Without a keyboard start-up goes on and the key state stays cleared.
     if (SUCCEEDED(CKeyboardDevice::Create(&m_pKeyboard))) m_pKeyboard->Acquire();
     m_bLoading = false;
+    m_pCamera = new (std::nothrow) CViewCamera();
+    if (m_pCamera) m_pCamera->Reset(1.0f, D3DX_PI / 4.0f);
+    m_pMouse = new (std::nothrow) CMouseController(m_abKeyState);
     m_bAutoAnimate = true;
     m_nStatsSkip = 2;
     m_fLastMessageTime = (float)m_timer.GetAbsoluteTime();
-    return S_OK;
+    CTexUtil::GetInstance();
+    return m_pCamera && m_pMouse ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT CD3DAppDemo::InitDeviceObjects() {
     // The shared image passes load their effect from the effect directory; everything after
     // them reads relative to the media directory.
     OsSetCurrentDirectory((m_strMediaDir + "/effect").c_str());
+    // Without its effect the passes draw nothing and are not restored; the demo still runs.
+    CTexUtil* pTexUtil = CTexUtil::GetInstance();
+    CTexUtil::ReleaseInstance();
+    m_bTexUtilReady = pTexUtil && SUCCEEDED(pTexUtil->InitDeviceObjects(m_pd3dDevice));
     OsSetCurrentDirectory(m_strMediaDir.c_str());
     m_bCursorIdle = false;
     return S_OK;
 }
 
 HRESULT CD3DAppDemo::RestoreDeviceObjects() {
+    CTexUtil* pTexUtil = CTexUtil::GetInstance();
+    CTexUtil::ReleaseInstance();
+    if (pTexUtil && m_bTexUtilReady) {
+        HRESULT hr = pTexUtil->RestoreDeviceObjects();
+        if (FAILED(hr)) return hr;
+    }
     m_pd3dDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &m_pBackBuffer);
     m_fmtDepthStencil = D3DFMT_UNKNOWN;
     if (SUCCEEDED(m_pd3dDevice->GetDepthStencilSurface(&m_pDepthStencil)) && m_pDepthStencil) {
@@ -126,15 +144,25 @@ HRESULT CD3DAppDemo::InvalidateDeviceObjects() {
     SafeRelease(m_pBackBuffer);
     SafeRelease(m_pDepthStencil);
     m_fmtDepthStencil = D3DFMT_UNKNOWN;
+    if (CTexUtil* pTexUtil = CTexUtil::GetInstance()) pTexUtil->InvalidateDeviceObjects();
+    CTexUtil::ReleaseInstance();
     return S_OK;
 }
 
 HRESULT CD3DAppDemo::DeleteDeviceObjects() {
+    if (CTexUtil* pTexUtil = CTexUtil::GetInstance()) pTexUtil->DeleteDeviceObjects();
+    CTexUtil::ReleaseInstance();
+    m_bTexUtilReady = false;
     D3DResourceManage::ReportUnregistered();
     return S_OK;
 }
 
 HRESULT CD3DAppDemo::FinalCleanup() {
+    delete m_pCamera;
+    m_pCamera = nullptr;
+    delete m_pMouse;
+    m_pMouse = nullptr;
+    CTexUtil::ReleaseInstance();
     if (m_pKeyboard) {
         m_pKeyboard->Unacquire();
         m_pKeyboard->Release();
@@ -155,6 +183,14 @@ void CD3DAppDemo::ReadKeyboard() {
 
 HRESULT CD3DAppDemo::FrameMove() {
     ReadKeyboard();
+    if (!m_pMouse || !m_pCamera) return S_OK;
+    m_pMouse->Update(m_hWnd, m_fFPS);
+    // The first drag takes the view over from the animation.
+    if (m_bAutoAnimate && m_pMouse->IsActive()) m_bAutoAnimate = false;
+    if (m_bAutoAnimate)
+        m_pCamera->AutoStep(m_fFPS);
+    else
+        m_pCamera->MouseStep(m_pMouse->m_Drag);
     return S_OK;
 }
 
@@ -232,9 +268,18 @@ void CD3DAppDemo::UpdateStats() {
 
 // ---- messages ------------------------------------------------------------------------------------------
 
+void CD3DAppDemo::SetMouseButtons(WPARAM dwButtons) {
+    m_dwMouseButtons = dwButtons;
+    if (!m_pMouse) return;
+    m_pMouse->m_bLeft = (dwButtons & MK_LBUTTON) != 0;
+    m_pMouse->m_bRight = (dwButtons & MK_RBUTTON) != 0;
+    m_pMouse->m_bMiddle = (dwButtons & MK_MBUTTON) != 0;
+}
+
 void CD3DAppDemo::ResetMouse() {
     m_dwMouseButtons = 0;
     m_bMouseMoved = false;
+    if (m_pMouse) m_pMouse->Reset();
 }
 
 LRESULT CD3DAppDemo::MsgProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -243,18 +288,22 @@ LRESULT CD3DAppDemo::MsgProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
-            m_dwMouseButtons |= uMsg == WM_LBUTTONDOWN ? MK_LBUTTON : uMsg == WM_RBUTTONDOWN ? MK_RBUTTON : MK_MBUTTON;
+            SetMouseButtons(m_dwMouseButtons |
+                            (uMsg == WM_LBUTTONDOWN ? MK_LBUTTON : uMsg == WM_RBUTTONDOWN ? MK_RBUTTON : MK_MBUTTON));
             if (m_hWnd) SDL_CaptureMouse(SDL_TRUE);
             break;
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:
         case WM_MBUTTONUP:
-            m_dwMouseButtons = 0;
+            SetMouseButtons(0);
             if (m_hWnd) SDL_CaptureMouse(SDL_FALSE);
             break;
         case WM_MOUSEMOVE: m_bMouseMoved = true; break;
         case WM_KEYDOWN:
-            if (wParam == VK_HOME) ResetMouse();
+            if (wParam == VK_HOME) {
+                ResetMouse();
+                if (m_pCamera) m_pCamera->Reset(0.0f, 0.0f);
+            }
             if (wParam == VK_PAUSE) m_bAutoAnimate = !m_bAutoAnimate;
             break;
         case WM_PAINT:

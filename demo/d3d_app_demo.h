@@ -1,7 +1,8 @@
 // CD3DAppDemo: the demo base layer between the framework (CD3DApplication) and the application.
 //
 // What it is for: the surroundings every demo shares — media and effect directories, the
-// keyboard state read each frame, a frame rate with a per-frame time step (m_fFrameStep), the
+// keyboard state read each frame, the mouse controller and the camera it drives, the lasting
+// reference to the shared texture utilities (CTexUtil) with their device callbacks, a frame rate with a per-frame time step (m_fFrameStep), the
 // frame-statistics text, the loading message, automatic hiding of the cursor in full screen,
 // back-buffer and depth-surface bookkeeping with their format checks, and the report of device
 // resources left registered when the device objects are deleted.
@@ -13,6 +14,8 @@
 
 #include <string>
 
+#include "demo/mouse_controller.h"
+#include "demo/view_camera.h"
 #include "platform/framework/d3d_application.h"
 #include "platform/os/keyboard_state.h"
 
@@ -59,6 +62,8 @@ public:
 
 protected:
     std::string m_strMediaDir;
+    CViewCamera* m_pCamera = nullptr;
+    CMouseController* m_pMouse = nullptr;
     bool m_bAutoAnimate = false;
     bool m_bLoading = true;
     CKeyboardDevice* m_pKeyboard = nullptr;
@@ -77,10 +82,13 @@ private:
     void ReadKeyboard();
     void UpdateCursor();
     void ResetMouse();
+    void SetMouseButtons(WPARAM dwButtons);
 
     // Mouse buttons down (MK_ flags) and whether the cursor moved since the last frame; the
     // cursor hiding reads them.
     WPARAM m_dwMouseButtons = 0;
+    // The shared texture utilities got their device objects (their effect was found).
+    bool m_bTexUtilReady = false;
     bool m_bMouseMoved = false;
     double m_fCursorIdleStart = 0.0;
     // Frame-rate measurement.

@@ -30,6 +30,14 @@ protected:
             if (text.rfind("WORN: ", 0) == 0) return true;
         return false;
     }
+    // The error boxes' texts (the fake device has no effect files, so the shared texture
+    // utilities report theirs too).
+    static std::vector<std::string> ErrorBoxTexts() {
+        std::vector<std::string> texts;
+        for (const std::string& text : DebugOutputTexts())
+            if (text.rfind("Recorder: ", 0) == 0) texts.push_back(text);
+        return texts;
+    }
     FakeDevice device;
 
 private:
@@ -106,7 +114,7 @@ TEST_F(AppLifecycle, FailingCreationCallbackShowsTheTextOfItsCodeAndUnwinds) {
         EXPECT_EQ(app.Create(nullptr), hrExpected);
         EXPECT_EQ(app.TakeLog(), c.log);
         EXPECT_TRUE(app.IsClosed());
-        EXPECT_EQ(DebugOutputTexts(), std::vector<std::string>{std::string("Recorder: ") + c.text + "\n"});
+        EXPECT_EQ(ErrorBoxTexts(), std::vector<std::string>{std::string("Recorder: ") + c.text + "\n"});
         EXPECT_EQ(fake.nLiveObjects, 0);
     }
 }
