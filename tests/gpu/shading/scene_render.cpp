@@ -224,7 +224,7 @@ void SceneRenderTest::SetEnvironment(const EnvFunction& environment, const EnvFu
 }
 
 std::vector<Rgba> SceneRenderTest::Render(const MATERIALPARAM& material, int nVariant, bool bFillInside,
-                                          float fFocalDistance) {
+                                          float fFocalDistance, bool bPerPixel) {
     const D3DFORMAT format = TargetFormat(nVariant);
     IDirect3DTexture9* pTarget = nullptr;
     IDirect3DSurface9* pSurface = nullptr;
@@ -256,8 +256,13 @@ std::vector<Rgba> SceneRenderTest::Render(const MATERIALPARAM& material, int nVa
     m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     m_pDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     m_pDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
-    if (IsMaterialVisible(material))
+    if (IsMaterialVisible(material) && bPerPixel)
         EXPECT_EQ(m_Shading.DrawModel(world, view, projection, SCENE_FORM_COLOR, material, state, *m_pSphere), D3D_OK);
+    if (IsMaterialVisible(material) && !bPerPixel) {
+        m_Shading.ApplyMaterial(material, false, state);
+        m_Shading.SetModelMatrices(world, view, projection, state, *m_pSphere);
+        EXPECT_EQ(m_Shading.DrawWithTechnique(nullptr, *m_pSphere), D3D_OK);
+    }
     EXPECT_EQ(m_Shading.DrawSky(view, projection, kEyeDistance, state, *m_pSky), D3D_OK);
 
     const std::vector<Rgba> pixels = Decode(ReadSurfaceBytes(m_pDevice, pSurface), format);

@@ -59,8 +59,9 @@ protected:
     // One sub-frame: depth pre-pass and colour pass of the sphere (unless the material hides
     // it), then the sky, into a target of the variant's format; decoded to linear values
     // (alpha as written for linear targets, 0 for packed ones).
+    // bPerPixel false applies the per-vertex form of the material instead.
     std::vector<Rgba> Render(const MATERIALPARAM& material, int nVariant, bool bFillInside = true,
-                             float fFocalDistance = kEyeDistance);
+                             float fFocalDistance = kEyeDistance, bool bPerPixel = true);
 
     // The world-space ray through the centre of pixel (x, y) from the eye.
     static D3DXVECTOR3 PixelRay(UINT x, UINT y);

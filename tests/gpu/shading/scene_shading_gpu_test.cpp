@@ -227,6 +227,7 @@ TEST_F(SceneShadingOnDevice, DispersionSplitsAWhiteEdgeIntoColourFringes) {
         MATERIALPARAM m = MaterialNamed(name);
         const int fringes = CountColourFringes(Render(m, 0));
         EXPECT_GT(fringes, 12);
+        if (std::string(name) == "Diamond") SavePng(Render(m, 0), "diamond_fringes", 0.01f);
         m.fAbbeNumber = 1e9f;
         EXPECT_EQ(CountColourFringes(Render(m, 0)), 0);
         m = MaterialNamed(name);
@@ -256,6 +257,71 @@ TEST_F(SceneShadingOnDevice, BlurAmountFollowsTheThinLensAroundTheFocalPlane) {
             EXPECT_NEAR(pixels[0].a, kLensAperture * (1.0f / focal - 1.0f / 1000.0f), 1e-3f);
         }
     }
+}
+
+// The per-vertex forms interpolate the lighting directions from the vertices; on a finely
+// divided sphere in a smooth environment they look like the per-pixel forms (within 10 %: the
+// interpolated cosine is least exact near the rim, where the Fresnel weight changes fastest).
+TEST_F(SceneShadingOnDevice, PerVertexFormsMatchThePerPixelFormsOnAFineMesh) {
+    SetEnvironment(Gradient, FromAbove);
+    for (const char* name : {"Porcelain", "Japanese Lacquered", "Gold"}) {
+        SCOPED_TRACE(name);
+        const MATERIALPARAM m = MaterialNamed(name);
+        const std::vector<Rgba> perPixel = Render(m, 0), perVertex = Render(m, 0, true, kEyeDistance, false);
+        ASSERT_EQ(perVertex.size(), perPixel.size());
+        int reported = 0, wrong = 0;
+        for (UINT i = 0; i < perPixel.size(); ++i) {
+            const D3DXVECTOR3 expected(perPixel[i].r, perPixel[i].g, perPixel[i].b);
+            wrong += CountMismatches(perVertex[i], expected, {0.1f, 0.003f}, i % kSize, i / kSize, &reported) > 0;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+struct TechniqueCase {
+    const char* material;
+    bool perPixel, fillInside;
+    const char* technique;  // without the variant suffix
+};
+
+TEST_F(SceneShadingOnDevice, ApplyMaterialPicksTheTechniqueOfTheKindFormAndVariant) {
+    const TechniqueCase cases[] = {
+        {"Marble", true, true, "tech_DecalPerPixel"},
+        {"Marble", false, true, "tech_DecalPerPixel"},
+        {"Porcelain", true, true, "tech_SolidPerPixel"},
+        {"Porcelain", false, true, "tech_SolidPerVertex"},
+        {"Light 400!", true, true, "tech_SolidPerPixel"},
+        {"Gold", true, false, "tech_MetalicPerPixel"},
+        {"Gold", false, false, "tech_MetalicPerVertex"},
+        {"Crown Glass", true, true, "tech_TransparentFillPerPixel"},
+        {"Crown Glass", false, false, "tech_TransparentPerPixel"},
+    };
+    for (const TechniqueCase& c : cases)
+        for (int variant = 0; variant < HDR_VARIANT_COUNT; ++variant) {
+            const std::string expected = std::string(c.technique) + GetTechniqueVariantSuffix(variant);
+            SCOPED_TRACE(std::string(c.material) + " -> " + expected);
+            const SCENESTATE state = {variant, c.fillInside, m_pDecal, D3DXVECTOR3(0, 0, 0), 1.0f, 1.0f};
+            m_Shading.ApplyMaterial(MaterialNamed(c.material), c.perPixel, state);
+            EXPECT_EQ(m_pEffect->GetCurrentTechnique(), m_pEffect->GetTechniqueByName(expected.c_str()));
+        }
+}
+
+// The inverse-index vector belongs to the filled form only: a thin shell leaves the last one.
+TEST_F(SceneShadingOnDevice, ApplyMaterialSetsTheFilledIndicesOnlyForTheFilledForm) {
+    D3DXVECTOR4 v;
+    const SCENESTATE filled = {0, true, nullptr, D3DXVECTOR3(0, 0, 0), 1.0f, 1.0f};
+    SCENESTATE shell = filled;
+    shell.bFillInside = false;
+    m_Shading.ApplyMaterial(MaterialNamed("Crown Glass"), true, filled);
+    ASSERT_EQ(m_pEffect->GetVector("fRGB_InvRefractiveIndex", &v), D3D_OK);
+    EXPECT_FLOAT_EQ(v.y, 0.5f);
+    m_Shading.ApplyMaterial(MaterialNamed("Diamond"), true, shell);
+    ASSERT_EQ(m_pEffect->GetVector("fRGB_InvRefractiveIndex", &v), D3D_OK);
+    EXPECT_FLOAT_EQ(v.y, 0.5f);
+    ASSERT_EQ(m_pEffect->GetVector("fRGB_Distortion", &v), D3D_OK);
+    EXPECT_NEAR(v.z, 1.0f + 0.25f / 37.17f, 1e-6f);
+    ASSERT_EQ(m_pEffect->GetVector("fParam_RefractiveIndex", &v), D3D_OK);
+    EXPECT_FLOAT_EQ(v.z, 2.417f);
 }
 
 struct VariantCase {
