@@ -8,6 +8,7 @@
 #include "platform/framework/app_errors.h"
 #include "platform/framework/sdl_messages.h"
 #include "platform/gl/gl_device_factory.h"
+#include "platform/os/client_area.h"
 #include "platform/os/debug_output.h"
 #include "platform/os/message_box.h"
 
@@ -69,6 +70,7 @@ void CD3DApplication::FillPresentParameters() {
     if (m_hWnd) {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize((SDL_Window*)m_hWnd, &w, &h);
+        h -= OsGetClientTop(m_hWnd);  // the back buffer is the client area below the menu bar
         if (w > 0 && h > 0) width = (UINT)w, height = (UINT)h;
     }
     m_d3dpp = D3DPRESENT_PARAMETERS();
@@ -106,6 +108,7 @@ HRESULT CD3DApplication::CreateDevice() {
         m_pd3dDevice = nullptr;
         return hr;
     }
+    if (m_pOverlay) m_pOverlay->OnDeviceCreated(m_pd3dDevice, m_hWnd);
     m_pd3dDevice->GetDeviceCaps(&m_d3dCaps);
     hr = ConfirmDevice(&m_d3dCaps, D3DCREATE_HARDWARE_VERTEXPROCESSING, m_d3dpp.BackBufferFormat);
     if (FAILED(hr)) {
@@ -136,6 +139,7 @@ HRESULT CD3DApplication::InitAndRestore() {
 }
 
 void CD3DApplication::ReleaseDevice() {
+    if (m_pd3dDevice && m_pOverlay) m_pOverlay->OnDeviceReleasing(m_pd3dDevice);
     if (m_pd3dDevice) m_pd3dDevice->Release();
     m_pd3dDevice = nullptr;
 }
@@ -171,13 +175,14 @@ void CD3DApplication::DispatchEvents(bool bWait) {
     std::vector<WindowMessage> messages;
     while (bGot && !m_bQuit) {
         messages.clear();
-        TranslateSdlEvent(event, (SDL_Window*)m_hWnd, &messages);
+        if (!m_pOverlay || !m_pOverlay->TakeEvent(event)) TranslateSdlEvent(event, (SDL_Window*)m_hWnd, &messages);
         for (const WindowMessage& m : messages) {
             if (m_bQuit) break;
             MsgProc(m_hWnd, m.uMsg, m.wParam, m.lParam);
         }
         bGot = SDL_PollEvent(&event) != 0;
     }
+    if (m_pOverlay && !m_bQuit) m_pOverlay->OnEventsDone();
 }
 
 int CD3DApplication::RunFrames(int nFrames) {

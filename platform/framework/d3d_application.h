@@ -21,6 +21,7 @@
 
 #include "platform/d3d/d3d9.h"
 #include "platform/framework/frame_timer.h"
+#include "platform/framework/window_overlay.h"
 #include "platform/framework/window_messages.h"
 
 // What the settings window chooses.
@@ -86,6 +87,9 @@ public:
     void SetSettingsDialog(SettingsDialog dialog) { m_settingsDialog = std::move(dialog); }
     // The popup menu of a right click in a window (none until one is installed).
     void SetContextMenu(std::function<void(int x, int y)> menu) { m_contextMenu = std::move(menu); }
+    // The menu bar and dialogs (null: none). Install before Create; the overlay must outlive the
+    // device or be removed first.
+    void SetWindowOverlay(IWindowOverlay* pOverlay) { m_pOverlay = pOverlay; }
 
     const D3DAppSettings& GetSettings() const { return m_d3dSettings; }
     D3DFORMAT GetAdapterFormat() const { return m_d3dSettings.AdapterFormat; }
@@ -157,6 +161,7 @@ private:
     D3DAppDeviceFactory m_factory{};
     SettingsDialog m_settingsDialog;
     std::function<void(int, int)> m_contextMenu;
+    IWindowOverlay* m_pOverlay = nullptr;
     int m_nPauseCount = 1;  // paused until Create has finished
     bool m_bMinimized = false;
     int m_nWindowedWidth = 0;  // the window's size before full screen

@@ -1,5 +1,7 @@
 #include "platform/framework/sdl_messages.h"
 
+#include "platform/os/client_area.h"
+
 namespace {
 struct ScancodeVk {
     SDL_Scancode scancode;
@@ -70,6 +72,8 @@ WPARAM VirtualKeyFromSdl(SDL_Keycode key, SDL_Scancode scancode) {
 
 void TranslateSdlEvent(const SDL_Event& event, SDL_Window* pWindow, std::vector<WindowMessage>* pMessages) {
     auto post = [pMessages](UINT uMsg, WPARAM wParam, LPARAM lParam) { pMessages->push_back({uMsg, wParam, lParam}); };
+    // Positions and sizes are the client area's, which starts below the menu bar.
+    const int nClientTop = OsGetClientTop(pWindow);
     switch (event.type) {
         case SDL_QUIT: post(WM_CLOSE, 0, 0); break;
         case SDL_KEYDOWN:
@@ -84,14 +88,14 @@ void TranslateSdlEvent(const SDL_Event& event, SDL_Window* pWindow, std::vector<
             break;
         }
         case SDL_MOUSEMOTION:
-            post(WM_MOUSEMOVE, MouseKeyFlags(), MAKELPARAM(event.motion.x, event.motion.y));
+            post(WM_MOUSEMOVE, MouseKeyFlags(), MAKELPARAM(event.motion.x, event.motion.y - nClientTop));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             bool bDown = event.type == SDL_MOUSEBUTTONDOWN;
             UINT uMsg = ButtonMessage(event.button.button, bDown);
             if (!uMsg) break;
-            LPARAM position = MAKELPARAM(event.button.x, event.button.y);
+            LPARAM position = MAKELPARAM(event.button.x, event.button.y - nClientTop);
             post(uMsg, MouseKeyFlags(), position);
             if (uMsg == WM_RBUTTONUP) post(WM_CONTEXTMENU, 0, position);
             break;
@@ -115,6 +119,7 @@ void TranslateSdlEvent(const SDL_Event& event, SDL_Window* pWindow, std::vector<
                 case SDL_WINDOWEVENT_SIZE_CHANGED: {
                     int w = event.window.data1, h = event.window.data2;
                     if (pWindow) SDL_GL_GetDrawableSize(pWindow, &w, &h);
+                    h = h > nClientTop ? h - nClientTop : 0;
                     WPARAM kind = event.window.event == SDL_WINDOWEVENT_MAXIMIZED ? SIZE_MAXIMIZED : SIZE_RESTORED;
                     post(WM_ENTERSIZEMOVE, 0, 0);
                     post(WM_SIZE, kind, MAKELPARAM(w, h));

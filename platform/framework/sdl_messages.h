@@ -21,6 +21,7 @@ struct WindowMessage {
 // The virtual-key code of an SDL key (0 when it has none).
 WPARAM VirtualKeyFromSdl(SDL_Keycode key, SDL_Scancode scancode);
 
-// Appends the messages for one event. WM_SIZE carries the window's drawable size in pixels,
+// Appends the messages for one event. WM_SIZE carries the client area's size in pixels (the
+// drawable below the menu bar, client_area.h), and mouse positions are relative to it; sizes are
 // read from pWindow (null: the event's own size).
 void TranslateSdlEvent(const SDL_Event& event, SDL_Window* pWindow, std::vector<WindowMessage>* pMessages);

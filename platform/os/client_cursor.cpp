@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/os/client_area.h"
+
 bool OsGetClientCursor(HWND hWnd, POINT* pCursor, LONG* pClientHeight) {
     if (!hWnd || !SDL_WasInit(SDL_INIT_VIDEO)) return false;
     SDL_Window* pWindow = static_cast<SDL_Window*>(hWnd);
@@ -11,7 +13,8 @@ bool OsGetClientCursor(HWND hWnd, POINT* pCursor, LONG* pClientHeight) {
     SDL_GetWindowPosition(pWindow, &wx, &wy);
     SDL_GetWindowSize(pWindow, &w, &h);
     pCursor->x = x - wx;
-    pCursor->y = y - wy;
-    *pClientHeight = h;
+    const int nClientTop = OsGetClientTop(hWnd);  // the menu bar is not client area
+    pCursor->y = y - wy - nClientTop;
+    *pClientHeight = h - nClientTop;
     return true;
 }

@@ -1,5 +1,9 @@
 #include "platform/ui/menu.h"
 
+#include <cctype>
+
+#include "platform/ui/menu_text.h"
+
 namespace {
 constexpr UINT kEnableMask = MF_GRAYED | MF_DISABLED;
 }  // namespace
@@ -50,6 +54,16 @@ MenuItem* CMenu::FindMutableItem(UINT uId) {
             if (MenuItem* pFound = item.pSubMenu->FindMutableItem(uId)) return pFound;
     }
     return nullptr;
+}
+
+int CMenu::FindMnemonic(char chLetter) const {
+    const int nWanted = std::tolower((unsigned char)chLetter);
+    for (int i = 0; i < GetItemCount(); ++i) {
+        const MenuItemText parts = ParseMenuItemText(m_aItems[(size_t)i].strText);
+        if (parts.nMnemonic >= 0 && std::tolower((unsigned char)parts.strLabel[(size_t)parts.nMnemonic]) == nWanted)
+            return i;
+    }
+    return -1;
 }
 
 int CMenu::CheckItem(UINT uId, bool bCheck) {

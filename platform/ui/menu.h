@@ -43,6 +43,8 @@ public:
     CMenu* FindSubMenu(const char* pszText) const;
     // By command id, in this menu and its submenus (the first match).
     const MenuItem* FindItem(UINT uId) const;
+    // The position of the first item of this menu whose mnemonic is chLetter (either case), or -1.
+    int FindMnemonic(char chLetter) const;
 
     // Both return the previous state (MF_CHECKED or MF_UNCHECKED; MF_ENABLED, MF_GRAYED or
     // MF_DISABLED), or -1 when no item has the id. uEnable is one of those three.
