@@ -181,7 +181,8 @@ TEST_F(SceneShadingOnDevice, MetalsAreTintedAtNormalIncidenceAndWhiteAtGrazingAn
 }
 
 // A filled body bends each channel by its own index (the per-channel index 2 (n - 1) + 1
-// stands for entering and leaving) and reflects by Fresnel at its surface.
+// stands for entering and leaving, the distortion spreads the bends) and reflects by Fresnel
+// at its surface.
 TEST_F(SceneShadingOnDevice, FilledGlassRefractsEachChannelByItsOwnIndex) {
     SetEnvironment(Gradient, Uniform);
     for (const char* name : {"Flint Glass", "Ruby"}) {
@@ -190,11 +191,14 @@ TEST_F(SceneShadingOnDevice, FilledGlassRefractsEachChannelByItsOwnIndex) {
         MATERIALEFFECTVALUES values;
         ComputeMaterialEffectValues(m, true, &values);
         const float eta[3] = {values.vInvRefractiveIndex.x, values.vInvRefractiveIndex.y, values.vInvRefractiveIndex.z};
+        const float spread[3] = {values.vDistortion.x, values.vDistortion.y, values.vDistortion.z};
+        auto through = [&](const D3DXVECTOR3& i, const D3DXVECTOR3& n, int k) {
+            return Gradient(Normalize(i + (Refract(i, n, eta[k]) - i) * spread[k]));
+        };
         ExpectSphere(Render(m, 0), {0.03f, 0.003f}, [&](const D3DXVECTOR3&, const D3DXVECTOR3& n, const D3DXVECTOR3& v, float c) {
             const float f = Fresnel(c, m.fRefractiveIndex);
-            const D3DXVECTOR3 through(Gradient(Refract(-v, n, eta[0])).x, Gradient(Refract(-v, n, eta[1])).y,
-                                      Gradient(Refract(-v, n, eta[2])).z);
-            return Gradient(Reflect(-v, n)) * f + Mul(Rgb(m.vDiffuse), through) * (1.0f - f);
+            const D3DXVECTOR3 t(through(-v, n, 0).x, through(-v, n, 1).y, through(-v, n, 2).z);
+            return Gradient(Reflect(-v, n)) * f + Mul(Rgb(m.vDiffuse), t) * (1.0f - f);
         });
     }
 }
