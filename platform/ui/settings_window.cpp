@@ -8,6 +8,7 @@
 
 namespace {
 const char kTitle[] = "Config Display";
+constexpr float kDescriptionWidth = 320.0f;
 constexpr int kStandardSizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 960}, {1600, 1200}};
 }  // namespace
 
@@ -16,6 +17,10 @@ void CSettingsWindow::Open(const D3DAppSettings& current, int nWindowWidth, int 
     m_bAppearing = true;
     m_choice = current;
     m_choice.WindowWidth = m_choice.WindowHeight = 0;  // unless another size is chosen
+    size_t nProfiles = 0;
+    const DeviceProfileInfo* pProfiles = GetDeviceProfiles(&nProfiles);
+    // No name is the default profile, the first one.
+    if (m_choice.strDeviceProfile.empty() && nProfiles) m_choice.strDeviceProfile = pProfiles[0].name;
     m_aSizes.assign(1, {nWindowWidth, nWindowHeight});
     for (const auto& size : kStandardSizes)
         if (size[0] != nWindowWidth || size[1] != nWindowHeight) m_aSizes.push_back({size[0], size[1]});
@@ -51,20 +56,21 @@ void CSettingsWindow::DrawProfiles() {
     size_t nProfiles = 0;
     const DeviceProfileInfo* pProfiles = GetDeviceProfiles(&nProfiles);
     ImGui::TextUnformatted("Device profile");
-    const float fRows = (float)nProfiles + 0.25f;
-    if (!ImGui::BeginListBox("##profiles", ImVec2(-1.0f, fRows * ImGui::GetTextLineHeightWithSpacing()))) return;
+    // Plain rows rather than a list box: the arrow keys go straight through them.
+    ImGui::Indent();
     for (size_t i = 0; i < nProfiles; ++i) {
         const std::string strName = pProfiles[i].name;
-        // An empty name is the default profile, the first one.
-        const bool bSelected = m_choice.strDeviceProfile == strName || (i == 0 && m_choice.strDeviceProfile.empty());
-        char szLine[160];
-        std::snprintf(szLine, sizeof szLine, "%-20s %s", pProfiles[i].name, pProfiles[i].description);
-        if (ImGui::Selectable(szLine, bSelected)) m_choice.strDeviceProfile = strName;
+        const bool bSelected = m_choice.strDeviceProfile == strName;
+        if (ImGui::Selectable(pProfiles[i].name, bSelected)) m_choice.strDeviceProfile = strName;
         // As in a list box, moving with the arrow keys selects.
         if (ImGui::IsItemFocused() && !bSelected) m_choice.strDeviceProfile = strName;
         if (bSelected) ImGui::SetItemDefaultFocus();
     }
-    ImGui::EndListBox();
+    ImGui::Unindent();
+    ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kDescriptionWidth);
+    const DeviceProfileInfo* pChosen = FindDeviceProfile(m_choice.strDeviceProfile.c_str());
+    ImGui::TextDisabled("%s", pChosen ? pChosen->description : "");
+    ImGui::PopTextWrapPos();
 }
 
 CSettingsWindow::Result CSettingsWindow::Draw() {

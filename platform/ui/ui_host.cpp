@@ -49,6 +49,7 @@ CUiHost::CUiHost(CD3DApplication* pApp, int nMenuId, int nAcceleratorId)
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
     io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;  // the framework shows and hides the cursor
     ImGui::StyleColorsLight();
+    ImGui::GetStyle().FrameBorderSize = 1.0f;  // unticked boxes show on the light background
     const ImFont* pFont = io.Fonts->AddFontDefault();
     io.Fonts->Build();  // the font's size is known once it is built
     m_nBarHeight = (int)(pFont->FontSize + 2.0f * ImGui::GetStyle().FramePadding.y);

@@ -224,4 +224,64 @@ TEST_F(UiWindow, MenuBarSitsAboveThePictureAndDrivesTheProgram) {
     app.SendMessage(WM_CLOSE, 0, 0);
     EXPECT_TRUE(app.IsClosed());
 }
+// The lifecycle callbacks in a log, without the frames.
+Log Lifecycle(const Log& log) {
+    Log calls;
+    for (const std::string& call : log)
+        if (call != "Render" && call != "FrameMove") calls.push_back(call);
+    return calls;
+}
+
+TEST_F(UiWindow, SettingsWindowAppliesAnotherProfileThroughTheWholeLifecycleOrCancels) {
+    CMenuApp app;
+    ASSERT_EQ(app.Create(nullptr), S_OK);
+    app.RunFrames(3);
+    const std::string strStartProfile = GetDeviceProfileName(app.Device());
+
+    struct Case {
+        const char* name;
+        SDL_Scancode close;
+        SDL_Keycode closeSym;
+        bool bApplied;
+    };
+    const Case cases[] = {{"Escape cancels", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false},
+                          {"Enter applies", SDL_SCANCODE_RETURN, SDLK_RETURN, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.TakeLog();
+        app.TakeMessages();
+        // F2 is the accelerator of "Config &Display...".
+        PressKey(app, SDL_SCANCODE_F2, SDLK_F2);
+        app.RunFrames(2);
+        ASSERT_TRUE(app.ui.GetSettingsWindow().IsOpen());
+        EXPECT_TRUE(Has(app.TakeMessages(), WM_COMMAND, 40002 | (1u << 16)));
+        // The arrow keys move through the profile list; the window keeps the keyboard.
+        const std::string strBefore = GetDeviceProfileName(app.Device());
+        for (int i = 0; i < 8 && app.ui.GetSettingsWindow().GetChoice().strDeviceProfile == strBefore; ++i)
+            PressKey(app, SDL_SCANCODE_DOWN, SDLK_DOWN);
+        const std::string strChosen = app.ui.GetSettingsWindow().GetChoice().strDeviceProfile;
+        EXPECT_NE(strChosen, strBefore);
+        EXPECT_FALSE(HasMessage(app.TakeMessages(), WM_KEYDOWN));
+        Screenshot shot;
+        ASSERT_TRUE(TakeScreenshot((SDL_Window*)app.Window(), std::string(GF_BINARY_DIR) + "/ui_settings_window.png", &shot));
+
+        PressKey(app, c.close, c.closeSym);
+        app.RunFrames(3);
+        EXPECT_FALSE(app.ui.GetSettingsWindow().IsOpen());
+        const Log calls = Lifecycle(app.TakeLog());
+        if (c.bApplied) {
+            EXPECT_EQ(calls, (Log{"InvalidateDeviceObjects", "DeleteDeviceObjects", "ConfirmDevice", "InitDeviceObjects",
+                                  "RestoreDeviceObjects"}));
+            EXPECT_EQ(GetDeviceProfileName(app.Device()), strChosen);
+        } else {
+            EXPECT_EQ(calls, Log{});
+            EXPECT_EQ(GetDeviceProfileName(app.Device()), strStartProfile);
+        }
+        // The menu bar and the picture below it survive the new device.
+        EXPECT_EQ(app.BackBufferDesc().Height, 480u - app.ui.GetMenuBarHeight());
+        EXPECT_EQ(app.RunFrames(3), 3);
+    }
+    app.SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_TRUE(app.IsClosed());
+}
 }  // namespace
