@@ -62,6 +62,17 @@ TEST(Menu, SubMenusAreFoundByTheirExactText) {
     EXPECT_EQ(pBar->FindSubMenu("Next Model\tO"), nullptr);
 }
 
+TEST(Menu, MnemonicsFindTheTopLevelMenus) {
+    std::unique_ptr<CMenu> pBar = LoadMainMenu();
+    EXPECT_EQ(pBar->FindMnemonic('F'), 0);
+    EXPECT_EQ(pBar->FindMnemonic('o'), 1);
+    EXPECT_EQ(pBar->FindMnemonic('D'), 2);
+    // Letters that are only mnemonics deeper down, or none at all, open nothing.
+    EXPECT_EQ(pBar->FindMnemonic('X'), -1);
+    EXPECT_EQ(pBar->FindMnemonic('i'), -1);
+    EXPECT_EQ(pBar->GetSubMenu(0)->FindMnemonic('x'), 12);
+}
+
 TEST(Menu, ASubMenuOnTheSameLevelIsFoundBeforeADeeperOne) {
     CMenu bar;
     CMenu* pFirst = bar.AppendPopup(MF_POPUP, "First");
