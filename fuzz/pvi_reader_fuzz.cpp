@@ -17,6 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (block.aIndices.size() != block.dwNumIndices) std::abort();
     for (WORD index : block.aIndices)
         if (index >= block.dwNumVertices) std::abort();
-    if ((std::uint64_t)GetPrimitiveCount(block) * 3 > (std::uint64_t)block.dwNumIndices + 6) std::abort();
+    // Drawing reads no index past the array: a list takes three per triangle, a strip or fan two more
+    // than its triangles.
+    const std::uint64_t primitives = GetPrimitiveCount(block);
+    const std::uint64_t read = block.dwPrimType == D3DPT_TRIANGLELIST ? 3 * primitives : primitives ? primitives + 2 : 0;
+    if (read > block.dwNumIndices) std::abort();
     return 0;
 }
