@@ -4,7 +4,8 @@
 // paths: effect quads through "TexUtil.fxo" (weighted sums of samples - "Mad" - decoded and
 // re-encoded in every encoding pair of hdr/hdr_encoding.h; ghosts), and pre-transformed quads
 // drawn with a program of its own shader set TEXSHADERSET. Also the common pass state, the
-// Gaussian blur, the Fresnel lookup texture and the jitter vectors of the ghost passes.
+// Gaussian blur, the lens ghosts with the jitter vectors that displace them, and the Fresnel
+// lookup texture.
 // What it is not: reentrant (quads, weights and offsets are staged in fixed process-wide
 // buffers) or an owner of the textures it draws.
 // How it is used: the demo base layer holds the lasting reference (GetInstance in its one-time
@@ -41,6 +42,7 @@ public:
     static constexpr UINT MAX_SAMPLES = 16;   // samples of the sample-count family, textures of Mad
     static constexpr UINT MAX_VERTEX_TAPS = 8;  // offsets sent as interpolated coordinates
     static constexpr UINT JITTER_COUNT = 8;
+    static constexpr UINT GHOST_COUNT = 8;  // ghosts drawn by one ghost pass
 
     static CTexUtil* GetInstance();
     static void ReleaseInstance();
@@ -100,6 +102,18 @@ public:
                          const D3DXVECTOR3& color, float fSigma, float fGamma, float fDelta, int nPair,
                          bool bSetState);
 
+    // ---- lens ghosts (tex_util_ghosts.cpp) ----
+    // Eight ghosts into pDest (bound with the border flag): ghost k reads source k mod 4 at
+    // centre_k + (t - centre_k) / afScale[k] (a scale of 0 reads far outside), tinted by
+    // avColor[k] and weighted by the alpha of pTrim. centre_k is the middle of the first source's
+    // used part, moved by fDistortion x afScale[k] x jitter k when fDistortion is not 0.
+    HRESULT DrawGhostsTrim(const CRenderTex* const apSource[4], IDirect3DTexture9* pTrim, CRenderTex* pDest,
+                           const float afScale[GHOST_COUNT], float fDistortion,
+                           const D3DXVECTOR4 avColor[GHOST_COUNT], int nPair, DWORD dwFlags);
+    // The same from three sources, without distortion and trim.
+    HRESULT DrawGhosts(const CRenderTex* const apSource[3], CRenderTex* pDest, const float afScale[GHOST_COUNT],
+                       const D3DXVECTOR4 avColor[GHOST_COUNT], int nPair, DWORD dwFlags);
+
     // ---- lookup texture (tex_util_fresnel.cpp) ----
     // A8, managed, floor(log2 width) - 3 levels (at least 1): Fresnel(u, 4v) over the texture.
     static IDirect3DTexture9* CreateFresnelTexture(IDirect3DDevice9* pd3dDevice, UINT nWidth, UINT nHeight,
@@ -116,6 +130,10 @@ protected:
     // Binds the technique and the vertex declaration's quad; E_NOTIMPL for a null technique.
     HRESULT DrawTechnique(D3DXHANDLE hTechnique, float W, float H, float x, float y, float w, float h, float tu0,
                           float tv0, float tu1, float tv1, DWORD dwFlags);
+    // The shared part of the two ghost passes: centres, scalers, colours, sources, the quad.
+    HRESULT DrawGhostPass(D3DXHANDLE hTechnique, UINT nSources, const CRenderTex* const* apSource,
+                          CRenderTex* pDest, const float* afScale, float fDistortion, const D3DXVECTOR4* avColor,
+                          DWORD dwFlags);
 
     TEXSHADERSET m_ShaderSet = {};
     ID3DXEffect* m_pEffect = nullptr;

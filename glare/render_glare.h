@@ -1,0 +1,138 @@
+// CRenderGlare: the glare renderer. It turns the bright parts of an HDR frame into bloom, star
+// streaks, lens ghosts and an afterimage, and writes the displayed picture.
+//
+// What it is for: per frame, Render reduces the scene 4 : 1, keeps what exceeds 1.0 after
+// exposure (the bright pass), blurs and reduces it into a source chain, and builds from it the
+// bloom levels, the ghost image, the star image and the afterimage in its own work textures,
+// summed into one glare image; RestoreGlare then writes scene x exposure + glare + ghosts with a
+// vignette (and the display gamma where the target cannot convert to sRGB).
+// What it is not: an owner of the glare tables (glare/glare_tables.h) or of the shared texture
+// utilities (borrowed for each call); the processor-side pass parameters are computed in
+// glare/glare_pass_params.h, glare/star_passes.h and glare/ghost_params.h.
+// How it is used:
+//   CRenderGlare glare("CMyD3DApplication::m_pRenderGlare"); glare.SetWorkScale(512.0f);
+//   InitDeviceObjects(device); in RestoreDeviceObjects: Create(W, H, fmtScene, fmtWork);
+//   per frame: Render(scene, exposureScale, glareType, nullptr, frameStep, fov, lens), the
+//   luminance meter reads GetSource(0), then RestoreGlare(backBuffer, W, H, scene, glareScale,
+//   gammaInProgram). Work textures are default-pool: they follow Restore/Invalidate.
+//
+// Sections: render_glare.cpp (construction, Create, device callbacks), render_glare_sources.cpp
+// (Render, the source chain, bloom, composite), render_glare_stars.cpp,
+// render_glare_ghosts.cpp (ghosts, trim circle, afterimage), render_glare_restore.cpp.
+#pragma once
+
+#include "glare/glare_types.h"
+#include "glare/restore_glare_shaders.h"
+#include "hdr/render_tex_set.h"
+#include "platform/d3dx/d3dx9_math.h"
+
+class CTexUtil;
+
+class CRenderGlare : public ID3DResourceManage {
+public:
+    static constexpr int NUM_SOURCES = 8;
+    static constexpr int NUM_STAR_TEXTURES = 12;  // 0 result, 1 and 2 intermediates, 4 + s streak s
+    static constexpr int NUM_BLOOM_LEVELS = 4;
+
+    explicit CRenderGlare(const char* pszName = nullptr);
+    HRESULT FinalCleanup() override;
+    ~CRenderGlare() override;
+    // The work textures' device objects, the restore programs and the trim mask.
+    HRESULT InitDeviceObjects(IDirect3DDevice9* pd3dDevice) override;
+    HRESULT DeleteDeviceObjects() override;
+    // Creates the work textures, clears the source chain and the glare image.
+    HRESULT RestoreDeviceObjects() override;
+    HRESULT InvalidateDeviceObjects() override;
+
+    // Work textures for a W x H frame; fmtScene 0 means A16B16G16R16F, fmtWork 0 means
+    // A16B16G16R16. E_INVALIDARG for a pair of formats whose encodings no pass can combine (a
+    // packed scene with other work textures than its own kind, a float scene with 8-bit work).
+    HRESULT Create(UINT nWidth, UINT nHeight, D3DFORMAT fmtScene, D3DFORMAT fmtWork);
+
+    // One frame's glare from the scene texture. nGlareType selects g_aGlareType[nGlareType];
+    // -1 selects pGlareType, which must fit the renderer (see ResolveGlareType). E_FAIL without
+    // a device or for a glare type that cannot be drawn; failures after the bright pass are not
+    // reported.
+    HRESULT Render(const CRenderTex* pScene, float fExposure, int nGlareType, const GLARETYPE* pGlareType,
+                   float fFrameTime, float fFov, float fLensParam);
+    // The displayed picture into pTarget (nWidth x nHeight): the scene at the exposure of the
+    // last Render, plus glare and ghosts scaled by fGlareScale, vignetted; bGammaInProgram
+    // applies gamma 1/2.2 in the program and turns the device's sRGB writes off.
+    HRESULT RestoreGlare(IDirect3DSurface9* pTarget, int nWidth, int nHeight, const CRenderTex* pScene,
+                         float fGlareScale, bool bGammaInProgram);
+
+    // Value range of the work textures: the bright pass divides by it (initially 4096).
+    void SetWorkScale(float fWorkScale) { m_fWorkScale = fWorkScale; }
+    float GetWorkScale() const { return m_fWorkScale; }
+
+    // Read access: the source chain (0 is the reduced frame the luminance meter measures) and
+    // the other work images.
+    CRenderTex* GetSource(int i) const { return i >= 0 && i < NUM_SOURCES ? m_apSrcTex[i] : nullptr; }
+    CRenderTex* GetGlareWork() const { return m_pGlareWork; }
+    CRenderTex* GetTrimCircle() const { return m_pTrimCircle; }
+    CRenderTexSet* GetGhost() const { return m_pGhost; }
+    CRenderTexSet* GetStar() const { return m_pStar; }
+    CRenderTexSet* GetAfterimage() const { return m_pAfterimage; }
+    CRenderTexSet* GetBloom(int nLevel) const;  // 1 .. NUM_BLOOM_LEVELS
+    IDirect3DTexture9* GetTrimMask() const { return m_pTrimMask; }
+    int GetSrcEncoding() const { return m_nSrcEnc; }
+    int GetGlareEncoding() const { return m_nGlareEnc; }
+    DWORD GetSrcAddress() const { return m_dwSrcAddress; }
+    DWORD GetGlareAddress() const { return m_dwGlareAddress; }
+    int GetAfterimageIndex() const { return m_nAfterimage; }
+    float GetBloomSigma() const { return m_fBloomSigma; }
+    float GetExposure() const { return m_fExposure; }
+    const GLARETYPE* GetGlareType() const { return m_pGlareType; }
+
+protected:
+    // The steps of Render, in their order.
+    HRESULT PrepareSources(CTexUtil* pTexUtil, const CRenderTex* pScene);
+    HRESULT RenderBloom(CTexUtil* pTexUtil);
+    HRESULT RenderGhosts(CTexUtil* pTexUtil);
+    HRESULT RenderStars(CTexUtil* pTexUtil);
+    HRESULT RenderAfterimage(CTexUtil* pTexUtil);
+    HRESULT ComposeGlare(CTexUtil* pTexUtil);
+    // Redraws the trim circle from the trim mask.
+    HRESULT DrawTrimCircle(CTexUtil* pTexUtil);
+    // One MadTaps pass of pSource into the whole requested size of pDest, bound with
+    // dwTargetFlags (RENDERTEX_BORDER or 0), reading pSource's used part.
+    static HRESULT DrawTaps(CTexUtil* pTexUtil, CRenderTex* pDest, DWORD dwTargetFlags, const CRenderTex* pSource,
+                            UINT nTaps, const D3DXVECTOR4* pOffsets, const D3DXVECTOR4* pWeights, int nPair);
+
+    // The device-resource children in their callback order (null entries skipped).
+    static constexpr int NUM_CHILDREN = NUM_SOURCES + 10;
+    void GetChildren(ID3DResourceManage* apChild[NUM_CHILDREN]) const;
+    bool HasAllChildren() const;
+    void ForwardShaders(HRESULT (CPixelShader::*pfnCallback)());
+
+    CRenderTex* m_apSrcTex[NUM_SOURCES] = {};
+    CRenderTex* m_pSrcResizeWork = nullptr;
+    CRenderTexSet* m_pAfterimage = nullptr;
+    CRenderTexSet* m_pGhost = nullptr;
+    CRenderTexSet* m_pStar = nullptr;
+    CRenderTexSet* m_pBloom1 = nullptr;
+    CRenderTexSet* m_pBloom2 = nullptr;
+    CRenderTexSet* m_pBloom3 = nullptr;
+    CRenderTexSet* m_pBloom4 = nullptr;
+    IDirect3DTexture9* m_pTrimMask = nullptr;
+    CRenderTex* m_pTrimCircle = nullptr;
+    bool m_bTrimDirty = true;
+    CRenderTex* m_pGlareWork = nullptr;
+
+    int m_nSrcEnc = 0;
+    int m_nGlareEnc = 0;
+    DWORD m_dwGlareAddress = D3DTADDRESS_CLAMP;
+    DWORD m_dwSrcAddress = D3DTADDRESS_CLAMP;
+    RG_SHADERSET m_ShaderSet = {};
+
+    float m_fExposure = 0.5f;
+    float m_fPrevExposure = 0.5f;
+    float m_fWorkScale = 4096.0f;
+    const GLARETYPE* m_pGlareType = nullptr;
+    float m_fFrameTime = 0.1f;
+    float m_fFov = 0.0f;
+    float m_fLensParam = 0.0f;
+    float m_fWorkRatio = 1.0f;
+    int m_nAfterimage = 0;
+    float m_fBloomSigma = 0.0f;
+};

@@ -1,0 +1,221 @@
+// CRenderGlare: Render, the source chain (reduction, bright pass, blurs, reductions), the bloom
+// levels and the composed glare image.
+#include <cmath>
+
+#include "glare/glare_pass_params.h"
+#include "glare/glare_tables.h"
+#include "glare/render_glare.h"
+#include "hdr/hdr_encoding.h"
+#include "hdr/tex_util.h"
+
+namespace {
+// Staging of one pass's samples (the passes are not reentrant).
+D3DXVECTOR4 g_avOffset[CTexUtil::MAX_SAMPLES];
+D3DXVECTOR4 g_avWeight[CTexUtil::MAX_SAMPLES];
+IDirect3DBaseTexture9* g_apComposeTexture[NUM_GLARECOMPOSE_INPUTS];
+D3DXVECTOR4 g_avComposeWeight[NUM_GLARECOMPOSE_INPUTS];
+
+// Texel offsets of the 4-sample pattern (-, -), (+, -), (-, +), (+, +), times fStep texels.
+void StageQuadTaps(float fStep, float fTexelU, float fTexelV, const D3DXVECTOR4& weight) {
+    for (int k = 0; k < 4; ++k) {
+        g_avOffset[k] = D3DXVECTOR4((k & 1 ? fStep : -fStep) * fTexelU, (k & 2 ? fStep : -fStep) * fTexelV, 0, 0);
+        g_avWeight[k] = weight;
+    }
+}
+
+// 16 samples on the texel centres of a 4 x 4 block, row by row.
+void StageGridTaps(float fTexelU, float fTexelV) {
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            g_avOffset[i * 4 + j] = D3DXVECTOR4((float(j) - 1.5f) * fTexelU, (float(i) - 1.5f) * fTexelV, 0, 0);
+            g_avWeight[i * 4 + j] = D3DXVECTOR4(1.0f / 16, 1.0f / 16, 1.0f / 16, 0);
+        }
+}
+
+// The 12-sample blur: a 2 x 2 core weighted 0.125 and its eight neighbours weighted 0.0625.
+void StageBlur12Taps(float fTexelU, float fTexelV, float fGain) {
+    static const float s_afTap[12][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f},
+                                         {-0.5f, -1.5f}, {0.5f, -1.5f}, {-0.5f, 1.5f}, {0.5f, 1.5f},
+                                         {-1.5f, -0.5f}, {-1.5f, 0.5f}, {1.5f, -0.5f}, {1.5f, 0.5f}};
+    for (int k = 0; k < 12; ++k) {
+        const float w = (k < 4 ? 0.125f : 0.0625f) * fGain;
+        g_avOffset[k] = D3DXVECTOR4(s_afTap[k][0] * fTexelU, s_afTap[k][1] * fTexelV, 0, 0);
+        g_avWeight[k] = D3DXVECTOR4(w, w, w, w);
+    }
+}
+
+// The pair that keeps the scene's encoding in its reduction.
+int ReductionPair(int nSrcEnc) {
+    switch (nSrcEnc) {
+    case HDR_ENC_RGBS16: return HDR_PAIR_RGBS16_RGBS16;
+    case HDR_ENC_RGBE8Q: return HDR_PAIR_RGBE8Q_RGBE8Q;
+    default: return HDR_PAIR_RGB_RGB;
+    }
+}
+
+float TexelU(const CRenderTex* p) { return 1.0f / float(p->GetTexWidth()); }
+float TexelV(const CRenderTex* p) { return 1.0f / float(p->GetTexHeight()); }
+}  // namespace
+
+HRESULT CRenderGlare::DrawTaps(CTexUtil* pTexUtil, CRenderTex* pDest, DWORD dwTargetFlags, const CRenderTex* pSource,
+                               UINT nTaps, const D3DXVECTOR4* pOffsets, const D3DXVECTOR4* pWeights, int nPair) {
+    HRESULT hr = pDest->SetRenderTarget(0, dwTargetFlags);
+    if (FAILED(hr)) return hr;
+    return pTexUtil->MadTaps(float(pDest->GetTexWidth()), float(pDest->GetTexHeight()), 0, 0, float(pDest->GetWidth()),
+                             float(pDest->GetHeight()), 0, 0, pSource->GetUsedU(), pSource->GetUsedV(), nTaps, pOffsets,
+                             pWeights, pSource->GetTexture(), nPair, D3DXFX_DONOTSAVESTATE);
+}
+
+HRESULT CRenderGlare::Render(const CRenderTex* pScene, float fExposure, int nGlareType, const GLARETYPE* pGlareType,
+                             float fFrameTime, float fFov, float fLensParam) {
+    if (!m_pd3dDevice || !pScene || !HasAllChildren()) return E_FAIL;
+    const GLARETYPE* pType = nullptr;
+    if (FAILED(ResolveGlareType(nGlareType, pGlareType, &pType))) return E_FAIL;
+    CTexUtil* pTexUtil = CTexUtil::GetInstance();
+    CTexUtil::ReleaseInstance();
+    if (!pTexUtil) return E_FAIL;
+
+    m_fPrevExposure = m_fExposure;
+    m_fExposure = fExposure;
+    m_fFrameTime = fFrameTime;
+    m_fFov = fFov;
+    m_fLensParam = fLensParam;
+    m_fWorkRatio = m_fWorkScale * (1.0f / 4096.0f);
+    m_fBloomSigma = BloomSigma(fFov, IsFloatFormat(m_apSrcTex[1]->GetFormat()));
+    m_pGlareType = pType;
+
+    pTexUtil->SetPassState(16, D3DTEXF_LINEAR, m_dwGlareAddress);
+    m_pd3dDevice->SetRenderState(D3DRS_SRGBWRITEENABLE, FALSE);
+    // No texture of the last frame's passes stays bound while it is drawn into.
+    for (DWORD i = 0; i < 16; ++i) {
+        m_pd3dDevice->SetTexture(i, nullptr);
+        m_pd3dDevice->SetTextureStageState(i, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+        m_pd3dDevice->SetSamplerState(i, D3DSAMP_BORDERCOLOR, 0);
+    }
+    HRESULT hr = PrepareSources(pTexUtil, pScene);
+    if (FAILED(hr)) return hr;
+    RenderBloom(pTexUtil);
+    RenderGhosts(pTexUtil);
+    RenderStars(pTexUtil);
+    RenderAfterimage(pTexUtil);
+    ComposeGlare(pTexUtil);
+    return S_OK;
+}
+
+HRESULT CRenderGlare::PrepareSources(CTexUtil* pTexUtil, const CRenderTex* pScene) {
+    const GLARETYPE& type = *m_pGlareType;
+    const float fSceneU = TexelU(pScene), fSceneV = TexelV(pScene);
+    const int nReductionPair = ReductionPair(m_nSrcEnc);
+    m_pd3dDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, m_dwSrcAddress);
+    m_pd3dDevice->SetSamplerState(0, D3DSAMP_ADDRESSV, m_dwSrcAddress);
+
+    // The frame reduced 4 : 1. A float scene is point-sampled on a 4 x 4 grid; packed texels
+    // cannot be filtered either, so they take the grid where the 16-sample pass exists and two
+    // 2 : 1 steps of texel-centre samples otherwise.
+    const CRenderTex* pReduceFrom = pScene;
+    UINT nTaps = 16;
+    if (IsFloatFormat(pScene->GetFormat()) || pTexUtil->HasMadTaps(16, nReductionPair)) {
+        StageGridTaps(fSceneU, fSceneV);
+    } else {
+        StageQuadTaps(0.5f, fSceneU, fSceneV, D3DXVECTOR4(0.25f, 0.25f, 0.25f, 0));
+        HRESULT hr = DrawTaps(pTexUtil, m_pSrcResizeWork, 0, pScene, 4, g_avOffset, g_avWeight, nReductionPair);
+        if (FAILED(hr)) return hr;
+        pReduceFrom = m_pSrcResizeWork;
+        nTaps = 4;
+        StageQuadTaps(0.5f, TexelU(m_pSrcResizeWork), TexelV(m_pSrcResizeWork), D3DXVECTOR4(0.25f, 0.25f, 0.25f, 0));
+    }
+    m_pd3dDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, m_dwGlareAddress);
+    m_pd3dDevice->SetSamplerState(0, D3DSAMP_ADDRESSV, m_dwGlareAddress);
+    HRESULT hr = DrawTaps(pTexUtil, m_apSrcTex[0], 0, pReduceFrom, nTaps, g_avOffset, g_avWeight, nReductionPair);
+    if (FAILED(hr)) return hr;
+
+    if (!GetGlarePasses(type).m_bSourceChain) return S_OK;
+
+    // Where the work textures are clamped (no border addressing, or float work) the passes keep
+    // a one-texel black frame, so that samples outside the image read black.
+    if (m_dwGlareAddress != D3DTADDRESS_BORDER)
+        m_pd3dDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+
+    // Bright pass: what exceeds 1.0 after exposure, in units of the work range.
+    const float e = m_fExposure / m_fWorkScale;
+    const float o = -1.0f / m_fWorkScale;
+    CRenderTex* pBright = m_apSrcTex[1];
+    hr = pBright->SetRenderTarget(0, RENDERTEX_BORDER);
+    if (SUCCEEDED(hr))
+        hr = pTexUtil->MadOffset1(float(pBright->GetTexWidth()), float(pBright->GetTexHeight()), 0, 0,
+                                  float(pBright->GetWidth()), float(pBright->GetHeight()), 0, 0,
+                                  m_apSrcTex[0]->GetUsedU(), m_apSrcTex[0]->GetUsedV(), D3DXVECTOR4(e, e, e, 0),
+                                  D3DXVECTOR4(o, o, o, 0), m_apSrcTex[0]->GetTexture(), m_nSrcEnc,
+                                  D3DXFX_DONOTSAVESTATE);
+
+    // Blurs with growing gains, then 2 : 1 reductions.
+    const bool bBlur12 = pTexUtil->HasMadTaps(12, m_nGlareEnc);
+    float fGain = 1.0f;
+    for (int i = 2; i <= 4 && SUCCEEDED(hr); ++i) {
+        fGain *= 1.25f;
+        const CRenderTex* pSrc = m_apSrcTex[i - 1];
+        if (bBlur12)
+            StageBlur12Taps(TexelU(pSrc), TexelV(pSrc), fGain);
+        else
+            StageQuadTaps(0.5f, TexelU(pSrc), TexelV(pSrc), D3DXVECTOR4(0.25f, 0.25f, 0.25f, 0.25f) * fGain);
+        hr = DrawTaps(pTexUtil, m_apSrcTex[i], RENDERTEX_BORDER, pSrc, bBlur12 ? 12 : 4, g_avOffset, g_avWeight,
+                      m_nGlareEnc);
+    }
+    for (int i = 5; i <= 7 && SUCCEEDED(hr); ++i) {
+        const CRenderTex* pSrc = m_apSrcTex[i - 1];
+        StageQuadTaps(0.5f, TexelU(pSrc), TexelV(pSrc), D3DXVECTOR4(0.25f, 0.25f, 0.25f, 0));
+        hr = DrawTaps(pTexUtil, m_apSrcTex[i], RENDERTEX_BORDER, pSrc, 4, g_avOffset, g_avWeight, m_nGlareEnc);
+    }
+    m_pd3dDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+    return hr;
+}
+
+HRESULT CRenderGlare::RenderBloom(CTexUtil* pTexUtil) {
+    m_pd3dDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+    if (!GetGlarePasses(*m_pGlareType).m_bBloom) return S_OK;
+    const float g = BloomGain(m_fBloomSigma, m_fWorkRatio);
+    struct Level {
+        const CRenderTex* pSource;
+        CRenderTexSet* pSet;
+        D3DXVECTOR3 color;
+    };
+    const Level aLevel[NUM_BLOOM_LEVELS] = {
+        {m_apSrcTex[4], m_pBloom1, D3DXVECTOR3(1.0f, 1.0f, 1.0f)},
+        {m_apSrcTex[5], m_pBloom2, D3DXVECTOR3(0.75f, 0.75f, 1.5f)},
+        {m_apSrcTex[6], m_pBloom3, D3DXVECTOR3(0.75f, 1.5f, 0.75f)},
+        {m_apSrcTex[7], m_pBloom4, D3DXVECTOR3(1.5f, 0.75f, 0.75f)},
+    };
+    HRESULT hr = S_OK;
+    for (const Level& level : aLevel)
+        hr = pTexUtil->GaussianBlur(level.pSource, level.pSet->GetTexture(1), level.pSet->GetTexture(0), g,
+                                    level.color, m_fBloomSigma, 4.0f, 1.0f, m_nGlareEnc, false);
+    return hr;
+}
+
+HRESULT CRenderGlare::ComposeGlare(CTexUtil* pTexUtil) {
+    if (!GetGlarePasses(*m_pGlareType).m_bCompose) return m_pGlareWork->ColorFill(0);
+    HRESULT hr = m_pGlareWork->SetRenderTarget(0);
+    if (FAILED(hr)) return hr;
+    float afWeight[NUM_GLARECOMPOSE_INPUTS];
+    ComputeGlareComposeWeights(*m_pGlareType, m_fWorkRatio, m_nGlareEnc == HDR_ENC_RGBE8Q, afWeight);
+    const CRenderTex* apInput[NUM_GLARECOMPOSE_INPUTS] = {};
+    apInput[GLARECOMPOSE_STAR] = m_pStar->GetTexture(0);
+    apInput[GLARECOMPOSE_AFTERIMAGE] = m_pAfterimage->GetTexture(UINT(1 - m_nAfterimage));
+    apInput[GLARECOMPOSE_SOURCE2] = m_apSrcTex[2];
+    apInput[GLARECOMPOSE_SOURCE3] = m_apSrcTex[3];
+    apInput[GLARECOMPOSE_SOURCE4] = m_apSrcTex[4];
+    apInput[GLARECOMPOSE_BLOOM4] = m_pBloom4->GetTexture(0);
+    apInput[GLARECOMPOSE_BLOOM3] = m_pBloom3->GetTexture(0);
+    apInput[GLARECOMPOSE_BLOOM2] = m_pBloom2->GetTexture(0);
+    apInput[GLARECOMPOSE_BLOOM1] = m_pBloom1->GetTexture(0);
+    for (int i = 0; i < NUM_GLARECOMPOSE_INPUTS; ++i) {
+        g_apComposeTexture[i] = apInput[i]->GetTexture();
+        g_avComposeWeight[i] = D3DXVECTOR4(afWeight[i], afWeight[i], afWeight[i], 0);
+    }
+    // Every input covers the same screen area; all are read with the star texture's coordinates.
+    const CRenderTex* pStar = apInput[GLARECOMPOSE_STAR];
+    return pTexUtil->MadTextures(float(m_pGlareWork->GetTexWidth()), float(m_pGlareWork->GetTexHeight()), 0, 0,
+                                 float(m_pGlareWork->GetWidth()), float(m_pGlareWork->GetHeight()), 0, 0,
+                                 pStar->GetUsedU(), pStar->GetUsedV(), NUM_GLARECOMPOSE_INPUTS, g_apComposeTexture,
+                                 g_avComposeWeight, m_nGlareEnc, D3DXFX_DONOTSAVESTATE);
+}
