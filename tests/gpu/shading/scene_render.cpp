@@ -188,6 +188,7 @@ void SceneRenderTest::SetUp() {
     ASSERT_NE(m_pFresnel, nullptr);
     m_pSphere = new TestSphere(m_pDevice, 128, 64);
     m_pSky = new TestSphere(m_pDevice, 32, 16);
+    m_pModel = m_pSphere;
     // A warm and cool checker standing in for the marble picture.
     ASSERT_EQ(m_pDevice->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_pDecal, nullptr), D3D_OK);
     D3DLOCKED_RECT locked;
@@ -251,17 +252,17 @@ std::vector<Rgba> SceneRenderTest::Render(const MATERIALPARAM& material, int nVa
         m_pDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
         m_pDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
         m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-        EXPECT_EQ(m_Shading.DrawModel(world, view, projection, SCENE_FORM_DEPTH, material, state, *m_pSphere), D3D_OK);
+        EXPECT_EQ(m_Shading.DrawModel(world, view, projection, SCENE_FORM_DEPTH, material, state, *m_pModel), D3D_OK);
     }
     m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     m_pDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     m_pDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
     if (IsMaterialVisible(material) && bPerPixel)
-        EXPECT_EQ(m_Shading.DrawModel(world, view, projection, SCENE_FORM_COLOR, material, state, *m_pSphere), D3D_OK);
+        EXPECT_EQ(m_Shading.DrawModel(world, view, projection, SCENE_FORM_COLOR, material, state, *m_pModel), D3D_OK);
     if (IsMaterialVisible(material) && !bPerPixel) {
         m_Shading.ApplyMaterial(material, false, state);
-        m_Shading.SetModelMatrices(world, view, projection, state, *m_pSphere);
-        EXPECT_EQ(m_Shading.DrawWithTechnique(nullptr, *m_pSphere), D3D_OK);
+        m_Shading.SetModelMatrices(world, view, projection, state, *m_pModel);
+        EXPECT_EQ(m_Shading.DrawWithTechnique(nullptr, *m_pModel), D3D_OK);
     }
     EXPECT_EQ(m_Shading.DrawSky(view, projection, kEyeDistance, state, *m_pSky), D3D_OK);
 

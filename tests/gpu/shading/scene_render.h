@@ -76,10 +76,11 @@ protected:
     ID3DXEffect* m_pEffect = nullptr;
     CSceneShading m_Shading;
     TestSphere* m_pSphere = nullptr;
+    ISceneMesh* m_pModel = nullptr;  // what Render draws as the model: the sphere unless a test says
+    IDirect3DTexture9* m_pDecal = nullptr;  // a checker unless a test loads a picture
     TestSphere* m_pSky = nullptr;
     IDirect3DTexture9* m_pFresnel = nullptr;
-    IDirect3DTexture9* m_pDecal = nullptr;
-    IDirect3DCubeTexture9* m_apEnvironment[2] = {};  // RGBS16, RGBE8Q
+    IDirect3DCubeTexture9* m_apEnvironment[2] = {};  // RGBS16, RGBE8Q (variants 0, 1 and 2, 3)
     IDirect3DCubeTexture9* m_apIrradiance[2] = {};
 };
 

@@ -96,13 +96,11 @@ protected:
 
 TEST_F(SceneShadingOnDevice, SkyShowsTheEnvironmentAlongEachViewRayWithTheFixedSkyBlur) {
     SetEnvironment(Gradient, Uniform);
-    // "Air?" hides the model, so only the sky is drawn. Filtering RGBE8Q texels where the
-    // exponent steps is coarse: 8-bit filtering (llvmpipe's) rounds the filtered exponent to a
-    // whole step of 8 % while the mantissas blend, up to about 8 % off.
+    // "Air?" hides the model, so only the sky is drawn.
     const struct {
         int variant;
         Tolerance tolerance;
-    } cases[] = {{0, {0.02f, 0.002f}}, {3, {0.09f, 0.002f}}};
+    } cases[] = {{0, {0.02f, 0.002f}}, {3, {0.02f, 0.002f}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.variant);
         const int variant = c.variant;
@@ -334,11 +332,10 @@ struct VariantCase {
 };
 
 // The packed variants decode the environment and encode the target; after decoding, their
-// pictures match the linear one within the precision of the encodings (and of filtering RGBE8Q
-// cubes, see the sky test).
+// pictures match the linear one within the precision of the encodings.
 TEST_F(SceneShadingOnDevice, PackedVariantsMatchTheLinearVariant) {
     SetEnvironment(Gradient, FromAbove);
-    const VariantCase cases[] = {{1, {0.01f, 0.001f}}, {2, {0.09f, 0.002f}}, {3, {0.09f, 0.002f}}};
+    const VariantCase cases[] = {{1, {0.01f, 0.001f}}, {2, {0.02f, 0.002f}}, {3, {0.02f, 0.002f}}};
     for (const char* name : {"Marble", "Porcelain", "Japanese Lacquered", "Gold", "Flint Glass", "Ruby", "Light 100!"}) {
         const MATERIALPARAM m = MaterialNamed(name);
         const std::vector<Rgba> linear = Render(m, 0);
