@@ -46,7 +46,7 @@ struct MATERIALEFFECTVALUES {
     D3DXVECTOR4 vEmissive;            // "fRGB_Emissive"
     D3DXVECTOR4 vRefractiveIndex;     // "fParam_RefractiveIndex": (0.25/n, 2(n-1), n, 0.25n)
     D3DXVECTOR4 vDistortion;          // "fRGB_Distortion", transparent only: (1-d, 1, 1+d, 0)
-    D3DXVECTOR4 vInvRefractiveIndex;  // "fRGB_InvRefractiveIndex", transparent filled only
+    D3DXVECTOR4 vInvRefractiveIndex;  // "fRGB_InvRefractiveIndex", transparent only (sent when filled)
 };
 void ComputeMaterialEffectValues(const MATERIALPARAM& m, bool bFillInside, MATERIALEFFECTVALUES* pOut);
 

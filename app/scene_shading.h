@@ -1,5 +1,5 @@
 // Scene shading: how the model and the sky are drawn with the lighting effect
-// ("glimmerfall.fxo", media/effect/glimmerfall.fx).
+// ("glimmerfall.fxo", media/effect/glimmerfall.fxo).
 //
 // What it is for: the effect's technique and parameter handles, turning a material record into
 // its technique and parameters (ApplyMaterial), the model and sky matrices, and the draw
@@ -61,7 +61,6 @@ public:
     HRESULT Attach(ID3DXEffect* pEffect);
     // Forgets the effect and its handles; the effect is not released.
     void Detach();
-    ID3DXEffect* GetEffect() const { return m_pEffect; }
     D3DXHANDLE GetTechnique(SCENETECHNIQUE tech, int nVariant) const;
 
     // "texCUBE_Enviroment", "texCUBE_Irradiance", "tex2D_Fresnel".
