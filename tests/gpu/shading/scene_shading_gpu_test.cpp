@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "hdr/fresnel.h"
@@ -324,6 +325,39 @@ TEST_F(SceneShadingOnDevice, ApplyMaterialSetsTheFilledIndicesOnlyForTheFilledFo
     EXPECT_NEAR(v.z, 1.0f + 0.25f / 37.17f, 1e-6f);
     ASSERT_EQ(m_pEffect->GetVector("fParam_RefractiveIndex", &v), D3D_OK);
     EXPECT_FLOAT_EQ(v.z, 2.417f);
+}
+
+// The sky's matrices centre it on the eye; the inverse view and the decal transform stay those of
+// the model drawn before it.
+TEST_F(SceneShadingOnDevice, SkyMatricesCentreTheSkyAndKeepTheModelsOthers) {
+    SetEnvironment(Gradient, Uniform);
+    D3DXMATRIX world, view, projection;
+    D3DXMatrixTranslation(&world, 0.5f, 0.0f, 0.0f);
+    const D3DXVECTOR3 eye(1.0f, 2.0f, -3.0f), at(0, 0, 0), up(0, 1, 0);
+    D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+    D3DXMatrixPerspectiveFovLH(&projection, kFov, 1.0f, 0.1f, 3000.0f);
+    const SCENESTATE state = {0, true, m_pDecal, D3DXVECTOR3(-0.5f, 0, 0), 0.5f, 2.0f};
+    m_Shading.SetModelMatrices(world, view, projection, state, *m_pSphere);
+    D3DXMATRIX invView, texCoord;
+    ASSERT_EQ(m_pEffect->GetMatrix("m43_InvView", &invView), D3D_OK);
+    ASSERT_EQ(m_pEffect->GetMatrix("m44_TexCoordTransform", &texCoord), D3D_OK);
+    // The inverse view puts the eye at its place.
+    EXPECT_NEAR(invView(3, 0), eye.x, 1e-5f);
+    EXPECT_NEAR(invView(3, 1), eye.y, 1e-5f);
+    EXPECT_NEAR(invView(3, 2), eye.z, 1e-5f);
+    EXPECT_EQ(m_Shading.DrawSky(view, projection, 3.0f, state, *m_pSky), D3D_OK);
+    D3DXMATRIX skyView, skyWorld, after;
+    ASSERT_EQ(m_pEffect->GetMatrix("m43_View", &skyView), D3D_OK);
+    ASSERT_EQ(m_pEffect->GetMatrix("m43_Model", &skyWorld), D3D_OK);
+    EXPECT_EQ(skyView(3, 0), 0.0f);
+    EXPECT_EQ(skyView(3, 1), 0.0f);
+    EXPECT_EQ(skyView(3, 2), 0.0f);
+    EXPECT_NEAR(skyView(0, 0), view(0, 0), 1e-6f);
+    EXPECT_FLOAT_EQ(skyWorld(0, 0), 0.4f * 1024.0f * 3.0f);
+    ASSERT_EQ(m_pEffect->GetMatrix("m43_InvView", &after), D3D_OK);
+    EXPECT_EQ(std::memcmp(&after, &invView, sizeof after), 0);
+    ASSERT_EQ(m_pEffect->GetMatrix("m44_TexCoordTransform", &after), D3D_OK);
+    EXPECT_EQ(std::memcmp(&after, &texCoord, sizeof after), 0);
 }
 
 struct VariantCase {
