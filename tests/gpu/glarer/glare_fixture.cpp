@@ -39,13 +39,13 @@ GlareFormats ChooseGlareFormats(IDirect3DDevice9* device) {
     return f;
 }
 
-bool GlareTest::Start(const char* profile, UINT width, UINT height) {
+bool GlareTest::Start(const char* profile, UINT width, UINT height, const GlareFormats* formats) {
     Stop();
     m_nWidth = width;
     m_nHeight = height;
     m_pDevice = CreateTestDevice(profile, width, height);
     if (!m_pDevice) return false;
-    m_formats = ChooseGlareFormats(m_pDevice);
+    m_formats = formats ? *formats : ChooseGlareFormats(m_pDevice);
     EXPECT_NE(m_formats.work, D3DFMT_UNKNOWN) << profile;
 
     char cwd[4096];

@@ -27,7 +27,8 @@ protected:
 
     // Device (back buffer W x H), texture utilities, scene texture and renderer (work scale 512).
     // False, with a failure recorded, when anything cannot be made.
-    bool Start(const char* profile, UINT width = 256, UINT height = 192);
+    // formats: null for the application's choice on the profile.
+    bool Start(const char* profile, UINT width = 256, UINT height = 192, const GlareFormats* formats = nullptr);
     void Stop();
 
     // Fills the scene render texture with the image (W x H values), in the scene's encoding.
