@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <new>
 #include <string>
 
+#include "demo/screenshot.h"
 #include "hdr/resource_registry.h"
 #include "hdr/tex_util.h"
 #include "platform/framework/app_errors.h"
@@ -45,7 +47,14 @@ CD3DAppDemo::CD3DAppDemo() {
     m_dwShowCursorWhenFullscreen = 2;
 }
 
+namespace {
+// The prepared glyph texture ("<name>.tga" with its glyph table "<name>.ftc") in the media directory.
+const char* const kFontTexture = "HGPSEKPOP_192_512x512";
+constexpr DWORD kOverlayColor = 0xFFFFFFC0;
+}  // namespace
+
 CD3DAppDemo::~CD3DAppDemo() {
+    delete m_pFont;
     delete m_pCamera;
     delete m_pMouse;
     SafeRelease(m_pBackBuffer);
@@ -71,6 +80,37 @@ std::string CD3DAppDemo::FindMediaFile(const char* pszName) const {
 
 void CD3DAppDemo::ShowMessage(const char* pszText) { OsShowMessage(m_hWnd, pszText); }
 
+void CD3DAppDemo::DrawMessageHook(void* pUser, void*, const char* pszText) {
+    static_cast<CD3DAppDemo*>(pUser)->DrawMessage(pszText);
+}
+
+void CD3DAppDemo::DrawMessage(const char* pszText) {
+    float fWidth = 0.0f, fHeight = 0.0f;
+    if (!m_pd3dDevice || !m_pBackBuffer || !m_pFont || m_bDeviceLost ||
+        FAILED(m_pFont->GetTextExtent(pszText, &fWidth, &fHeight)))
+        return;
+    D3DSURFACE_DESC desc;
+    if (FAILED(m_pBackBuffer->GetDesc(&desc))) return;
+    IDirect3DSurface9* pTarget = nullptr;
+    D3DVIEWPORT9 viewport;
+    if (FAILED(m_pd3dDevice->GetRenderTarget(0, &pTarget))) pTarget = nullptr;
+    const bool bViewport = SUCCEEDED(m_pd3dDevice->GetViewport(&viewport));
+    m_pd3dDevice->SetRenderTarget(0, m_pBackBuffer);
+    if (SUCCEEDED(m_pd3dDevice->BeginScene())) {
+        // Whole pixels, so the text is as sharp as the window's own.
+        const float x = std::floor(((float)desc.Width - fWidth) * 0.5f);
+        const float y = std::floor(((float)desc.Height - fHeight) * 0.5f);
+        const RECT rcBox = {(LONG)x - 4, (LONG)y, (LONG)std::ceil(x + fWidth) + 4, (LONG)std::ceil(y + fHeight)};
+        m_pd3dDevice->Clear(1, &rcBox, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+        m_pFont->DrawText(x, y, 0xFF000000, pszText, FONT_FILTERED);
+        m_pd3dDevice->EndScene();
+    }
+    if (pTarget) m_pd3dDevice->SetRenderTarget(0, pTarget);
+    if (bViewport) m_pd3dDevice->SetViewport(&viewport);
+    SafeRelease(pTarget);
+    PresentFrame();
+}
+
 HRESULT CD3DAppDemo::CheckResourceFormat(DWORD dwUsage, D3DRESOURCETYPE type, D3DFORMAT format) {
     if (!m_pd3dDevice) return E_NOTIMPL;
     return m_pd3dDevice->CheckDeviceFormat(dwUsage, type, format);
@@ -95,6 +135,7 @@ HRESULT CD3DAppDemo::OneTimeSceneInit() {
     // Without a keyboard start-up goes on and the key state stays cleared.
     if (SUCCEEDED(CKeyboardDevice::Create(&m_pKeyboard))) m_pKeyboard->Acquire();
     m_bLoading = false;
+    m_pFont = new (std::nothrow) CBitmapFont("Arial", 12, FONT_BOLD);
     m_pCamera = new (std::nothrow) CViewCamera();
     if (m_pCamera) m_pCamera->Reset(1.0f, D3DX_PI / 4.0f);
     m_pMouse = new (std::nothrow) CMouseController(m_abKeyState);
@@ -102,7 +143,8 @@ HRESULT CD3DAppDemo::OneTimeSceneInit() {
     m_nStatsSkip = 2;
     m_fLastMessageTime = (float)m_timer.GetAbsoluteTime();
     CTexUtil::GetInstance();
-    return m_pCamera && m_pMouse ? S_OK : E_OUTOFMEMORY;
+    OsSetShowMessageHook(&CD3DAppDemo::DrawMessageHook, this);
+    return m_pCamera && m_pMouse && m_pFont ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT CD3DAppDemo::InitDeviceObjects() {
@@ -114,6 +156,8 @@ HRESULT CD3DAppDemo::InitDeviceObjects() {
     CTexUtil::ReleaseInstance();
     m_bTexUtilReady = pTexUtil && SUCCEEDED(pTexUtil->InitDeviceObjects(m_pd3dDevice));
     OsSetCurrentDirectory(m_strMediaDir.c_str());
+    // Without any glyphs the overlay is simply not drawn.
+    if (m_pFont) m_pFont->InitFromTexture(m_pd3dDevice, kFontTexture, 4.0f);
     m_bCursorIdle = false;
     return S_OK;
 }
@@ -125,6 +169,7 @@ HRESULT CD3DAppDemo::RestoreDeviceObjects() {
         HRESULT hr = pTexUtil->RestoreDeviceObjects();
         if (FAILED(hr)) return hr;
     }
+    if (m_pFont) m_pFont->RestoreDeviceObjects();
     m_pd3dDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &m_pBackBuffer);
     m_fmtDepthStencil = D3DFMT_UNKNOWN;
     if (SUCCEEDED(m_pd3dDevice->GetDepthStencilSurface(&m_pDepthStencil)) && m_pDepthStencil) {
@@ -141,6 +186,7 @@ HRESULT CD3DAppDemo::RestoreDeviceObjects() {
 }
 
 HRESULT CD3DAppDemo::InvalidateDeviceObjects() {
+    if (m_pFont) m_pFont->InvalidateDeviceObjects();
     SafeRelease(m_pBackBuffer);
     SafeRelease(m_pDepthStencil);
     m_fmtDepthStencil = D3DFMT_UNKNOWN;
@@ -150,6 +196,7 @@ HRESULT CD3DAppDemo::InvalidateDeviceObjects() {
 }
 
 HRESULT CD3DAppDemo::DeleteDeviceObjects() {
+    if (m_pFont) m_pFont->DeleteDeviceObjects();
     if (CTexUtil* pTexUtil = CTexUtil::GetInstance()) pTexUtil->DeleteDeviceObjects();
     CTexUtil::ReleaseInstance();
     m_bTexUtilReady = false;
@@ -158,6 +205,9 @@ HRESULT CD3DAppDemo::DeleteDeviceObjects() {
 }
 
 HRESULT CD3DAppDemo::FinalCleanup() {
+    OsSetShowMessageHook(nullptr, nullptr);
+    delete m_pFont;
+    m_pFont = nullptr;
     delete m_pCamera;
     m_pCamera = nullptr;
     delete m_pMouse;
@@ -202,7 +252,12 @@ HRESULT CD3DAppDemo::Render() {
     return S_OK;
 }
 
-HRESULT CD3DAppDemo::DrawOverlay() { return S_OK; }
+HRESULT CD3DAppDemo::DrawOverlay() {
+    if (!m_pFont) return S_OK;
+    m_pFont->DrawText(8, 8, kOverlayColor, m_strFrameStats, FONT_FILTERED);
+    m_pFont->DrawText(8, 28, kOverlayColor, m_strDeviceStats, FONT_FILTERED);
+    return S_OK;
+}
 
 void CD3DAppDemo::UpdateCursor() {
     bool bMoved = m_bMouseMoved;
@@ -230,6 +285,7 @@ HRESULT CD3DAppDemo::Render3DEnvironment() {
     hr = Render();
     if (FAILED(hr)) return hr;
     UpdateStats();
+    if (m_abKeyState[DIK_C] & 0x80) SaveScreenShot(m_pBackBuffer, m_strMediaDir, nullptr);
     return PresentFrame();
 }
 

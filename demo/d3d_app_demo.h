@@ -1,11 +1,13 @@
 // CD3DAppDemo: the demo base layer between the framework (CD3DApplication) and the application.
 //
 // What it is for: the surroundings every demo shares — media and effect directories, the
-// keyboard state read each frame, the mouse controller and the camera it drives, the lasting
-// reference to the shared texture utilities (CTexUtil) with their device callbacks, a frame rate with a per-frame time step (m_fFrameStep), the
-// frame-statistics text, the loading message, automatic hiding of the cursor in full screen,
-// back-buffer and depth-surface bookkeeping with their format checks, and the report of device
-// resources left registered when the device objects are deleted.
+// keyboard state read each frame, the mouse controller and the camera it drives, the text font
+// (m_pFont), the lasting reference to the shared texture utilities (CTexUtil) with their device
+// callbacks, a frame rate with a per-frame time step (m_fFrameStep), the frame-statistics text,
+// the loading message drawn centred over the window, automatic hiding of the cursor in full
+// screen, screenshots while the C key is held, back-buffer and depth-surface bookkeeping with
+// their format checks, and the report of device resources left registered when the device
+// objects are deleted.
 // What it is not: the picture; the application overrides Render and DrawOverlay.
 // How it is used: derive; call the base version first in OneTimeSceneInit, InitDeviceObjects,
 // RestoreDeviceObjects and FrameMove, and last in InvalidateDeviceObjects, DeleteDeviceObjects
@@ -14,6 +16,7 @@
 
 #include <string>
 
+#include "demo/bitmap_font.h"
 #include "demo/mouse_controller.h"
 #include "demo/view_camera.h"
 #include "platform/framework/d3d_application.h"
@@ -48,7 +51,8 @@ public:
     // directory, else its file part in the current directory, else its file part in the media
     // directory. '\' separates directories as '/' does.
     std::string FindMediaFile(const char* pszName) const;
-    // A one-line centred message over the window until the next frame is presented.
+    // A one-line centred message over the window until the next frame is presented (nothing
+    // is shown before the device and the font are there).
     void ShowMessage(const char* pszText);
     // CheckDeviceFormat on the current device; E_NOTIMPL without one.
     HRESULT CheckResourceFormat(DWORD dwUsage, D3DRESOURCETYPE type, D3DFORMAT format);
@@ -66,6 +70,7 @@ protected:
     CMouseController* m_pMouse = nullptr;
     bool m_bAutoAnimate = false;
     bool m_bLoading = true;
+    CBitmapFont* m_pFont = nullptr;
     CKeyboardDevice* m_pKeyboard = nullptr;
     BYTE m_abKeyState[256] = {};
     float m_fFrameStep = 1.0f / 60.0f;
@@ -83,6 +88,10 @@ private:
     void UpdateCursor();
     void ResetMouse();
     void SetMouseButtons(WPARAM dwButtons);
+    // The message hook's drawing: the text in black on white, centred on the back buffer, then
+    // presented.
+    static void DrawMessageHook(void* pUser, void* pWindow, const char* pszText);
+    void DrawMessage(const char* pszText);
 
     // Mouse buttons down (MK_ flags) and whether the cursor moved since the last frame; the
     // cursor hiding reads them.

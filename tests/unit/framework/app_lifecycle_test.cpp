@@ -165,6 +165,7 @@ TEST_F(AppLifecycle, FullScreenToggleResetsAndAFailedResetEndsTheProgram) {
 TEST_F(AppLifecycle, DeletingDeviceObjectsReportsResourcesLeftRegistered) {
     CRecordingDemoApp app(&device);
     ASSERT_EQ(app.Create(nullptr), S_OK);
+    ClearDebugOutput();  // start-up reports (no font texture on the fake device) are not the subject
     ID3DResourceManage leaked("CMyD3DApplication::m_pForgotten");
     leaked.InitDeviceObjects(app.Device());
     app.SendMessage(WM_CLOSE, 0, 0);
