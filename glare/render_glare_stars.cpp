@@ -20,6 +20,7 @@ HRESULT CRenderGlare::RenderStars(CTexUtil* pTexUtil) {
     const int nStreaks = star.m_nStreaks < MAX_STAR_STREAKS ? star.m_nStreaks : MAX_STAR_STREAKS;
     if (nStreaks <= 0 || !star.m_pStreaks) return S_OK;
 
+    SetWorkFilter(pTexUtil, 1, true);
     m_pd3dDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
     m_pd3dDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
     m_pd3dDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
@@ -40,20 +41,22 @@ HRESULT CRenderGlare::RenderStars(CTexUtil* pTexUtil) {
     const float u = pBright->GetUsedU(), v = pBright->GetUsedV();
     const float W = float(pWork->GetTexWidth()), H = float(pWork->GetTexHeight());
     const float w = float(pWork->GetWidth()), h = float(pWork->GetHeight());
-    for (int s = 0; s < nStreaks; ++s) {
+    HRESULT hr = S_OK;
+    for (int s = 0; s < nStreaks && SUCCEEDED(hr); ++s) {
         const int nPasses = PlanStarStreak(star.m_pStreaks[s], s, fBaseAngle, frame, g_StarColors, g_aStarPass);
-        for (int p = 0; p < nPasses; ++p) {
+        for (int p = 0; p < nPasses && SUCCEEDED(hr); ++p) {
             const STARPASS& pass = g_aStarPass[p];
             const CRenderTex* pSource =
                 pass.m_nSource == STAR_SRC_BRIGHT_PASS ? pBright : m_pStar->GetTexture(UINT(pass.m_nSource));
             CRenderTex* pDest = m_pStar->GetTexture(UINT(pass.m_nDest));
-            HRESULT hr = pDest->SetRenderTarget(0);
+            hr = pDest->SetRenderTarget(0);
             if (SUCCEEDED(hr))
                 hr = pTexUtil->MadTaps(W, H, 0, 0, w, h, 0, 0, u, v, UINT(pass.m_nTaps), pass.m_avOffset,
                                        pass.m_avWeight, pSource->GetTexture(), m_nGlareEnc, D3DXFX_DONOTSAVESTATE);
-            if (FAILED(hr)) return hr;
         }
     }
+    SetWorkFilter(pTexUtil, 1, false);
+    if (FAILED(hr)) return hr;
 
     // The streaks summed into the star image, scaled back into the work range. A streak count
     // the texture sums lack (a caller's star of 1, 5 or 7 streaks) takes the next larger sum,

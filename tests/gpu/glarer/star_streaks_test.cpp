@@ -1,0 +1,129 @@
+// Star streaks on the device: one bright texel becomes streaks in exactly the directions of the
+// glare type's star, measured in the star image; shorter where the decay is faster.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "glare/glare_tables.h"
+#include "glare_fixture.h"
+
+namespace {
+
+constexpr UINT kW = 256, kH = 192;            // work textures 64 x 48
+constexpr UINT kPointX = 32, kPointY = 24;    // the bright texel of the bright pass
+constexpr float kDeg = 3.14159265f / 180.0f;
+
+// Bilinear value (mean of RGB) at texel-space position (x, y), texel centres at integers.
+float Sample(const Image& image, float x, float y) {
+    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    const float fx = x - x0, fy = y - y0;
+    auto v = [&](int xi, int yi) {
+        const D3DXVECTOR4& t = image.Clamped(xi, yi);
+        return (t.x + t.y + t.z) / 3.0f;
+    };
+    return (v(x0, y0) * (1 - fx) + v(x0 + 1, y0) * fx) * (1 - fy) + (v(x0, y0 + 1) * (1 - fx) + v(x0 + 1, y0 + 1) * fx) * fy;
+}
+
+// Brightness along the ray from the bright texel in direction phi (degrees from +v towards +u),
+// between radii r0 and r1.
+float Ray(const Image& image, float phi, float r0, float r1) {
+    float sum = 0;
+    for (float r = r0; r <= r1; r += 0.5f)
+        sum += Sample(image, kPointX + r * std::sin(phi * kDeg), kPointY + r * std::cos(phi * kDeg));
+    return sum;
+}
+
+// Directions of the streaks: the local maxima of the ray brightness above a fifth of the largest.
+std::vector<float> StreakDirections(const Image& image) {
+    std::vector<float> ray(360);
+    float top = 0;
+    for (int a = 0; a < 360; ++a) top = std::max(top, ray[a] = Ray(image, float(a), 3, 14));
+    std::vector<float> peaks;
+    for (int a = 0; a < 360; ++a) {
+        const float l = ray[(a + 359) % 360], r = ray[(a + 1) % 360];
+        if (ray[a] > 0.2f * top && ray[a] >= l && ray[a] > r) peaks.push_back(float(a));
+    }
+    return peaks;
+}
+
+float AngleDistance(float a, float b) {
+    const float d = std::fmod(std::fabs(a - b), 360.0f);
+    return std::min(d, 360.0f - d);
+}
+
+class StarStreaks : public GlareTest {
+protected:
+    Image RenderStar(const GLARETYPE& type, float lens) {
+        SetScene(PointScene(kW, kH, kPointX, kPointY, 257.0f));
+        EXPECT_EQ(Render(type, 1.0f, 1.0f, lens), S_OK);
+        return ReadWork(m_pGlare->GetStar()->GetTexture(0));
+    }
+};
+
+TEST_F(StarStreaks, StreaksRunInTheStarsDirections) {
+    ASSERT_TRUE(BuildGlareTypes() == S_OK);
+    GLARETYPE oneStreak = GlareTypeWith(false, false, true, false);
+    ASSERT_EQ(oneStreak.m_Star.Set("one", 1, 3, 1.0f, 0.9f, 0.0f, false), S_OK);
+    // Taps run from each pixel towards +angle, so a point's streak points the opposite way.
+    const struct {
+        const char* what;
+        const GLARETYPE* type;
+        float lens;
+        std::vector<float> directions;  // degrees from +v (down) towards +u (right)
+    } cases[] = {
+        {"one streak of angle 0 points up", &oneStreak, 0.0f, {180}},
+        {"Camera: Cross", &g_aGlareType[1], 0.0f, {0, 90, 180, 270}},
+        {"Camera: Cross turned by the lens", &g_aGlareType[1], 0.3f, {-17.19f, 72.81f, 162.81f, 252.81f}},
+        {"Snow Cross Filter: 20 + 10 degrees", &g_aGlareType[7], 0.0f, {30, 90, 150, 210, 270, 330}},
+        {"Sunny Cross Filter", &g_aGlareType[9], 0.0f, {0, 45, 90, 135, 180, 225, 270, 315}},
+        {"Cine Camera Horizontal Flare", &g_aGlareType[11], 0.0f, {90, 270}},
+        {"Cine Camera Horizontal Flare ignores the lens", &g_aGlareType[11], 0.7f, {90, 270}},
+        {"Cine Camera Vertical Flare", &g_aGlareType[12], 0.7f, {0, 180}},
+    };
+    for (const std::string& profile : {std::string("full-float"), std::string("rgba8-only")}) {
+        ASSERT_TRUE(Start(profile.c_str(), kW, kH));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(profile + ": " + c.what);
+            const std::vector<float> found = StreakDirections(RenderStar(*c.type, c.lens));
+            std::string list;
+            for (float f : found) list += std::to_string(int(f)) + " ";
+            ASSERT_EQ(found.size(), c.directions.size()) << list;
+            for (float want : c.directions) {
+                float best = 360;
+                for (float got : found) best = std::min(best, AngleDistance(got, want));
+                EXPECT_LE(best, 2.5f) << "no streak near " << want;
+            }
+        }
+        Stop();
+    }
+}
+
+// "Sunny Cross Filter": the diagonal streaks decay faster (0.88 against 0.95), so they are
+// shorter; every streak fades outwards.
+TEST_F(StarStreaks, SunnyCrossDiagonalsAreShorter) {
+    ASSERT_TRUE(Start("full-float", kW, kH));
+    const Image star = RenderStar(g_aGlareType[9], 0.0f);
+    for (float axis : {0.f, 90.f, 180.f, 270.f}) {
+        const float near = Ray(star, axis, 2, 6), far = Ray(star, axis, 10, 14);
+        EXPECT_LT(far, near) << axis;
+        for (float diagonal : {axis + 45, axis - 45}) {
+            const float farDiagonal = Ray(star, diagonal, 10, 14);
+            EXPECT_LT(farDiagonal, 0.8f * far) << axis << " against " << diagonal;
+        }
+    }
+}
+
+// The star image is the streaks' sum: its energy scales with the star luminance of the bright
+// pass, and a glare type without streaks leaves the star image as it was.
+TEST_F(StarStreaks, StarImageFollowsTheBrightPass) {
+    ASSERT_TRUE(Start("full-float", kW, kH));
+    const double one = Energy(RenderStar(g_aGlareType[1], 0.0f));
+    SetScene(PointScene(kW, kH, kPointX, kPointY, 513.0f));  // twice the bright-pass value
+    ASSERT_EQ(Render(g_aGlareType[1]), S_OK);
+    const double two = Energy(ReadWork(m_pGlare->GetStar()->GetTexture(0)));
+    EXPECT_NEAR(two / one, 2.0, 0.02);
+    ASSERT_EQ(Render(g_aGlareType[2]), S_OK);  // "Natural Bloom": star type 0
+    EXPECT_DOUBLE_EQ(Energy(ReadWork(m_pGlare->GetStar()->GetTexture(0))), two);
+}
+
+}  // namespace
