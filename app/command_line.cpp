@@ -142,12 +142,11 @@ COMMANDLINEACTION Parser::Option() {
         return CMDLINE_RUN;
     }
     if (o == "--screenshot") {
-        const char* allowed = "a file name ending in .png, .bmp, .pfm or .hdr";
+        const char* allowed = "a file name ending in .png or .bmp";
         if (!Value(&m_value)) return Fail(allowed);
         size_t dot = m_value.find_last_of('.');
         std::string ext = dot == std::string::npos ? "" : m_value.substr(dot);
-        if (!(SameText(ext.c_str(), ".png") || SameText(ext.c_str(), ".bmp") || SameText(ext.c_str(), ".pfm") ||
-              SameText(ext.c_str(), ".hdr")) || m_value.size() <= ext.size())
+        if (!(SameText(ext.c_str(), ".png") || SameText(ext.c_str(), ".bmp")) || m_value.size() <= ext.size())
             return Fail(allowed);
         cl.strScreenshot = m_value;
         return CMDLINE_RUN;
@@ -223,8 +222,7 @@ std::string CommandLineHelp() {
         "  --size WxH             back-buffer (window client) size, default 640x480\n"
         "  --frames N             render N frames, then exit (headless default 30)\n"
         "  --frame-step S         fixed seconds per frame, for repeatable runs (headless default 0.05)\n"
-        "  --screenshot FILE      save the last frame: .png or .bmp (the picture),\n"
-        "                         .pfm or .hdr (the HDR scene texture)\n"
+        "  --screenshot FILE      save the last frame's picture (.png or .bmp)\n"
         "  --device-profile NAME  device capabilities to model; 'list' prints them\n"
         "  --material N|NAME      start material, e.g. 5 or \"Gold\"\n"
         "  --glare N|NAME         start glare type, e.g. \"Cheap Lens Camera\"\n"

@@ -18,7 +18,7 @@ struct COMMANDLINE {
     unsigned nWidth = 0, nHeight = 0;  // 0: the default size
     int nFrames = 0;                   // 0: until the window closes (headless: DEFAULT_HEADLESS_FRAMES)
     double fFrameStep = 0.0;           // 0: measured (headless: DEFAULT_HEADLESS_STEP)
-    std::string strScreenshot;         // .png, .bmp, or .pfm / .hdr for the HDR scene texture
+    std::string strScreenshot;         // .png or .bmp
     std::string strDeviceProfile;      // the profile's own name, "" for the default
     bool bNoDemo = false;
     bool bStill = false;

@@ -1,0 +1,43 @@
+// The program entry: with no arguments the window runs until it is closed; the options of
+// app/command_line.h run headless, for a number of frames, and save the last frame.
+#include <cstdio>
+#include <string>
+
+#include "app/command_line.h"
+#include "app/my_d3d_application.h"
+#include "platform/os/debug_output.h"
+
+namespace {
+int RunApplication(const COMMANDLINE& cl) {
+    CMyD3DApplication app;
+    app.ApplyCommandLine(cl);
+    if (cl.bHeadless) {
+        // The frames are driven below, so that the screenshot sees the last one before teardown.
+        app.SetHeadlessRun(0, cl.fFrameStep > 0.0 ? cl.fFrameStep : COMMANDLINE::DEFAULT_HEADLESS_STEP);
+    }
+    if (FAILED(app.Create(nullptr))) return 0;
+    const int nFrames = cl.nFrames > 0 ? cl.nFrames : cl.bHeadless ? COMMANDLINE::DEFAULT_HEADLESS_FRAMES : 0;
+    if (nFrames == 0) return app.Run();
+    app.RunFrames(nFrames);
+    int nResult = 0;
+    if (!cl.strScreenshot.empty() && !app.IsClosed() && FAILED(app.SaveScreenshot(cl.strScreenshot.c_str()))) {
+        std::fprintf(stderr, "glimmerfall: --screenshot: '%s' could not be written\n", cl.strScreenshot.c_str());
+        nResult = 1;
+    }
+    if (!app.IsClosed()) app.SendMessage(WM_CLOSE, 0, 0);
+    return nResult;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    COMMANDLINE cl;
+    std::string error;
+    switch (ParseCommandLine(argc, argv, &cl, &error)) {
+    case CMDLINE_HELP: std::fputs(CommandLineHelp().c_str(), stdout); return 0;
+    case CMDLINE_VERSION: std::fputs(CommandLineVersion().c_str(), stdout); return 0;
+    case CMDLINE_LIST_PROFILES: std::fputs(CommandLineProfileList().c_str(), stdout); return 0;
+    case CMDLINE_ERROR: std::fprintf(stderr, "%s\n", error.c_str()); return 2;
+    case CMDLINE_RUN: break;
+    }
+    return RunApplication(cl);
+}

@@ -1,0 +1,376 @@
+// CMyD3DApplication: construction, the lifecycle callbacks, formats and render textures.
+// The frame pipeline is in my_d3d_application_render.cpp.
+#include "app/my_d3d_application.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <new>
+
+#include "app/option_tables.h"
+#include "hdr/hdr_encoding.h"
+#include "hdr/tex_util.h"
+#include "platform/d3dx/d3dx9_tex.h"
+#include "platform/os/debug_output.h"
+#include "platform/os/file_system.h"
+
+namespace {
+// Candidates of each format choice, best first.
+const D3DFORMAT g_afmtEnvMap[] = {D3DFMT_A16B16G16R16, D3DFMT_A8R8G8B8};
+const D3DFORMAT g_afmtRenderTarget[] = {D3DFMT_A16B16G16R16F, D3DFMT_A32B32G32R32F, D3DFMT_A16B16G16R16,
+                                        D3DFMT_A8R8G8B8};
+const D3DFORMAT g_afmtGlare[] = {D3DFMT_A16B16G16R16, D3DFMT_A16B16G16R16F};
+const D3DFORMAT g_afmtRGBE8Q[] = {D3DFMT_A8R8G8B8};
+
+template <size_t N>
+HRESULT FirstSupported(CD3DAppDemo* pApp, HRESULT (CD3DAppDemo::*check)(DWORD, D3DRESOURCETYPE, D3DFORMAT),
+                       DWORD dwUsage, D3DRESOURCETYPE type, const D3DFORMAT (&afmt)[N], D3DFORMAT* pOut) {
+    for (D3DFORMAT fmt : afmt) {
+        if (SUCCEEDED((pApp->*check)(dwUsage, type, fmt))) {
+            *pOut = fmt;
+            return S_OK;
+        }
+    }
+    return E_NOTIMPL;
+}
+
+// "<dir>/<name>" unless the found path is already absolute.
+CStr WithDirectory(const std::string& dir, const std::string& found) {
+    if (found.empty() || found[0] == '/') return CStr(found.c_str());
+    return CStr((dir + "/" + found).c_str());
+}
+}  // namespace
+
+CMyD3DApplication::CMyD3DApplication() : m_LightEnv(this) {
+    m_strWindowTitle = "Glimmerfall.";
+    m_dwCreationWidth = 640;
+    m_dwCreationHeight = 480;
+    m_dwMinFullscreenWidth = 640;
+    m_dwMinFullscreenHeight = 480;
+    m_bUseDepthBuffer = true;
+    m_dwShowCursorWhenFullscreen = 2;
+    m_bStartFullscreen = false;
+}
+
+CMyD3DApplication::~CMyD3DApplication() {
+    // A run that never reached FinalCleanup still frees its scene.
+    delete m_pModelLoader;
+    delete m_pPrimitive;
+    delete m_pPrimSky;
+    delete m_pRenderTexSet;
+    delete m_pTexIntensity;
+    delete m_pSamplePattern;
+}
+
+void CMyD3DApplication::ApplyCommandLine(const COMMANDLINE& cl) {
+    m_CommandLine = cl;
+    if (cl.nWidth && cl.nHeight) {
+        m_dwCreationWidth = cl.nWidth;
+        m_dwCreationHeight = cl.nHeight;
+    }
+    m_d3dSettings.strDeviceProfile = cl.strDeviceProfile;
+}
+
+// ---- hosts of the light environment and the model loader ------------------------------------------
+
+CStr CMyD3DApplication::FindMediaFile(const CStr& name) {
+    return CStr(CD3DAppDemo::FindMediaFile(name.GetString()).c_str());
+}
+
+void CMyD3DApplication::ShowMessage(const char* pszText) { CD3DAppDemo::ShowMessage(pszText); }
+
+void CMyD3DApplication::OnModelLoaded(bool bDefaultSphere, const D3DXVECTOR3& centre, float radius) {
+    FitViewToModel(centre, radius);
+    // The planet demonstration exists only around the default sphere.
+    if (!bDefaultSphere) m_bPlanetDemo = false;
+}
+
+// ---- lifecycle -------------------------------------------------------------------------------------
+
+HRESULT CMyD3DApplication::ConfirmDevice(D3DCAPS9* pCaps, DWORD, D3DFORMAT) {
+    if (!(pCaps->TextureCaps & D3DPTEXTURECAPS_CUBEMAP)) return E_FAIL;
+    if (pCaps->VertexShaderVersion < D3DVS_VERSION(2, 0)) return E_FAIL;
+    if (pCaps->PixelShaderVersion < D3DPS_VERSION(2, 0)) return E_FAIL;
+    return S_OK;
+}
+
+HRESULT CMyD3DApplication::OneTimeSceneInit() {
+    HRESULT hr = CD3DAppDemo::OneTimeSceneInit();
+    if (FAILED(hr)) return hr;
+    OsSetCurrentDirectory(m_strMediaDir.c_str());
+
+    m_pPrimitive = new (std::nothrow) CPrimitive("CMyD3DApplication::m_pPrimitive");
+    m_pPrimSky = new (std::nothrow) CPrimitive("CMyD3DApplication::m_pPrimSky");
+    m_pSamplePattern = new (std::nothrow) CSamplePattern();
+    m_pRenderTexSet = new (std::nothrow) CRenderTexSet("CMyD3DApplication::m_pRenderTexSet");
+    m_pTexIntensity = new (std::nothrow) CTexIntensity("CMyD3DApplication::m_pTexIntensity");
+    if (m_pPrimitive) m_pModelLoader = new (std::nothrow) CModelLoader(this, m_pPrimitive);
+    if (!m_pPrimitive || !m_pPrimSky || !m_pSamplePattern || !m_pRenderTexSet || !m_pTexIntensity || !m_pModelLoader)
+        return E_OUTOFMEMORY;
+
+    for (int i = 0; i < MATERIAL_COUNT; ++i) BuildMaterialParam(g_aMaterialDef[i], &m_pMaterials[i]);
+    m_nMaterial = 0;
+    m_TargetMaterial = m_CurrentMaterial = m_pMaterials[0];
+    m_bFillInside = true;
+
+    m_Lens = CExposureLens();
+    m_nGlareType = 1;
+    m_nDofType = 3;
+    m_nMultisample = 3;
+    m_bPlanetDemo = false;
+
+    std::string found = CD3DAppDemo::FindMediaFile("sphere4.pvi");
+    if (found.empty()) return E_FAIL;
+    m_pModelLoader->SetModelDir(m_strMediaDir.c_str());
+    m_pModelLoader->SetModelPath(WithDirectory(m_strMediaDir, found));
+    hr = m_pModelLoader->ReloadModel();
+    if (FAILED(hr)) return hr;
+
+    m_pCamera->Reset(3.0f / m_fModelScale, D3DX_PI / 4.0f);
+    m_pCamera->m_Param.fAnimationSpeed = 0.6f * 1.25f;
+    m_pCamera->m_Param.fPitchAmplitude = 1.1344640f;
+
+    found = CD3DAppDemo::FindMediaFile("grace.lem");
+    if (found.empty()) return E_FAIL;
+    m_LightEnv.SetMediaDir(m_strMediaDir.c_str());
+    m_LightEnv.SetLightEnvDir(m_strMediaDir.c_str());
+    m_LightEnv.SetLightEnvPath(WithDirectory(m_strMediaDir, found));
+
+    OsSetCurrentDirectory(m_strMediaDir.c_str());
+    hr = m_pPrimSky->LoadPVI(CD3DAppDemo::FindMediaFile("sphere_rv_4k.pvi").c_str());
+    if (FAILED(hr)) return hr;
+
+    m_bAutoDemo = true;
+    m_fLightEnvChangeTime = m_fGlareTypeChangeTime = m_fMaterialChangeTime = m_timer.GetAbsoluteTime();
+
+    m_bShowCredit = true;
+    m_fInfoAlpha = m_fInfoAlphaTarget = 0.0f;
+    m_nShowInfo = 1;
+    m_fInfoAlphaTarget = 1.0f;
+
+    // Start-up choices of the command line; a model that cannot be loaded keeps the default.
+    const COMMANDLINE& cl = m_CommandLine;
+    if (cl.nMaterial >= 0) m_nMaterial = cl.nMaterial, m_TargetMaterial = m_CurrentMaterial = m_pMaterials[m_nMaterial];
+    if (cl.nGlareType >= 0) m_nGlareType = cl.nGlareType;
+    if (cl.nDofType >= 0) m_nDofType = cl.nDofType;
+    if (cl.nMultisample >= 0) m_nMultisample = cl.nMultisample;
+    if (cl.bNoDemo) m_bAutoDemo = false;
+    if (cl.bStill) m_bAutoAnimate = false;
+    if (cl.bNoOverlay) m_nShowInfo = 0, m_fInfoAlphaTarget = 0.0f, m_bShowCredit = false;
+    if (!cl.strModel.empty() && FAILED(m_pModelLoader->LoadModel(cl.strModel.c_str(), true)))
+        DebugPrintf("glimmerfall: --model: '%s' cannot be loaded; the default model is shown\n", cl.strModel.c_str());
+    return S_OK;
+}
+
+HRESULT CMyD3DApplication::SelectFormats() {
+    auto check = &CD3DAppDemo::CheckResourceFormat;
+    if (FAILED(FirstSupported(this, check, 0, D3DRTYPE_CUBETEXTURE, g_afmtEnvMap, &m_fmtEnvMap))) return E_NOTIMPL;
+    if (FAILED(FirstSupported(this, check, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, g_afmtRenderTarget,
+                              &m_fmtRenderTarget)))
+        return E_NOTIMPL;
+    // The RGBE8Q techniques decode their cube maps as RGBE8Q too, so 8-bit targets need 8-bit
+    // cubes even where 16-bit ones exist.
+    if (m_fmtRenderTarget == D3DFMT_A8R8G8B8 &&
+        FAILED(FirstSupported(this, check, 0, D3DRTYPE_CUBETEXTURE, g_afmtRGBE8Q, &m_fmtEnvMap)))
+        return E_NOTIMPL;
+    m_nVariant = SelectTechniqueVariant(m_fmtRenderTarget, m_fmtEnvMap);
+    HRESULT hr = m_nVariant == 2
+                     ? FirstSupported(this, check, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, g_afmtRGBE8Q, &m_fmtGlare)
+                     : FirstSupported(this, check, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, g_afmtGlare, &m_fmtGlare);
+    return FAILED(hr) ? E_NOTIMPL : S_OK;
+}
+
+HRESULT CMyD3DApplication::LoadTexture(const char* pszFile, IDirect3DTexture9** ppTexture) {
+    D3DXIMAGE_INFO info;
+    HRESULT hr = D3DXGetImageInfoFromFileA(pszFile, &info);
+    if (FAILED(hr)) return hr;
+    return D3DXCreateTextureFromFileExA(m_pd3dDevice, pszFile, info.Width, info.Height, info.MipLevels, 0, info.Format,
+                                        D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr, nullptr,
+                                        ppTexture);
+}
+
+HRESULT CMyD3DApplication::InitDeviceObjects() {
+    HRESULT hr = CD3DAppDemo::InitDeviceObjects();
+    if (FAILED(hr)) return hr;
+    const std::string effectDir = m_strMediaDir + "/effect";
+
+    if (!m_pEffect) {
+        OsSetCurrentDirectory(effectDir.c_str());
+        ID3DXBuffer* pErrors = nullptr;
+        hr = D3DXCreateEffectFromFileA(m_pd3dDevice, "glimmerfall.fxo", nullptr, nullptr, 0, nullptr, &m_pEffect,
+                                       &pErrors);
+        SafeRelease(pErrors);
+        if (FAILED(hr)) return hr;
+        // A missing technique variant leaves its handle null; the rest still draws.
+        m_SceneShading.Attach(m_pEffect);
+    }
+    hr = SelectFormats();
+    if (FAILED(hr)) return hr;
+
+    m_LightEnv.SetEnvMapFormat(m_fmtEnvMap);
+    hr = m_LightEnv.InitDeviceObjects(m_pd3dDevice, m_fmtEnvMap);
+    if (FAILED(hr)) return hr;
+    if (!m_CommandLine.strEnvironment.empty()) {
+        // Only once: a later device change reloads whatever is current then.
+        std::string path = m_CommandLine.strEnvironment;
+        m_CommandLine.strEnvironment.clear();
+        if (FAILED(m_LightEnv.LoadLightEnvironment(path.c_str(), true)))
+            DebugPrintf("glimmerfall: --environment: '%s' cannot be loaded; the default environment is shown\n",
+                        path.c_str());
+    }
+    m_bDofUnavailable = m_nVariant == 1 || m_nVariant == 2;
+
+    OsSetCurrentDirectory(m_strMediaDir.c_str());
+    // Missing decal or logo pictures are not fatal: the decal draws untextured, no logo is shown.
+    if (FAILED(LoadTexture("marble.dds", &m_pTexDecal))) m_pTexDecal = nullptr;
+    if (FAILED(LoadTexture("logo.tga", &m_pTexLogo))) m_pTexLogo = nullptr;
+
+    m_pTexFresnel = CTexUtil::CreateFresnelTexture(m_pd3dDevice, 256, 256, -1.0f);
+    if (!m_pTexFresnel) return E_FAIL;
+
+    OsSetCurrentDirectory(effectDir.c_str());
+    ID3DResourceManage* apObjects[] = {m_pRenderTexSet, m_pTexIntensity, m_pPrimitive, m_pPrimSky};
+    for (ID3DResourceManage* pObject : apObjects) {
+        hr = pObject->InitDeviceObjects(m_pd3dDevice);
+        if (FAILED(hr)) return hr;
+    }
+    return S_OK;
+}
+
+void CMyD3DApplication::ResetRenderStates(DWORD nSamplers) {
+    m_pd3dDevice->SetRenderState(D3DRS_SRGBWRITEENABLE, FALSE);
+    m_pd3dDevice->SetRenderState(D3DRS_DITHERENABLE, FALSE);
+    m_pd3dDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    m_pd3dDevice->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+    for (DWORD i = 0; i < nSamplers; ++i) {
+        m_pd3dDevice->SetSamplerState(i, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+        m_pd3dDevice->SetSamplerState(i, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+    }
+}
+
+int CMyD3DApplication::GetSampleCount() const { return GetMultisampleCount(m_nMultisample); }
+
+HRESULT CMyD3DApplication::CreateRenderTextures() {
+    const UINT W = m_d3dsdBackBuffer.Width, H = m_d3dsdBackBuffer.Height;
+    for (;;) {
+        const UINT n = (UINT)GetSampleCount();
+        HRESULT hr = m_pRenderTexSet->Create(std::max(n + 1, 3u), W, H, m_fmtRenderTarget, D3DFMT_FORCE_DWORD, 0);
+        if (SUCCEEDED(hr)) return m_pSamplePattern->Create(n, true);
+        // Fewer sub-frames need fewer textures; the smaller option stays selected.
+        if (m_nMultisample <= 0) return hr;
+        --m_nMultisample;
+    }
+}
+
+HRESULT CMyD3DApplication::RestoreDeviceObjects() {
+    D3DMATERIAL9 mtrl = {};
+    mtrl.Diffuse = mtrl.Ambient = {1.0f, 0.0f, 0.0f, 1.0f};
+    m_pd3dDevice->SetMaterial(&mtrl);
+    m_pd3dDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    m_pd3dDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    m_pd3dDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    m_pd3dDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    m_pd3dDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    m_pd3dDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    m_pd3dDevice->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    m_pd3dDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    m_pd3dDevice->SetRenderState(D3DRS_DITHERENABLE, FALSE);
+    m_pd3dDevice->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+    m_pd3dDevice->SetRenderState(D3DRS_ZENABLE, TRUE);
+    m_pd3dDevice->SetRenderState(D3DRS_AMBIENT, 0x000F0F0F);
+    ResetRenderStates(16);
+
+    HRESULT hr = CreateRenderTextures();
+    if (FAILED(hr)) return hr;
+    // The glare renderer's Create(width, height, m_fmtRenderTarget, m_fmtGlare) comes here.
+    if (FAILED(hr = m_pTexIntensity->Create())) return hr;
+    if (FAILED(hr = m_pPrimitive->RestoreDeviceObjects())) return hr;
+    if (FAILED(hr = m_pPrimSky->RestoreDeviceObjects())) return hr;
+    if (FAILED(hr = m_pEffect->OnResetDevice())) return hr;
+    return CD3DAppDemo::RestoreDeviceObjects();
+}
+
+HRESULT CMyD3DApplication::InvalidateDeviceObjects() {
+    if (m_pd3dDevice) {
+        m_pd3dDevice->SetRenderTarget(0, m_pBackBuffer);
+        m_pd3dDevice->SetDepthStencilSurface(m_pDepthStencil);
+    }
+    ID3DResourceManage* apObjects[] = {m_pRenderTexSet, m_pTexIntensity, m_pPrimitive, m_pPrimSky};
+    for (ID3DResourceManage* pObject : apObjects)
+        if (pObject) pObject->InvalidateDeviceObjects();
+    if (m_pEffect) m_pEffect->OnLostDevice();
+    return CD3DAppDemo::InvalidateDeviceObjects();
+}
+
+HRESULT CMyD3DApplication::DeleteDeviceObjects() {
+    if (m_pd3dDevice) {
+        for (UINT i = 0; i < 16; ++i) {
+            m_pd3dDevice->SetStreamSource(i, nullptr, 0, 0);
+            m_pd3dDevice->SetTexture(i, nullptr);
+        }
+        m_pd3dDevice->SetIndices(nullptr);
+    }
+    ID3DResourceManage* apObjects[] = {m_pRenderTexSet, m_pTexIntensity, m_pPrimitive, m_pPrimSky};
+    for (ID3DResourceManage* pObject : apObjects)
+        if (pObject) pObject->DeleteDeviceObjects();
+    SafeRelease(m_pTexDecal);
+    SafeRelease(m_pTexLogo);
+    SafeRelease(m_pTexFresnel);
+    m_LightEnv.DeleteDeviceObjects();
+    m_SceneShading.Detach();
+    SafeRelease(m_pEffect);
+    return CD3DAppDemo::DeleteDeviceObjects();
+}
+
+HRESULT CMyD3DApplication::FinalCleanup() {
+    delete m_pModelLoader;
+    m_pModelLoader = nullptr;
+    delete m_pPrimitive;
+    m_pPrimitive = nullptr;
+    delete m_pPrimSky;
+    m_pPrimSky = nullptr;
+    delete m_pRenderTexSet;
+    m_pRenderTexSet = nullptr;
+    delete m_pTexIntensity;
+    m_pTexIntensity = nullptr;
+    delete m_pSamplePattern;
+    m_pSamplePattern = nullptr;
+    return CD3DAppDemo::FinalCleanup();
+}
+
+// ---- model fit -------------------------------------------------------------------------------------
+
+HRESULT CMyD3DApplication::FitViewToModel(const D3DXVECTOR3& vCentre, float fRadius) {
+    m_fModelRadius = fRadius;
+    m_fModelScale = fRadius != 0.0f ? 1.0f / fRadius : 1.0f;
+    m_vModelTranslation = -vCentre;
+    if (!m_pCamera) return S_OK;
+    CViewCamera& camera = *m_pCamera;
+    const float fOldDefault = camera.m_fDefaultDistance;
+    camera.m_fDefaultDistance = 3.0f / m_fModelScale;
+    if (fOldDefault > 0.0f) camera.m_fBaseDistance *= camera.m_fDefaultDistance / fOldDefault;
+    camera.Update();
+    m_Lens.m_fFocusTarget = 0.0f;
+    D3DXMatrixIdentity(&camera.m_matModel);
+    camera.Update();
+    camera.m_vTarget = camera.m_Prev.m_vTarget = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    camera.Update();
+    return S_OK;
+}
+
+// ---- screenshots -------------------------------------------------------------------------------------
+
+HRESULT CMyD3DApplication::SaveScreenshot(const char* pszPath) {
+    std::string path = pszPath ? pszPath : "";
+    size_t dot = path.find_last_of('.');
+    std::string ext = dot == std::string::npos ? "" : path.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return (char)std::tolower(c); });
+    const D3DXIMAGE_FILEFORMAT format = ext == ".png" ? D3DXIFF_PNG : D3DXIFF_BMP;
+    IDirect3DSurface9* pSurface = m_pBackBuffer;
+    if (!pSurface) return E_FAIL;
+    const std::string temporary = path + ".part";
+    HRESULT hr = D3DXSaveSurfaceToFileA(temporary.c_str(), format, pSurface, nullptr, nullptr);
+    if (SUCCEEDED(hr) && std::rename(temporary.c_str(), path.c_str()) != 0) hr = E_FAIL;
+    if (FAILED(hr)) std::remove(temporary.c_str());
+    return hr;
+}

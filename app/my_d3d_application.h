@@ -1,0 +1,161 @@
+// CMyD3DApplication: the Glimmerfall application object and its frame pipeline.
+//
+// What it is for: owning the scene (model, sky, scene render textures, luminance meter, sample
+// pattern, lighting effect and its textures, light environment), choosing the render-target
+// formats and the technique variant the device supports, and drawing each frame: n jittered,
+// time-interpolated sub-frames of the model and the sky into HDR textures, their average, the
+// luminance measurement for the automatic exposure, and the exposed composite in the back buffer.
+// What it is not: the menus, keys and commands, the information overlay, the planet
+// demonstration, the glare renderer and the depth of field; their steps in the pipeline are
+// marked where they plug in (RenderGlare, ApplyDepthOfField, the composite, DrawOverlay).
+// How it is used: CMyD3DApplication app; (optionally app.ApplyCommandLine(cl)); app.Create(0);
+// app.Run(). The framework calls the lifecycle callbacks in its fixed order; this class calls
+// the demo base layer first in the creating callbacks and last in the releasing ones.
+#pragma once
+
+#include <string>
+
+#include "app/command_line.h"
+#include "app/exposure_lens.h"
+#include "app/material_param.h"
+#include "app/sample_pattern.h"
+#include "app/scene_shading.h"
+#include "content/light_environment.h"
+#include "content/model_loader.h"
+#include "content/primitive.h"
+#include "demo/d3d_app_demo.h"
+#include "hdr/render_tex_set.h"
+#include "hdr/tex_intensity.h"
+
+class CMyD3DApplication : public CD3DAppDemo, public ILightEnvHost, public IModelHost {
+public:
+    CMyD3DApplication();
+    ~CMyD3DApplication() override;
+
+    // ---- framework callbacks ----
+    HRESULT ConfirmDevice(D3DCAPS9* pCaps, DWORD dwBehavior, D3DFORMAT BackBufferFormat) override;
+    HRESULT OneTimeSceneInit() override;
+    HRESULT InitDeviceObjects() override;
+    HRESULT RestoreDeviceObjects() override;
+    HRESULT FrameMove() override;
+    HRESULT Render() override;
+    HRESULT InvalidateDeviceObjects() override;
+    HRESULT DeleteDeviceObjects() override;
+    HRESULT FinalCleanup() override;
+
+    // ---- operations other parts call ----
+    // The scene render textures and the sample pattern for the current multisample option,
+    // stepping the option down while the textures cannot be made.
+    HRESULT CreateRenderTextures();
+    // Model radius, scale and translation from the model's bounding sphere; the camera follows.
+    HRESULT FitViewToModel(const D3DXVECTOR3& vCentre, float fRadius);
+
+    // ---- start-up settings (before Create) ----
+    // Size, profile, headless step, selections and switches of the command line.
+    void ApplyCommandLine(const COMMANDLINE& cl);
+    // Saves the back buffer (.png, else .bmp), written under a temporary name and renamed.
+    HRESULT SaveScreenshot(const char* pszPath);
+
+    // ---- ILightEnvHost and IModelHost ----
+    CStr FindMediaFile(const CStr& name) override;
+    void ShowMessage(const char* pszText) override;
+    void OnModelLoaded(bool bDefaultSphere, const D3DXVECTOR3& centre, float radius) override;
+
+    // ---- read access (overlay, commands, tests) ----
+    int GetVariant() const { return m_nVariant; }
+    D3DFORMAT GetEnvMapFormat() const { return m_fmtEnvMap; }
+    D3DFORMAT GetRenderTargetFormat() const { return m_fmtRenderTarget; }
+    D3DFORMAT GetGlareFormat() const { return m_fmtGlare; }
+    bool IsDofUnavailable() const { return m_bDofUnavailable; }
+    int GetMultisample() const { return m_nMultisample; }
+    const CRenderTexSet* GetRenderTexSet() const { return m_pRenderTexSet; }
+    const CSamplePattern* GetSamplePattern() const { return m_pSamplePattern; }
+    const CExposureLens& GetExposureLens() const { return m_Lens; }
+    float GetModelRadius() const { return m_fModelRadius; }
+    float GetModelScale() const { return m_fModelScale; }
+    const D3DXVECTOR3& GetModelTranslation() const { return m_vModelTranslation; }
+    const MATERIALPARAM& GetCurrentMaterial() const { return m_CurrentMaterial; }
+    // Sub-frames drawn in the last frame and how many of them drew the model.
+    int GetSubFramesDrawn() const { return m_nSubFramesDrawn; }
+    int GetModelDraws() const { return m_nModelDraws; }
+
+protected:
+    // The render-target, cube-map and glare formats and the variant; E_NOTIMPL when the device
+    // offers none of a kind.
+    HRESULT SelectFormats();
+    void ResetRenderStates(DWORD nSamplers);
+    HRESULT LoadTexture(const char* pszFile, IDirect3DTexture9** ppTexture);
+
+    // ---- frame pipeline (my_d3d_application_render.cpp) ----
+    void UpdateFrameControls();
+    HRESULT RenderHDRScene();
+    HRESULT RenderSubFrame(int i, float w);
+    // The glare renderer's passes (Render); nothing until the renderer is part of the program.
+    void RenderGlare(float fFov);
+    // Depth of field over render texture 0 (variant 0 only); nothing until the pass exists.
+    void ApplyDepthOfField(float fAspect);
+    void MeasureLuminance();
+    // The visible picture: render texture 0 x exposure into the back buffer.
+    HRESULT RestoreGlare();
+    SCENESTATE GetSceneState() const;
+    int GetSampleCount() const;
+
+    // ---- scene objects ----
+    CPrimitive* m_pPrimitive = nullptr;
+    CPrimitive* m_pPrimSky = nullptr;
+    CSamplePattern* m_pSamplePattern = nullptr;
+    CRenderTexSet* m_pRenderTexSet = nullptr;
+    CTexIntensity* m_pTexIntensity = nullptr;
+    CModelLoader* m_pModelLoader = nullptr;
+    CLightEnvironment m_LightEnv;
+
+    // ---- device objects ----
+    ID3DXEffect* m_pEffect = nullptr;
+    CSceneShading m_SceneShading;
+    IDirect3DTexture9* m_pTexDecal = nullptr;
+    IDirect3DTexture9* m_pTexLogo = nullptr;
+    IDirect3DTexture9* m_pTexFresnel = nullptr;
+
+    // ---- formats and variant ----
+    D3DFORMAT m_fmtEnvMap = D3DFMT_UNKNOWN;
+    D3DFORMAT m_fmtRenderTarget = D3DFMT_UNKNOWN;
+    D3DFORMAT m_fmtGlare = D3DFMT_UNKNOWN;
+    int m_nVariant = 0;
+    bool m_bDofUnavailable = false;
+
+    // ---- model fit ----
+    float m_fModelRadius = 1.0f;
+    float m_fModelScale = 1.0f;
+    D3DXVECTOR3 m_vModelTranslation = {0.0f, 0.0f, 0.0f};
+
+    // ---- exposure, glare level and lens ----
+    CExposureLens m_Lens;
+
+    // ---- options ----
+    int m_nGlareType = 1;
+    int m_nDofType = 3;
+    int m_nMultisample = 3;
+    int m_nMaterial = 0;
+    MATERIALPARAM m_pMaterials[MATERIAL_COUNT] = {};
+    MATERIALPARAM m_TargetMaterial = {};
+    MATERIALPARAM m_CurrentMaterial = {};
+    bool m_bFillInside = true;
+    bool m_bAutoDemo = true;
+    double m_fLightEnvChangeTime = 0.0;
+    double m_fGlareTypeChangeTime = 0.0;
+    double m_fMaterialChangeTime = 0.0;
+    bool m_bPlanetDemo = false;
+
+    // ---- overlay ----
+    int m_nShowInfo = 1;
+    float m_fInfoAlphaTarget = 1.0f;
+    float m_fInfoAlpha = 0.0f;
+    bool m_bShowCredit = true;
+
+    // ---- command line ----
+    COMMANDLINE m_CommandLine;
+
+    // ---- per-frame bookkeeping ----
+    int m_nSubFramesDrawn = 0;
+    int m_nModelDraws = 0;
+};

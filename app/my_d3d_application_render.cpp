@@ -1,0 +1,167 @@
+// CMyD3DApplication: the per-frame pipeline — frame controls, sub-frames of the scene, their
+// average, the luminance measurement and the composite into the back buffer.
+#include "app/my_d3d_application.h"
+
+#include <cmath>
+
+#include "app/option_tables.h"
+#include "demo/rigid_transform.h"
+#include "hdr/tex_util.h"
+
+namespace {
+// Encoding pairs by technique variant: the sub-frame average (same encoding in and out), and
+// reading the scene as linear RGB (luminance meter, composite).
+const int g_anCombinePair[HDR_VARIANT_COUNT] = {HDR_PAIR_RGB_RGB, HDR_PAIR_RGBS16_RGBS16, HDR_PAIR_RGBE8Q_RGBE8Q,
+                                                 HDR_PAIR_RGB_RGB};
+const int g_anDecodePair[HDR_VARIANT_COUNT] = {HDR_PAIR_RGB_RGB, HDR_PAIR_RGBS16_RGB, HDR_PAIR_RGBE8Q_RGB,
+                                                HDR_PAIR_RGB_RGB};
+}  // namespace
+
+SCENESTATE CMyD3DApplication::GetSceneState() const {
+    return SCENESTATE{m_nVariant, m_bFillInside, m_pTexDecal, m_vModelTranslation, m_fModelScale, m_fModelRadius};
+}
+
+HRESULT CMyD3DApplication::FrameMove() {
+    HRESULT hr = CD3DAppDemo::FrameMove();
+    if (FAILED(hr)) return hr;
+    // Satellites of the planet demonstration advance here while m_bAutoAnimate is on.
+    m_Lens.UpdateExposure(m_fTime, m_pTexIntensity->GetCenterLuminance(), m_fFrameStep);
+    m_Lens.UpdateLens(m_pCamera->m_fDistance, m_pCamera->m_fFov, m_pCamera->m_fZoom, m_fModelScale);
+    return S_OK;
+}
+
+void CMyD3DApplication::UpdateFrameControls() {
+    // Held keys of the commands come first, the demonstration timers and status text last.
+    const float fStep = m_fFrameStep;
+    m_Lens.SmoothGlareLevel(fStep);
+    m_Lens.SmoothFocus(fStep);
+    m_Lens.SmoothAperture(fStep);
+    m_CurrentMaterial = BlendMaterial(m_CurrentMaterial, m_TargetMaterial, MaterialBlendFactor(fStep));
+    m_fInfoAlpha = SmoothInfoAlpha(m_fInfoAlpha, m_fInfoAlphaTarget, fStep);
+}
+
+HRESULT CMyD3DApplication::Render() {
+    UpdateFrameControls();
+    if (FAILED(m_pd3dDevice->BeginScene())) return S_OK;
+    // A failed pass ends the scene work of this frame, not the frame.
+    RenderHDRScene();
+    DrawOverlay();
+    m_pd3dDevice->EndScene();
+    m_pTexIntensity->ReadBack(0.8f);
+    return S_OK;
+}
+
+HRESULT CMyD3DApplication::RenderHDRScene() {
+    ResetRenderStates(4);
+    m_SceneShading.SetFrameTextures(m_LightEnv.GetEnvironmentTexture(), m_LightEnv.GetIrradianceTexture(),
+                                    m_pTexFresnel);
+    const float fAspect = float(m_d3dsdBackBuffer.Width) / float(m_d3dsdBackBuffer.Height);
+    const int n = GetSampleCount();
+    m_nSubFramesDrawn = m_nModelDraws = 0;
+    for (int i = 0; i < n; ++i) {
+        HRESULT hr = RenderSubFrame(i, 1.0f - float(i) / float(n));
+        if (FAILED(hr)) return hr;
+    }
+    if (n > 1) m_pRenderTexSet->Combine(0, 1, (UINT)n, g_anCombinePair[m_nVariant], 1.0f);
+    if (m_nVariant == 0) ApplyDepthOfField(fAspect);
+    RenderGlare(m_pCamera->FovAt(1.0f));
+    MeasureLuminance();
+    return RestoreGlare();
+}
+
+HRESULT CMyD3DApplication::RenderSubFrame(int i, float w) {
+    const int n = GetSampleCount();
+    const int d = n > 1 ? i + 1 : 0;
+    const CViewCamera& camera = *m_pCamera;
+    const float D = camera.DistanceAt(w), F = camera.FovAt(w);
+    const float zn = 0.04f * D, zf = 1024.0f * D;
+    const float fAspect = float(m_d3dsdBackBuffer.Width) / float(m_d3dsdBackBuffer.Height);
+
+    D3DXMATRIX matProj, matView, matWorld, matTranslate;
+    if (n > 1)
+        JitteredPerspective(&matProj, F, fAspect, zn, zf, m_d3dsdBackBuffer.Width, m_d3dsdBackBuffer.Height,
+                            m_pSamplePattern->Get((UINT)i));
+    else
+        D3DXMatrixPerspectiveFovLH(&matProj, F, fAspect, zn, zf);
+    const D3DXMATRIX matCamera = camera.CameraFrameAt(w), matRotation = camera.ModelRotationAt(w);
+    RigidInverse(&matView, &matCamera);
+    D3DXMatrixTranslation(&matTranslate, m_vModelTranslation.x, m_vModelTranslation.y, m_vModelTranslation.z);
+    matWorld = matTranslate * matRotation;
+
+    m_SceneShading.SetSubFrameValues(m_Lens.m_fFocalDistance, m_fModelScale);
+    const bool bVisible = IsMaterialVisible(m_CurrentMaterial);
+    HRESULT hr = m_pRenderTexSet->SetRenderTarget(true, d, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+    if (FAILED(hr)) return hr;
+
+    const SCENESTATE state = GetSceneState();
+    SceneMeshOf<CPrimitive> model(m_pPrimitive), sky(m_pPrimSky);
+    IDirect3DDevice9* pDev = m_pd3dDevice;
+    pDev->SetRenderState(D3DRS_ZENABLE, TRUE);
+    if (!m_bPlanetDemo) {
+        // Depth first, so that the colour pass shades each pixel once and the sky fills the rest.
+        if (bVisible) {
+            pDev->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+            pDev->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+            pDev->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+            m_SceneShading.DrawModel(matWorld, matView, matProj, SCENE_FORM_DEPTH, m_CurrentMaterial, state, model);
+        }
+        pDev->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+        pDev->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+        pDev->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+        if (bVisible) {
+            m_SceneShading.DrawModel(matWorld, matView, matProj, SCENE_FORM_COLOR, m_CurrentMaterial, state, model);
+            ++m_nModelDraws;
+        }
+    } else {
+        // Planet mode: the planet and its satellites in one depth-writing colour pass.
+        pDev->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+        if (bVisible) {
+            pDev->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+            m_SceneShading.DrawModel(matWorld, matView, matProj, SCENE_FORM_COLOR, m_CurrentMaterial, state, model);
+            ++m_nModelDraws;
+        }
+        pDev->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    }
+    m_SceneShading.DrawSky(matView, matProj, D, state, sky);
+    ++m_nSubFramesDrawn;
+    return S_OK;
+}
+
+void CMyD3DApplication::ApplyDepthOfField(float) {
+    // CTexUtil::DepthOfField(g_aDofTypeOption[m_nDofType].nValue, m_pRenderTexSet, 0, 0, 1, 2, aspect,
+    // m_fBlurScale, m_fLensParam, true) comes here with the depth-of-field pass.
+}
+
+void CMyD3DApplication::RenderGlare(float) {
+    // CRenderGlare::Render(texture 0, exposure scale, m_nGlareType, null, m_fFrameStep, fov,
+    // m_fLensParam) comes here with the glare renderer.
+}
+
+void CMyD3DApplication::MeasureLuminance() {
+    // Until the glare renderer provides its reduced frame, the meter reads the scene itself.
+    m_pTexIntensity->Measure(m_pRenderTexSet->GetTexture(0), m_Lens.m_fExposureScale / 16.0f,
+                             g_anDecodePair[m_nVariant]);
+}
+
+HRESULT CMyD3DApplication::RestoreGlare() {
+    // The glare renderer's RestoreGlare replaces this: scene x exposure without glare, vignette
+    // or gamma in the program (the back buffer converts to sRGB where it can).
+    CTexUtil* pTexUtil = CTexUtil::GetInstance();
+    CTexUtil::ReleaseInstance();
+    const CRenderTex* pScene = m_pRenderTexSet->GetTexture(0);
+    if (!pTexUtil || !pScene) return E_FAIL;
+    IDirect3DDevice9* pDev = m_pd3dDevice;
+    pDev->SetRenderTarget(0, m_pBackBuffer);
+    pDev->SetDepthStencilSurface(m_pDepthStencil);
+    pTexUtil->SetPassState(1, D3DTEXF_POINT, D3DTADDRESS_CLAMP);
+    pDev->SetRenderState(D3DRS_SRGBWRITEENABLE, (m_dwBackBufferUsage & D3DUSAGE_QUERY_SRGBWRITE) ? TRUE : FALSE);
+    const float W = float(m_d3dsdBackBuffer.Width), H = float(m_d3dsdBackBuffer.Height);
+    const float s = m_Lens.m_fExposureScale;
+    HRESULT hr = pTexUtil->MadOffset1(W, H, 0, 0, W, H, 0, 0, pScene->GetUsedU(), pScene->GetUsedV(),
+                                      D3DXVECTOR4(s, s, s, 0.0f), D3DXVECTOR4(0.0f, 0.0f, 0.0f, 1.0f),
+                                      pScene->GetTexture(), g_anDecodePair[m_nVariant], D3DXFX_DONOTSAVESTATE);
+    pDev->SetRenderState(D3DRS_SRGBWRITEENABLE, FALSE);
+    // The next frame renders into the scene texture again.
+    pDev->SetTexture(0, nullptr);
+    return hr;
+}

@@ -1,0 +1,162 @@
+// The application object on the headless device: format choice per device profile, the render
+// textures' step-down, the hidden model of "Air?", and the whole lifecycle.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/my_d3d_application.h"
+#include "app/option_tables.h"
+#include "hdr/resource_registry.h"
+#include "platform/os/file_system.h"
+#include "support/budget_device.h"
+#include "support/registry_guard.h"
+
+namespace {
+class ApplicationTest : public RegistryTest {
+protected:
+    void SetUp() override {
+        m_cwd = OsGetCurrentDirectory();
+        RegistryTest::SetUp();
+    }
+    void TearDown() override {
+        OsSetCurrentDirectory(m_cwd.c_str());
+        RegistryTest::TearDown();
+    }
+    // A small still scene without the demonstration, so that frames are quick and repeatable.
+    static COMMANDLINE Small(const char* pszProfile = "") {
+        COMMANDLINE cl;
+        cl.bHeadless = true;
+        cl.nWidth = 160;
+        cl.nHeight = 120;
+        cl.bStill = cl.bNoDemo = true;
+        cl.strDeviceProfile = pszProfile;
+        return cl;
+    }
+    // Headless on the settings of cl, from the directory the test started in (the program makes
+    // its media directories current).
+    HRESULT Start(CMyD3DApplication& app, const COMMANDLINE& cl, int nBudget = 0) {
+        OsSetCurrentDirectory(m_cwd.c_str());
+        app.ApplyCommandLine(cl);
+        app.SetHeadlessRun(0, 0.05);
+        if (nBudget > 0) BudgetDevice::Install(app, nBudget);
+        return app.Create(nullptr);
+    }
+    static std::vector<std::string> Warnings() {
+        std::vector<std::string> warnings;
+        for (const std::string& text : Texts())
+            if (text.rfind("WORN: ", 0) == 0) warnings.push_back(text);
+        return warnings;
+    }
+
+private:
+    std::string m_cwd;
+};
+
+TEST_F(ApplicationTest, EachDeviceProfileGetsItsFormatsAndVariant) {
+    struct Case {
+        const char* profile;
+        int variant;
+        D3DFORMAT target, envMap, glare;
+        bool dofUnavailable;
+    } cases[] = {
+        {"full-float", 0, D3DFMT_A16B16G16R16F, D3DFMT_A16B16G16R16, D3DFMT_A16B16G16R16, false},
+        {"rgba16-only", 1, D3DFMT_A16B16G16R16, D3DFMT_A16B16G16R16, D3DFMT_A16B16G16R16, true},
+        {"rgba8-only", 2, D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8, true},
+        {"float-no-rgba16-cube", 3, D3DFMT_A16B16G16R16F, D3DFMT_A8R8G8B8, D3DFMT_A16B16G16R16, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profile);
+        CMyD3DApplication app;
+        ASSERT_EQ(Start(app, Small(c.profile)), S_OK);
+        EXPECT_EQ(app.GetVariant(), c.variant);
+        EXPECT_EQ(app.GetRenderTargetFormat(), c.target);
+        EXPECT_EQ(app.GetEnvMapFormat(), c.envMap);
+        EXPECT_EQ(app.GetGlareFormat(), c.glare);
+        EXPECT_EQ(app.IsDofUnavailable(), c.dofUnavailable);
+        EXPECT_EQ(app.GetRenderTexSet()->GetTexture(0)->GetFormat(), c.target);
+        EXPECT_EQ(app.RunFrames(2), 2);
+        EXPECT_EQ(app.Run(), 0);
+    }
+    EXPECT_EQ(Warnings(), std::vector<std::string>{});
+}
+
+TEST_F(ApplicationTest, RenderTexturesStepTheMultisampleOptionDownUntilTheyFit) {
+    // Budgets of live render-target textures; the luminance meter always takes 2 of them.
+    struct Case {
+        int multisample, budget;
+        int expectedOption;  // -1: the restore fails even with one sample
+        UINT expectedTextures;
+    } cases[] = {
+        {7, 19, 7, 17},  // 16 sub-frames fit: 17 textures
+        {7, 15, 6, 13},  // 17 do not; 12 sub-frames take 13
+        {7, 11, 5, 9},   // two steps down: 8 sub-frames take 9
+        {0, 5, 0, 3},    // one sample still keeps three textures
+        {3, 2, -1, 0},   // not even the three of one sample fit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "option " << c.multisample << ", budget " << c.budget);
+        CMyD3DApplication app;
+        COMMANDLINE cl = Small();
+        cl.nMultisample = c.multisample;
+        HRESULT hr = Start(app, cl, c.budget);
+        if (c.expectedOption < 0) {
+            EXPECT_TRUE(FAILED(hr));
+            EXPECT_EQ(app.GetMultisample(), 0);
+            continue;
+        }
+        ASSERT_EQ(hr, S_OK);
+        EXPECT_EQ(app.GetMultisample(), c.expectedOption);
+        EXPECT_EQ(app.GetRenderTexSet()->GetCount(), c.expectedTextures);
+        EXPECT_EQ((int)app.GetSamplePattern()->GetCount(), GetMultisampleCount(c.expectedOption));
+        EXPECT_EQ(app.RunFrames(1), 1);
+        EXPECT_EQ(app.GetSubFramesDrawn(), GetMultisampleCount(c.expectedOption));
+        app.Run();
+    }
+}
+
+TEST_F(ApplicationTest, AirHidesTheModelInEverySubFrame) {
+    struct Case {
+        const char* material;
+        int materialIndex;
+        int modelDraws;
+    } cases[] = {{"Air?", 10, 0}, {"Crown Glass", 11, 4}, {"Marble", 0, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.material);
+        CMyD3DApplication app;
+        COMMANDLINE cl = Small();
+        cl.nMaterial = c.materialIndex;
+        cl.nMultisample = 3;  // 4 sub-frames
+        ASSERT_EQ(Start(app, cl), S_OK);
+        EXPECT_EQ(app.RunFrames(2), 2);
+        EXPECT_EQ(app.GetSubFramesDrawn(), 4);
+        EXPECT_EQ(app.GetModelDraws(), c.modelDraws);
+        app.Run();
+    }
+}
+
+TEST_F(ApplicationTest, LifecycleThroughResetAndTeardownLeavesNothingRegistered) {
+    CMyD3DApplication app;
+    ASSERT_EQ(Start(app, Small()), S_OK);
+    EXPECT_EQ(app.GetModelScale(), 1.0f / app.GetModelRadius());
+    EXPECT_GT(D3DResourceManage::GetRegisteredCount(), 0);
+    EXPECT_EQ(app.RunFrames(3), 3);
+
+    // A reset rebuilds the render textures at the new back-buffer size.
+    app.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(200, 100));
+    EXPECT_EQ(app.RunFrames(3), 3);
+    EXPECT_EQ(app.GetRenderTexSet()->GetTexture(0)->GetWidth(), 200u);
+    EXPECT_EQ(app.GetRenderTexSet()->GetTexture(0)->GetHeight(), 100u);
+
+    // A device change runs the whole device lifecycle again.
+    app.SendMessage(WM_COMMAND, IDM_CHANGEDEVICE, 0);
+    EXPECT_EQ(app.RunFrames(3), 3);
+    // The automatic exposure has left its start value once luminance samples arrived.
+    EXPECT_GT(app.GetExposureLens().m_fExposure, CExposureLens::MIN_EXPOSURE);
+
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_TRUE(app.IsClosed());
+    EXPECT_EQ(D3DResourceManage::GetRegisteredCount(), 0);
+    EXPECT_EQ(Warnings(), std::vector<std::string>{});
+}
+}  // namespace
