@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,24 @@ TEST_F(BitmapFontGpu, APreparedTextureWithoutItsTableFallsBackAndSaysWhy) {
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
         return t.find(base + ".ftc") != std::string::npos;
     }));
+}
+
+TEST_F(BitmapFontGpu, TheGeneratedFontTextureDrawsReadableText) {
+    const std::string base = std::string(GF_MEDIA_DIR) + "/HGPSEKPOP_192_512x512";
+    if (!std::ifstream(base + ".tga")) GTEST_SKIP() << "no generated media in " << GF_MEDIA_DIR;
+    ASSERT_EQ(font.InitFromTexture(m_pDevice, base.c_str(), 4.0f), S_OK);
+    ASSERT_EQ(font.RestoreDeviceObjects(), S_OK);
+    EXPECT_EQ(font.GetTextureWidth(), 512u);
+    EXPECT_FLOAT_EQ(font.GetTextScale(), 4.0f);
+    EXPECT_EQ(font.GetSpacing(), 0u);
+    float w = 0, h = 0;
+    ASSERT_EQ(font.GetTextExtent("Hello", &w, &h), S_OK);
+    const RECT box = LitBox(Draw(4, 10, "Hello", FONT_FILTERED, 0xFFFFFFFF));
+    EXPECT_GE(box.left, 4 - 1);
+    EXPECT_LE(box.right, 4 + (LONG)std::ceil(w) + 1);
+    EXPECT_GT(box.right - box.left, (LONG)(0.7f * w));
+    EXPECT_GT(box.bottom - box.top, 6);
+    EXPECT_LE(box.bottom, 10 + (LONG)std::ceil(h) + 1);
 }
 
 TEST(BitmapFont, DrawingWithoutADeviceFails) {
