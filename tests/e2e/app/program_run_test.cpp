@@ -1,0 +1,167 @@
+// The whole program, headless: the default start-up picture, the device profiles' pictures
+// against the full-float one, and the command line's exit codes.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/d3dx/image_file.h"
+#include "support/scratch_dir.h"
+
+namespace {
+struct ProgramRun {
+    int code;
+    std::string out, err;
+};
+
+std::string ProgramPath() { return std::string(GF_BINARY_DIR) + "/glimmerfall"; }
+
+// Runs the program in the build directory (its media directory is "media" there).
+ProgramRun RunProgram(const ScratchDir& dir, const std::string& args) {
+    const std::string errPath = dir.File("stderr.txt");
+    const std::string command =
+        "cd '" + std::string(GF_BINARY_DIR) + "' && '" + ProgramPath() + "' " + args + " 2>'" + errPath + "'";
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream err(errPath);
+    std::stringstream ss;
+    ss << err.rdbuf();
+    run.err = ss.str();
+    return run;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    double Mean(int x0, int y0, int x1, int y1) const {
+        double sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                for (int c = 0; c < 3; ++c) sum += rgb[3 * (y * width + x) + c];
+        return sum / (3.0 * (x1 - x0) * (y1 - y0));
+    }
+};
+
+// Through the program's own picture reader: 32-bit texels, bytes blue, green, red, alpha.
+Picture ReadPicture(const std::string& path) {
+    Picture p;
+    const std::vector<unsigned char> bytes = ReadFileBytes(path);
+    TextureImage image;
+    std::string reason;
+    if (bytes.empty() || !DecodePicture(bytes.data(), bytes.size(), D3DXIFF_PNG, &image, &reason)) return p;
+    p.width = (int)image.width;
+    p.height = (int)image.height;
+    const std::vector<BYTE>& texels = image.Surface(0, 0);
+    for (size_t i = 0; i + 3 < texels.size(); i += 4)
+        p.rgb.insert(p.rgb.end(), {texels[i + 2], texels[i + 1], texels[i]});
+    return p;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(ProgramPath())) GTEST_SKIP() << "glimmerfall is not built";
+    }
+    ScratchDir dir;
+};
+
+TEST_F(ProgramTest, DefaultHeadlessRunShowsTheSphereInTheDefaultEnvironment) {
+    const std::string shot = dir.File("out.png");
+    ProgramRun run = RunProgram(dir, "--headless --frames 30 --screenshot '" + shot + "'");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err.find("WORN: "), std::string::npos) << run.err;
+    Picture p = ReadPicture(shot);
+    ASSERT_EQ(p.width, 640);
+    ASSERT_EQ(p.height, 480);
+    // Exposed for the scene: neither black nor washed out.
+    const double mean = p.Mean(0, 0, 640, 480);
+    EXPECT_GT(mean, 40.0);
+    EXPECT_LT(mean, 200.0);
+    // The sphere fills the centre; the corners show the surroundings, which differ from it.
+    const double centre = p.Mean(280, 200, 360, 280);
+    const double corner = p.Mean(0, 400, 60, 480);
+    EXPECT_GT(std::fabs(centre - corner), 20.0) << centre << " " << corner;
+    EXPECT_FALSE(std::filesystem::exists(shot + ".part"));
+}
+
+TEST_F(ProgramTest, PackedEncodingsShowTheSamePictureAsFloatTargets) {
+    auto Shoot = [&](const std::string& profile) {
+        const std::string shot = dir.File(profile + ".png");
+        ProgramRun run = RunProgram(dir, "--headless --size 320x240 --frames 30 --still --no-demo --device-profile " +
+                                             profile + " --screenshot '" + shot + "'");
+        EXPECT_EQ(run.code, 0) << profile << ": " << run.err;
+        EXPECT_EQ(run.err.find("WORN: "), std::string::npos) << run.err;
+        return ReadPicture(shot);
+    };
+    const Picture reference = Shoot("full-float");
+    ASSERT_EQ(reference.width, 320);
+    // RGBS16 keeps about 16 bits within its range (only the brightest highlights clip); RGBE8Q
+    // about 7 bits of mantissa, whose steps show after filtering and exposure as a few levels of
+    // the 8-bit picture.
+    struct Case {
+        const char* profile;
+        double maxMeanDiff;
+        int maxLargeDiffPercent;  // pixels differing by more than 24 levels
+    } cases[] = {{"rgba16-only", 0.5, 1}, {"rgba8-only", 4.0, 2}, {"float-no-rgba16-cube", 4.0, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profile);
+        const Picture p = Shoot(c.profile);
+        ASSERT_EQ(p.rgb.size(), reference.rgb.size());
+        double diff = 0;
+        int large = 0;
+        for (size_t i = 0; i < p.rgb.size(); ++i) {
+            const int d = std::abs(int(p.rgb[i]) - int(reference.rgb[i]));
+            diff += d;
+            large += d > 24;
+        }
+        EXPECT_LT(diff / p.rgb.size(), c.maxMeanDiff);
+        EXPECT_LE(100.0 * large / p.rgb.size(), c.maxLargeDiffPercent);
+    }
+}
+
+TEST_F(ProgramTest, InformationalOptionsAndBadValuesExitWithTheirCodes) {
+    struct Case {
+        const char* args;
+        int code;
+        const char* out;  // a piece of standard output
+        const char* err;  // a piece of standard error
+    } cases[] = {
+        {"--help", 0, "--headless", ""},
+        {"--version", 0, "glimmerfall ", ""},
+        {"--device-profile list", 0, "rgba8-only", ""},
+        {"--material Bronze", 2, "", "glimmerfall: --material: 'Bronze' is not allowed"},
+        {"--size 10x10", 2, "", "glimmerfall: --size: "},
+        {"--frobnicate", 2, "", "unknown option '--frobnicate'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        ProgramRun run = RunProgram(dir, c.args);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        if (c.code == 2) EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
+
+TEST_F(ProgramTest, AMissingModelOrEnvironmentKeepsTheDefaults) {
+    const std::string shot = dir.File("fallback.png");
+    ProgramRun run = RunProgram(dir, "--headless --size 160x120 --frames 20 --model nowhere.pvi --environment "
+                                     "nowhere.lem --screenshot '" + shot + "'");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.err.find("--model: 'nowhere.pvi' cannot be loaded"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--environment: 'nowhere.lem' cannot be loaded"), std::string::npos) << run.err;
+    EXPECT_GT(ReadPicture(shot).Mean(0, 0, 160, 120), 20.0);
+}
+}  // namespace
