@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "hdr/dof_gather_shaders.h"
 #include "hdr/pixel_shader_set.h"
 #include "hdr/random.h"
 #include "hdr/tex_util_shaders.h"
@@ -22,10 +23,10 @@ void ShaderSetEntries(TEXSHADERSET& set, PixelShaderSetEntry aEntries[kShaderCou
         {&set.m_pT0cpRGBA, "CTexUtil::TEXSHADERSET::m_pT0cpRGBA", g_szTexUtilT0cpRGBA},
         {&set.m_pT0mulRGBA, "CTexUtil::TEXSHADERSET::m_pT0mulRGBA", g_szTexUtilT0mulRGBA},
         {&set.m_pT0T1madRGBA, nullptr, g_szTexUtilT0T1madRGBA},
-        {&set.m_pDofGather6, nullptr, nullptr},
-        {&set.m_pDofGather7, nullptr, nullptr},
-        {&set.m_pDofGather8, nullptr, nullptr},
-        {&set.m_pDofGather8Ring, nullptr, nullptr},
+        {&set.m_pDofGather6, nullptr, g_szDofGather6},
+        {&set.m_pDofGather7, nullptr, g_szDofGather7},
+        {&set.m_pDofGather8, nullptr, g_szDofGather8},
+        {&set.m_pDofGather8Ring, nullptr, g_szDofGather8Ring},
     };
     for (size_t i = 0; i < kShaderCount; ++i) aEntries[i] = entries[i];
 }

@@ -4,8 +4,8 @@
 // paths: effect quads through "TexUtil.fxo" (weighted sums of samples - "Mad" - decoded and
 // re-encoded in every encoding pair of hdr/hdr_encoding.h; ghosts), and pre-transformed quads
 // drawn with a program of its own shader set TEXSHADERSET. Also the common pass state, the
-// Gaussian blur, the lens ghosts with the jitter vectors that displace them, and the Fresnel
-// lookup texture.
+// Gaussian blur, the iris-shaped depth of field, the lens ghosts with the jitter vectors that
+// displace them, and the Fresnel lookup texture.
 // What it is not: reentrant (quads, weights and offsets are staged in fixed process-wide
 // buffers) or an owner of the textures it draws.
 // How it is used: the demo base layer holds the lasting reference (GetInstance in its one-time
@@ -28,11 +28,13 @@ struct TEXSHADERSET {
     CPixelShader* m_pT0cpRGBA;      // texel of stage 0 at coordinate 0
     CPixelShader* m_pT0mulRGBA;     // 4 x texel(stage 0) x c0
     CPixelShader* m_pT0T1madRGBA;   // texel(stage 0) x c0 + texel(stage 1) x c1 + c16, one coordinate
-    CPixelShader* m_pDofGather6;    // the depth-of-field gathers; no program yet
+    CPixelShader* m_pDofGather6;    // the depth-of-field gathers (hdr/dof_gather_shaders.h)
     CPixelShader* m_pDofGather7;
     CPixelShader* m_pDofGather8;
     CPixelShader* m_pDofGather8Ring;
 };
+
+class CRenderTexSet;
 
 // Leaves a sampler state unchanged in SetPassState.
 constexpr DWORD TEXUTIL_KEEP = 0x7fffffff;
@@ -113,6 +115,15 @@ public:
     // The same from three sources, without distortion and trim.
     HRESULT DrawGhosts(const CRenderTex* const apSource[3], CRenderTex* pDest, const float afScale[GHOST_COUNT],
                        const D3DXVECTOR4 avColor[GHOST_COUNT], int nPair, DWORD dwFlags);
+
+    // ---- depth of field (tex_util_dof.cpp, kernels in hdr/dof_kernels.h) ----
+    // Blurs texture nSource of the set into nDest by each pixel's blur amount (alpha, in units
+    // of fBlurScale x the picture height) through iris-shaped gathers turned by fAngle, using
+    // nWork1 (and nWork2 for types 3 and 5); negative indices: the set's current texture; an
+    // aspect of 0: the textures' own. Type 0 does nothing; 1 and above 5 only set the state.
+    // E_FAIL without a device or when the set lacks a texture the type needs; else S_OK.
+    HRESULT DepthOfField(UINT nType, CRenderTexSet* pSet, int nSource, int nDest, int nWork1, int nWork2,
+                         float fAspect, float fBlurScale, float fAngle, bool bSetState);
 
     // ---- lookup texture (tex_util_fresnel.cpp) ----
     // A8, managed, floor(log2 width) - 3 levels (at least 1): Fresnel(u, 4v) over the texture.

@@ -33,7 +33,7 @@ TEST_F(TexUtilInstance, ShaderSetHasItsProgramsAndNamesAndJitterIsInRange) {
     EXPECT_TRUE(set.m_pT0T1madRGBA->HasFunction());
     for (CPixelShader* p : {set.m_pDofGather6, set.m_pDofGather7, set.m_pDofGather8, set.m_pDofGather8Ring}) {
         ASSERT_NE(p, nullptr);
-        EXPECT_FALSE(p->HasFunction());
+        EXPECT_TRUE(p->HasFunction());
     }
     bool anyNonZero = false;
     for (UINT k = 0; k < CTexUtil::JITTER_COUNT; ++k) {
