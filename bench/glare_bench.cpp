@@ -1,0 +1,120 @@
+// The glare renderer's Render at 640 x 480 on the headless device for a few glare types (and the
+// final composite), with the application's formats and work scale; programs are compiled before
+// timing, and each iteration waits for the device so that the time is the GPU's, not only the
+// submission's.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include "glare/glare_tables.h"
+#include "glare/render_glare.h"
+#include "hdr/tex_util.h"
+#include "platform/gl/gl_device_factory.h"
+#include "platform/os/debug_output.h"
+
+namespace {
+
+constexpr UINT kW = 640, kH = 480;
+
+struct GlareBench {
+    IDirect3DDevice9* device = nullptr;
+    CTexUtil* texUtil = nullptr;
+    CRenderTex* scene = nullptr;
+    CRenderGlare* glare = nullptr;
+    IDirect3DSurface9* readBack = nullptr;
+
+    bool Start() {
+        SetDebugOutputToStderr(false);
+        D3DPRESENT_PARAMETERS pp{};
+        pp.BackBufferWidth = kW;
+        pp.BackBufferHeight = kH;
+        pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+        pp.EnableAutoDepthStencil = TRUE;
+        pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+        if (FAILED(CreateHeadlessDevice("full-float", &pp, &device))) return false;
+        char cwd[4096];
+        if (!getcwd(cwd, sizeof cwd) || chdir(GF_SOURCE_DIR "/media/effect") != 0) return false;
+        texUtil = CTexUtil::GetInstance();
+        HRESULT hr = texUtil->InitDeviceObjects(device);
+        if (SUCCEEDED(hr)) hr = texUtil->RestoreDeviceObjects();
+        if (chdir(cwd) != 0 || FAILED(hr)) return false;
+        scene = new CRenderTex("bench scene");
+        scene->InitDeviceObjects(device);
+        if (FAILED(scene->Create(kW, kH, D3DFMT_A16B16G16R16F, 0))) return false;
+        scene->ColorFill(0xFFFFFFFF);
+        glare = new CRenderGlare("bench glare");
+        glare->SetWorkScale(512.0f);
+        glare->InitDeviceObjects(device);
+        if (FAILED(glare->Create(kW, kH, D3DFMT_A16B16G16R16F, D3DFMT_A16B16G16R16))) return false;
+        return true;
+    }
+    // Waits for the device by reading the target back (a copy of the same size and format).
+    void Finish(IDirect3DSurface9* target) {
+        if (!readBack) {
+            D3DSURFACE_DESC desc{};
+            target->GetDesc(&desc);
+            device->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &readBack,
+                                                nullptr);
+        }
+        device->GetRenderTargetData(target, readBack);
+        D3DLOCKED_RECT locked;
+        if (SUCCEEDED(readBack->LockRect(&locked, nullptr, D3DLOCK_READONLY))) readBack->UnlockRect();
+    }
+    ~GlareBench() {
+        if (glare) {
+            glare->InvalidateDeviceObjects();
+            glare->DeleteDeviceObjects();
+            delete glare;
+        }
+        if (scene) {
+            scene->InvalidateDeviceObjects();
+            scene->DeleteDeviceObjects();
+            delete scene;
+        }
+        if (texUtil) {
+            texUtil->InvalidateDeviceObjects();
+            texUtil->DeleteDeviceObjects();
+            CTexUtil::ReleaseInstance();
+        }
+        if (readBack) readBack->Release();
+        if (device) device->Release();
+    }
+};
+
+void BM_GlareRender(benchmark::State& state) {
+    GlareBench bench;
+    if (!bench.Start() || BuildGlareTypes() != S_OK) {
+        state.SkipWithError("no headless device");
+        return;
+    }
+    const int type = int(state.range(0));
+    state.SetLabel(g_aGlareType[type].m_strName.GetString());
+    bench.glare->Render(bench.scene, 1.0f, type, nullptr, 0.025f, 0.785f, 0.2f);  // compiles the programs
+    bench.Finish(bench.glare->GetGlareWork()->GetSurface());
+    for (auto _ : state) {
+        bench.glare->Render(bench.scene, 1.0f, type, nullptr, 0.025f, 0.785f, 0.2f);
+        bench.Finish(bench.glare->GetGlareWork()->GetSurface());
+    }
+}
+BENCHMARK(BM_GlareRender)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(9)->Arg(11)->Unit(benchmark::kMillisecond);
+
+void BM_GlareRestore(benchmark::State& state) {
+    GlareBench bench;
+    if (!bench.Start() || BuildGlareTypes() != S_OK) {
+        state.SkipWithError("no headless device");
+        return;
+    }
+    IDirect3DSurface9* backBuffer = nullptr;
+    bench.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    bench.glare->Render(bench.scene, 1.0f, 1, nullptr, 0.025f, 0.785f, 0.2f);
+    bench.glare->RestoreGlare(backBuffer, kW, kH, bench.scene, 1.0f, false);  // compiles the program
+    bench.Finish(backBuffer);
+    for (auto _ : state) {
+        bench.glare->RestoreGlare(backBuffer, kW, kH, bench.scene, 1.0f, false);
+        bench.Finish(backBuffer);
+    }
+    backBuffer->Release();
+}
+BENCHMARK(BM_GlareRestore)->Unit(benchmark::kMillisecond);
+
+}  // namespace
