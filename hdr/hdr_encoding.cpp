@@ -1,5 +1,7 @@
 #include "hdr/hdr_encoding.h"
 
+#include <cmath>
+
 namespace {
 struct PairInfo {
     const char* pszSuffix;
@@ -58,4 +60,11 @@ bool IsFloatFormat(D3DFORMAT fmt) {
     case D3DFMT_A32B32G32R32F: return true;
     default: return false;
     }
+}
+
+void DecodeRGBE8QTexel(const BYTE bgre[4], float rgb[3]) {
+    const float scale = std::exp2((float(bgre[3]) - 128.0f) * HDR_RGBE8Q_LOG2_BASE) / 255.9999f;
+    rgb[0] = float(bgre[2]) * scale;
+    rgb[1] = float(bgre[1]) * scale;
+    rgb[2] = float(bgre[0]) * scale;
 }

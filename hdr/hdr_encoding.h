@@ -35,6 +35,10 @@ constexpr int HDR_VARIANT_COUNT = 4;
 constexpr float HDR_RGBE8Q_LOG2_BASE = 0.111031309f;
 constexpr float HDR_RGBS16_MAXIMUM = 16384.0f;
 
+// The value of an RGBE8Q texel (bytes blue, green, red, exponent), as the shaders decode it:
+// mantissa / 255.9999 x 1.08^(exponent - 128), the meaning the processor-side packer gives it.
+void DecodeRGBE8QTexel(const BYTE bgre[4], float rgb[3]);
+
 // "" (pair 0), "_RGBS16_RGB", "_RGBE8Q_RGBE8Q", "_RGBE8Q_RGB", "_RGB_RGBS16", "_RGBS16_RGBS16";
 // null outside 0..5.
 const char* GetEncodingPairSuffix(int nPair);

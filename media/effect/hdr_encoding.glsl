@@ -3,10 +3,12 @@
 //   RGB     float texture: the value itself.
 //   RGBS16  A16B16G16R16: (L / s, s) with L = value / 16384 and s = sqrt(|L|); decoded
 //           (R, G, B) x A x 16384. Lengths above 16384 are limited to it.
-//   RGBE8Q  A8R8G8B8: mantissas and a shared exponent of base 1.08 (log2 1.08 = 0.111031309);
-//           decoded (R, G, B) x 2^((A x 256 - 128) x 0.111031309). The encoder picks the
-//           smallest exponent byte whose decoded scale holds the largest channel, so that the
-//           decode maps its output back to the value within the mantissa's 8 bits.
+//   RGBE8Q  A8R8G8B8: mantissa bytes m and a shared exponent byte e of base 1.08, bias 128
+//           (log2 1.08 = 0.111031309): a texel stands for m / 255.9999 x 1.08^(e - 128), as the
+//           processor-side packer writes it. Sampled as m / 255 and e / 255, that is
+//           (R, G, B) x 255 / 255.9999 x 2^((A x 255 - 128) x 0.111031309). The encoder picks the
+//           packer's exponent and rounds the mantissas, so its bytes are the packer's or one
+//           above.
 // The processor-side packers of the same encodings are EncodeM16B16G16R16 (scale 1, maximum
 // 16384) and EncodeE8R8G8B8 (base 1.08, bias 128).
 
@@ -34,17 +36,23 @@ vec4 EncodeRGBS16(vec4 value) {
     return vec4(l / s, s);
 }
 
-// The decoded scale of an RGBE8Q exponent channel a (a = byte / 255 as sampled).
-float RGBE8QScale(float a) { return exp2((a * 256.0 - 128.0) * HDR_RGBE8Q_LOG2_BASE); }
+const float HDR_RGBE8Q_MANTISSA_SCALE = 255.9999;  // the 32-bit float 255.99989318847656
+
+// The decoded scale of a sampled RGBE8Q texel's exponent channel a = e / 255, mantissa included.
+float RGBE8QScale(float a) {
+    return (255.0 / HDR_RGBE8Q_MANTISSA_SCALE) * exp2((a * 255.0 - 128.0) * HDR_RGBE8Q_LOG2_BASE);
+}
 
 vec4 DecodeRGBE8Q(vec4 texel) { return vec4(texel.rgb * RGBE8QScale(texel.a), 1.0); }
 
+// The packer's exponent, p = trunc(log_1.08(m) + 1) held to the byte range; the mantissas
+// c x 255.9999 / 1.08^p are rounded rather than truncated (within the byte), which halves the
+// quantisation error of passes that re-encode their sums.
 vec4 EncodeRGBE8Q(vec4 value) {
     vec3 c = max(value.rgb, vec3(0.0));
     float m = max(c.r, max(c.g, c.b));
     if (m <= 1e-32) return vec4(0.0);
-    // Exponent byte e decodes to 1.08^(e x 256 / 255 - 128): the smallest e that holds m.
-    float e = clamp(ceil((log2(m) / HDR_RGBE8Q_LOG2_BASE + 128.0) * (255.0 / 256.0)), 0.0, 255.0);
-    if (e < 255.0 && m > RGBE8QScale(e / 255.0)) e += 1.0;
-    return vec4(clamp(c / RGBE8QScale(e / 255.0), 0.0, 1.0), e / 255.0);
+    float p = clamp(trunc(log2(m) / HDR_RGBE8Q_LOG2_BASE + 1.0), -128.0, 127.0);
+    vec3 mantissas = c * (HDR_RGBE8Q_MANTISSA_SCALE * exp2(-p * HDR_RGBE8Q_LOG2_BASE));
+    return vec4(clamp(floor(mantissas + 0.5), 0.0, 255.0), p + 128.0) / 255.0;
 }

@@ -121,14 +121,21 @@ TEST_F(EncodingOnDevice, DeviceEncodingDecodesToTheValueAndAgreesWithThePacker) 
             EXPECT_NEAR(device.At(i, 0).y, v.y, tolerance) << "value " << v.x;
             EXPECT_NEAR(device.At(i, 0).z, v.z, tolerance) << "value " << v.x;
         }
-        if (encoding == HDR_ENC_RGBS16) {
-            // The packer's words mean the same values under the device's decode.
-            const Image packed = DecodeImage(EncodeImage(values, format, encoding), values.width, 1, format, encoding);
-            for (UINT i = 0; i < values.width; ++i) {
-                const float tolerance =
-                    2 * EncodingTolerance(encoding, format, MaxChannel(values.At(i, 0)), Length3(values.At(i, 0)));
-                EXPECT_NEAR(device.At(i, 0).x, packed.At(i, 0).x, tolerance);
-            }
+        // The packer's texels mean the same values under the device's decode.
+        const Image packed = DecodeImage(EncodeImage(values, format, encoding), values.width, 1, format, encoding);
+        for (UINT i = 0; i < values.width; ++i) {
+            const float tolerance =
+                2 * EncodingTolerance(encoding, format, MaxChannel(values.At(i, 0)), Length3(values.At(i, 0)));
+            EXPECT_NEAR(device.At(i, 0).x, packed.At(i, 0).x, tolerance);
+        }
+        if (encoding == HDR_ENC_RGBE8Q) {
+            // The device encoder takes the packer's exponent and rounds where the packer
+            // truncates: the same exponent bytes, mantissas the same or one above.
+            const std::vector<BYTE> deviceBytes = Probe(technique, source, values.width, 1, format);
+            const std::vector<BYTE> packerBytes = EncodeImage(values, format, encoding);
+            ASSERT_EQ(deviceBytes.size(), packerBytes.size());
+            for (size_t b = 0; b < deviceBytes.size(); ++b)
+                EXPECT_LE(std::abs(int(deviceBytes[b]) - int(packerBytes[b])), b % 4 == 3 ? 0 : 1) << "byte " << b;
         }
     }
     source->Release();
@@ -154,14 +161,13 @@ TEST_F(EncodingOnDevice, DeviceDecodesThePackersTexelsByTheDecodeRule) {
             if (encoding == HDR_ENC_RGBS16) {
                 EXPECT_NEAR(d.x, v.x, 2 * EncodingTolerance(encoding, format, MaxChannel(v), Length3(v)));
             } else if (v.x > 1e-4f) {
-                // The decode reads the exponent as alpha x 256 - 128 of alpha = byte / 255, and the
-                // mantissa as byte / 255: texels the packer made for byte / 255.9999 x 1.08^(e - 128)
-                // come out larger by 255.9999 / 255 x 1.08^(e / 255), at most 8.5 %.
+                // The device reads packer texels as the packer means them, byte / 255.9999 x
+                // 1.08^(e - 128), so the value comes back within the mantissa's truncation.
                 const BYTE e = bytes[i * 4 + 3];
                 const double meaning = bytes[i * 4 + 2] / 255.9999 * std::pow(1.08, e - 128.0);
-                EXPECT_NEAR(d.x / meaning, 255.9999 / 255.0 * std::pow(1.08, e / 255.0), 1e-4) << "value " << v.x;
+                EXPECT_NEAR(d.x / meaning, 1.0, 1e-5) << "value " << v.x;
                 EXPECT_GE(d.x, v.x * 0.995f);
-                EXPECT_LE(d.x, v.x * 1.085f);
+                EXPECT_LE(d.x, v.x * 1.00001f);
             }
         }
         source->Release();
@@ -169,22 +175,23 @@ TEST_F(EncodingOnDevice, DeviceDecodesThePackersTexelsByTheDecodeRule) {
 }
 
 TEST_F(EncodingOnDevice, DecodeAndEncodeEdgeCases) {
-    // Sampled channels as given (a float texture): RGBE8Q alpha 0.5 is scale 1, alpha 1 the
-    // largest scale 2^(128 x 0.111031309), alpha 0 its reciprocal.
+    // Sampled channels as given (a float texture): RGBE8Q exponent byte 128 (alpha 128 / 255) is
+    // scale 1, so mantissa byte 128 decodes to 128 / 255.9999 = 0.5; alpha 1 is the largest
+    // scale 1.08^127, alpha 0 the smallest, 1.08^-128.
     Image texels(3, 1);
-    texels.At(0, 0) = D3DXVECTOR4(0.5f, 0.25f, 0.0f, 0.5f);
+    texels.At(0, 0) = D3DXVECTOR4(128.0f / 255.0f, 64.0f / 255.0f, 0.0f, 128.0f / 255.0f);
     texels.At(1, 0) = D3DXVECTOR4(1.0f, 0.0f, 0.0f, 1.0f);
     texels.At(2, 0) = D3DXVECTOR4(1.0f, 0.0f, 0.0f, 0.0f);
     IDirect3DTexture9* source = MakeTexture(m_pDevice, texels, HDR_ENC_RGB);
     ASSERT_NE(source, nullptr);
     const Image decoded = DecodeImage(Probe("tech_DecodeRGBE8Q", source, 3, 1, D3DFMT_A32B32G32R32F), 3, 1,
                                       D3DFMT_A32B32G32R32F, HDR_ENC_RGB);
-    const double largest = std::exp2(128 * 0.111031309);
-    EXPECT_NEAR(largest, 18978, 1);
-    EXPECT_FLOAT_EQ(decoded.At(0, 0).x, 0.5f);
-    EXPECT_FLOAT_EQ(decoded.At(0, 0).y, 0.25f);
+    const double largest = 255.0 / 255.9999 * std::pow(1.08, 127);
+    const double smallest = 255.0 / 255.9999 * std::pow(1.08, -128);
+    EXPECT_NEAR(decoded.At(0, 0).x, 0.5f, 1e-6);
+    EXPECT_NEAR(decoded.At(0, 0).y, 0.25f, 1e-6);
     EXPECT_NEAR(decoded.At(1, 0).x, largest, largest * 1e-5);
-    EXPECT_NEAR(decoded.At(2, 0).x, 1 / largest, 1e-5 / largest);
+    EXPECT_NEAR(decoded.At(2, 0).x, smallest, smallest * 1e-5);
     source->Release();
 
     // RGBS16, written unquantised into a float target: (16384, 0, 0) is (1, 0, 0, 1); (4, 0, 0)

@@ -59,10 +59,9 @@ Image DecodeImage(const std::vector<BYTE>& bytes, UINT width, UINT height, D3DFO
         }
     } else if (encoding == HDR_ENC_RGBE8Q && format == D3DFMT_A8R8G8B8) {
         for (UINT i = 0; i < n; ++i) {
-            const BYTE* p = &bytes[i * 4];  // blue, green, red, exponent
-            const double scale = std::exp2((p[3] / 255.0 * 256.0 - 128.0) * 0.111031309);
-            image.texels[i] = D3DXVECTOR4(float(p[2] / 255.0 * scale), float(p[1] / 255.0 * scale),
-                                          float(p[0] / 255.0 * scale), 1.0f);
+            float rgb[3];
+            DecodeRGBE8QTexel(&bytes[i * 4], rgb);
+            image.texels[i] = D3DXVECTOR4(rgb[0], rgb[1], rgb[2], 1.0f);
         }
     } else {
         DecodeTexels(format, bytes.data(), n, image.texels.data());

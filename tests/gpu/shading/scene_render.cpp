@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "content/rgbe.h"
+#include "hdr/hdr_encoding.h"
 #include "hdr/tex_util.h"
 #include "platform/d3dx/d3dx9_tex.h"
 #include "tests/support/headless_device.h"
@@ -56,32 +57,16 @@ std::vector<Rgba> Decode(const std::vector<std::uint8_t>& bytes, D3DFORMAT forma
         }
     } else {
         for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-            const float s = std::exp2((bytes[i + 3] / 255.0f * 256.0f - 128.0f) * 0.111031309f);
-            out.push_back({bytes[i + 2] / 255.0f * s, bytes[i + 1] / 255.0f * s, bytes[i] / 255.0f * s, 0.0f});
+            float rgb[3];
+            DecodeRGBE8QTexel(&bytes[i], rgb);
+            out.push_back({rgb[0], rgb[1], rgb[2], 0.0f});
         }
     }
     return out;
 }
 
-// RGBE8Q as the shared GLSL decode reads it: scale 1.08^(e x 256 / 255 - 128) for exponent byte
-// e, mantissas byte / 255. (The processor-side packer of the light-environment caches writes
-// 1.08^(e - 128) and byte / 255.9999, which that decode reads up to 7 % brighter; the variants
-// are compared here on texels both read alike.)
-void EncodeRGBE8QTexel(BYTE out[4], const D3DXVECTOR3& c) {
-    auto scale = [](int e) { return std::exp2((e * 256.0f / 255.0f - 128.0f) * 0.111031309f); };
-    const float m = std::max({c.x, c.y, c.z});
-    if (m <= 0.0f) {
-        out[0] = out[1] = out[2] = out[3] = 0;
-        return;
-    }
-    int e = 0;
-    while (e < 255 && scale(e) < m) ++e;
-    auto byte = [&](float v) { return (BYTE)std::lround(std::clamp(v / scale(e), 0.0f, 1.0f) * 255.0f); };
-    out[0] = byte(c.z);
-    out[1] = byte(c.y);
-    out[2] = byte(c.x);
-    out[3] = (BYTE)e;
-}
+// RGBE8Q texels as the light-environment caches hold them: the processor-side packer.
+void EncodeRGBE8QTexel(BYTE out[4], const D3DXVECTOR3& c) { EncodeE8R8G8B8(out, c.x, c.y, c.z, 1.08f, 128.0f); }
 
 }  // namespace
 
