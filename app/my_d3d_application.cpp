@@ -22,6 +22,9 @@ const D3DFORMAT g_afmtRenderTarget[] = {D3DFMT_A16B16G16R16F, D3DFMT_A32B32G32R3
 const D3DFORMAT g_afmtGlare[] = {D3DFMT_A16B16G16R16, D3DFMT_A16B16G16R16F};
 const D3DFORMAT g_afmtRGBE8Q[] = {D3DFMT_A8R8G8B8};
 
+// The glare renderer keeps glare up to this many times the threshold in its work textures.
+constexpr float GLARE_WORK_SCALE = 512.0f;
+
 template <size_t N>
 HRESULT FirstSupported(CD3DAppDemo* pApp, HRESULT (CD3DAppDemo::*check)(DWORD, D3DRESOURCETYPE, D3DFORMAT),
                        DWORD dwUsage, D3DRESOURCETYPE type, const D3DFORMAT (&afmt)[N], D3DFORMAT* pOut) {
@@ -58,6 +61,7 @@ CMyD3DApplication::~CMyD3DApplication() {
     delete m_pPrimitive;
     delete m_pPrimSky;
     delete m_pRenderTexSet;
+    delete m_pRenderGlare;
     delete m_pTexIntensity;
     delete m_pSamplePattern;
 }
@@ -103,9 +107,11 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
     m_pPrimSky = new (std::nothrow) CPrimitive("CMyD3DApplication::m_pPrimSky");
     m_pSamplePattern = new (std::nothrow) CSamplePattern();
     m_pRenderTexSet = new (std::nothrow) CRenderTexSet("CMyD3DApplication::m_pRenderTexSet");
+    m_pRenderGlare = new (std::nothrow) CRenderGlare("CMyD3DApplication::m_pRenderGlare");
+    if (m_pRenderGlare) m_pRenderGlare->SetWorkScale(GLARE_WORK_SCALE);
     m_pTexIntensity = new (std::nothrow) CTexIntensity("CMyD3DApplication::m_pTexIntensity");
     if (m_pPrimitive) m_pModelLoader = new (std::nothrow) CModelLoader(this, m_pPrimitive);
-    if (!m_pPrimitive || !m_pPrimSky || !m_pSamplePattern || !m_pRenderTexSet || !m_pTexIntensity || !m_pModelLoader)
+    if (!m_pPrimitive || !m_pPrimSky || !m_pSamplePattern || !m_pRenderTexSet || !m_pRenderGlare || !m_pTexIntensity || !m_pModelLoader)
         return E_OUTOFMEMORY;
 
     for (int i = 0; i < MATERIAL_COUNT; ++i) BuildMaterialParam(g_aMaterialDef[i], &m_pMaterials[i]);
@@ -229,7 +235,7 @@ HRESULT CMyD3DApplication::InitDeviceObjects() {
     if (!m_pTexFresnel) return E_FAIL;
 
     OsSetCurrentDirectory(effectDir.c_str());
-    ID3DResourceManage* apObjects[] = {m_pRenderTexSet, m_pTexIntensity, m_pPrimitive, m_pPrimSky};
+    ID3DResourceManage* apObjects[] = {m_pRenderTexSet, m_pRenderGlare, m_pTexIntensity, m_pPrimitive, m_pPrimSky};
     for (ID3DResourceManage* pObject : apObjects) {
         hr = pObject->InitDeviceObjects(m_pd3dDevice);
         if (FAILED(hr)) return hr;
@@ -282,7 +288,8 @@ HRESULT CMyD3DApplication::RestoreDeviceObjects() {
 
     HRESULT hr = CreateRenderTextures();
     if (FAILED(hr)) return hr;
-    // The glare renderer's Create(width, height, m_fmtRenderTarget, m_fmtGlare) comes here.
+    hr = m_pRenderGlare->Create(m_d3dsdBackBuffer.Width, m_d3dsdBackBuffer.Height, m_fmtRenderTarget, m_fmtGlare);
+    if (FAILED(hr)) return hr;
     if (FAILED(hr = m_pTexIntensity->Create())) return hr;
     if (FAILED(hr = m_pPrimitive->RestoreDeviceObjects())) return hr;
     if (FAILED(hr = m_pPrimSky->RestoreDeviceObjects())) return hr;
@@ -295,7 +302,7 @@ HRESULT CMyD3DApplication::InvalidateDeviceObjects() {
         m_pd3dDevice->SetRenderTarget(0, m_pBackBuffer);
         m_pd3dDevice->SetDepthStencilSurface(m_pDepthStencil);
     }
-    ID3DResourceManage* apObjects[] = {m_pRenderTexSet, m_pTexIntensity, m_pPrimitive, m_pPrimSky};
+    ID3DResourceManage* apObjects[] = {m_pRenderTexSet, m_pRenderGlare, m_pTexIntensity, m_pPrimitive, m_pPrimSky};
     for (ID3DResourceManage* pObject : apObjects)
         if (pObject) pObject->InvalidateDeviceObjects();
     if (m_pEffect) m_pEffect->OnLostDevice();
@@ -310,7 +317,7 @@ HRESULT CMyD3DApplication::DeleteDeviceObjects() {
         }
         m_pd3dDevice->SetIndices(nullptr);
     }
-    ID3DResourceManage* apObjects[] = {m_pRenderTexSet, m_pTexIntensity, m_pPrimitive, m_pPrimSky};
+    ID3DResourceManage* apObjects[] = {m_pRenderTexSet, m_pRenderGlare, m_pTexIntensity, m_pPrimitive, m_pPrimSky};
     for (ID3DResourceManage* pObject : apObjects)
         if (pObject) pObject->DeleteDeviceObjects();
     SafeRelease(m_pTexDecal);
@@ -331,6 +338,8 @@ HRESULT CMyD3DApplication::FinalCleanup() {
     m_pPrimSky = nullptr;
     delete m_pRenderTexSet;
     m_pRenderTexSet = nullptr;
+    delete m_pRenderGlare;
+    m_pRenderGlare = nullptr;
     delete m_pTexIntensity;
     m_pTexIntensity = nullptr;
     delete m_pSamplePattern;

@@ -4,10 +4,11 @@
 // pattern, lighting effect and its textures, light environment), choosing the render-target
 // formats and the technique variant the device supports, and drawing each frame: n jittered,
 // time-interpolated sub-frames of the model and the sky into HDR textures, their average, the
-// luminance measurement for the automatic exposure, and the exposed composite in the back buffer.
+// glare, the luminance measurement for the automatic exposure, and the final composite in the
+// back buffer.
 // What it is not: the menus, keys and commands, the information overlay, the planet
-// demonstration, the glare renderer and the depth of field; their steps in the pipeline are
-// marked where they plug in (RenderGlare, ApplyDepthOfField, the composite, DrawOverlay).
+// demonstration and the depth of field; their steps in the pipeline are marked where they plug
+// in (ApplyDepthOfField, DrawOverlay). The glare itself is CRenderGlare's.
 // How it is used: CMyD3DApplication app; (optionally app.ApplyCommandLine(cl)); app.Create(0);
 // app.Run(). The framework calls the lifecycle callbacks in its fixed order; this class calls
 // the demo base layer first in the creating callbacks and last in the releasing ones.
@@ -24,6 +25,7 @@
 #include "content/model_loader.h"
 #include "content/primitive.h"
 #include "demo/d3d_app_demo.h"
+#include "glare/render_glare.h"
 #include "hdr/render_tex_set.h"
 #include "hdr/tex_intensity.h"
 
@@ -69,6 +71,7 @@ public:
     bool IsDofUnavailable() const { return m_bDofUnavailable; }
     int GetMultisample() const { return m_nMultisample; }
     const CRenderTexSet* GetRenderTexSet() const { return m_pRenderTexSet; }
+    const CRenderGlare* GetRenderGlare() const { return m_pRenderGlare; }
     const CSamplePattern* GetSamplePattern() const { return m_pSamplePattern; }
     const CExposureLens& GetExposureLens() const { return m_Lens; }
     float GetModelRadius() const { return m_fModelRadius; }
@@ -90,12 +93,9 @@ protected:
     void UpdateFrameControls();
     HRESULT RenderHDRScene();
     HRESULT RenderSubFrame(int i, float w);
-    // The glare renderer's passes (Render); nothing until the renderer is part of the program.
-    void RenderGlare(float fFov);
     // Depth of field over render texture 0 (variant 0 only); nothing until the pass exists.
     void ApplyDepthOfField(float fAspect);
-    void MeasureLuminance();
-    // The visible picture: render texture 0 x exposure into the back buffer.
+    // The visible picture into the back buffer: exposure, glare, vignette, gamma where needed.
     HRESULT RestoreGlare();
     SCENESTATE GetSceneState() const;
     int GetSampleCount() const;
@@ -105,6 +105,7 @@ protected:
     CPrimitive* m_pPrimSky = nullptr;
     CSamplePattern* m_pSamplePattern = nullptr;
     CRenderTexSet* m_pRenderTexSet = nullptr;
+    CRenderGlare* m_pRenderGlare = nullptr;
     CTexIntensity* m_pTexIntensity = nullptr;
     CModelLoader* m_pModelLoader = nullptr;
     CLightEnvironment m_LightEnv;

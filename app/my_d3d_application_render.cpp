@@ -1,8 +1,8 @@
 // CMyD3DApplication: the per-frame pipeline — frame controls, sub-frames of the scene, their
-// average, the luminance measurement and the composite into the back buffer.
+// average, glare, the luminance measurement and the composite into the back buffer.
 #include "app/my_d3d_application.h"
 
-#include <cmath>
+#include <cstring>
 
 #include "app/option_tables.h"
 #include "demo/rigid_transform.h"
@@ -10,7 +10,7 @@
 
 namespace {
 // Encoding pairs by technique variant: the sub-frame average (same encoding in and out), and
-// reading the scene as linear RGB (luminance meter, composite).
+// the luminance meter reading the reduced frame as linear RGB.
 const int g_anCombinePair[HDR_VARIANT_COUNT] = {HDR_PAIR_RGB_RGB, HDR_PAIR_RGBS16_RGBS16, HDR_PAIR_RGBE8Q_RGBE8Q,
                                                  HDR_PAIR_RGB_RGB};
 const int g_anDecodePair[HDR_VARIANT_COUNT] = {HDR_PAIR_RGB_RGB, HDR_PAIR_RGBS16_RGB, HDR_PAIR_RGBE8Q_RGB,
@@ -64,8 +64,11 @@ HRESULT CMyD3DApplication::RenderHDRScene() {
     }
     if (n > 1) m_pRenderTexSet->Combine(0, 1, (UINT)n, g_anCombinePair[m_nVariant], 1.0f);
     if (m_nVariant == 0) ApplyDepthOfField(fAspect);
-    RenderGlare(m_pCamera->FovAt(1.0f));
-    MeasureLuminance();
+    const CRenderTex* pScene = m_pRenderTexSet->GetTexture(0);
+    m_pRenderGlare->Render(pScene, m_Lens.m_fExposureScale, m_nGlareType, nullptr, m_fFrameStep,
+                           m_pCamera->FovAt(1.0f), m_Lens.m_fLensParam);
+    m_pTexIntensity->Measure(m_pRenderGlare->GetSource(0), m_Lens.m_fExposureScale / 16.0f,
+                             g_anDecodePair[m_nVariant]);
     return RestoreGlare();
 }
 
@@ -132,36 +135,15 @@ void CMyD3DApplication::ApplyDepthOfField(float) {
     // m_fBlurScale, m_fLensParam, true) comes here with the depth-of-field pass.
 }
 
-void CMyD3DApplication::RenderGlare(float) {
-    // CRenderGlare::Render(texture 0, exposure scale, m_nGlareType, null, m_fFrameStep, fov,
-    // m_fLensParam) comes here with the glare renderer.
-}
-
-void CMyD3DApplication::MeasureLuminance() {
-    // Until the glare renderer provides its reduced frame, the meter reads the scene itself.
-    m_pTexIntensity->Measure(m_pRenderTexSet->GetTexture(0), m_Lens.m_fExposureScale / 16.0f,
-                             g_anDecodePair[m_nVariant]);
-}
-
 HRESULT CMyD3DApplication::RestoreGlare() {
-    // The glare renderer's RestoreGlare replaces this: scene x exposure without glare, vignette
-    // or gamma in the program (the back buffer converts to sRGB where it can).
-    CTexUtil* pTexUtil = CTexUtil::GetInstance();
-    CTexUtil::ReleaseInstance();
-    const CRenderTex* pScene = m_pRenderTexSet->GetTexture(0);
-    if (!pTexUtil || !pScene) return E_FAIL;
-    IDirect3DDevice9* pDev = m_pd3dDevice;
-    pDev->SetRenderTarget(0, m_pBackBuffer);
-    pDev->SetDepthStencilSurface(m_pDepthStencil);
-    pTexUtil->SetPassState(1, D3DTEXF_POINT, D3DTADDRESS_CLAMP);
-    pDev->SetRenderState(D3DRS_SRGBWRITEENABLE, (m_dwBackBufferUsage & D3DUSAGE_QUERY_SRGBWRITE) ? TRUE : FALSE);
-    const float W = float(m_d3dsdBackBuffer.Width), H = float(m_d3dsdBackBuffer.Height);
-    const float s = m_Lens.m_fExposureScale;
-    HRESULT hr = pTexUtil->MadOffset1(W, H, 0, 0, W, H, 0, 0, pScene->GetUsedU(), pScene->GetUsedV(),
-                                      D3DXVECTOR4(s, s, s, 0.0f), D3DXVECTOR4(0.0f, 0.0f, 0.0f, 1.0f),
-                                      pScene->GetTexture(), g_anDecodePair[m_nVariant], D3DXFX_DONOTSAVESTATE);
-    pDev->SetRenderState(D3DRS_SRGBWRITEENABLE, FALSE);
+    // Gamma in the program where the back buffer cannot convert to sRGB, and in the RGBE8Q
+    // variant on "NVIDIA GeForce FX" devices, whose sRGB writes are not used there.
+    bool bGammaInProgram = !(m_dwBackBufferUsage & D3DUSAGE_QUERY_SRGBWRITE);
+    if (m_nVariant == 2 && std::strstr(m_strDeviceStats, "NVIDIA GeForce FX")) bGammaInProgram = true;
+    HRESULT hr = m_pRenderGlare->RestoreGlare(m_pBackBuffer, (int)m_d3dsdBackBuffer.Width,
+                                              (int)m_d3dsdBackBuffer.Height, m_pRenderTexSet->GetTexture(0),
+                                              m_Lens.m_fGlareScale, bGammaInProgram);
     // The next frame renders into the scene texture again.
-    pDev->SetTexture(0, nullptr);
+    m_pd3dDevice->SetTexture(0, nullptr);
     return hr;
 }

@@ -5,20 +5,23 @@
 
 namespace {
 int g_nBudget = 0;
+UINT g_nMinWidth = 0, g_nMinHeight = 0;
 
 HRESULT CreateBudgetDevice(const char* pszProfile, D3DPRESENT_PARAMETERS* pPresent, IDirect3DDevice9** ppDevice) {
     IDirect3DDevice9* pInner = nullptr;
     HRESULT hr = CreateHeadlessDevice(pszProfile, pPresent, &pInner);
     if (FAILED(hr)) return hr;
-    *ppDevice = new BudgetDevice(pInner, g_nBudget);
+    *ppDevice = new BudgetDevice(pInner, g_nBudget, g_nMinWidth, g_nMinHeight);
     return S_OK;
 }
 
 const char* DescribeBudgetDevice(IDirect3DDevice9*) { return "budget device"; }
 }  // namespace
 
-void BudgetDevice::Install(CD3DApplication& app, int nBudget) {
+void BudgetDevice::Install(CD3DApplication& app, int nBudget, UINT nMinWidth, UINT nMinHeight) {
     g_nBudget = nBudget;
+    g_nMinWidth = nMinWidth;
+    g_nMinHeight = nMinHeight;
     app.SetDeviceFactory({CreateBudgetDevice, DescribeBudgetDevice});
 }
 
@@ -57,7 +60,7 @@ HRESULT BudgetDevice::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
 
 HRESULT BudgetDevice::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format,
                                     D3DPOOL Pool, IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) {
-    const bool bRenderTarget = (Usage & D3DUSAGE_RENDERTARGET) != 0;
+    const bool bRenderTarget = (Usage & D3DUSAGE_RENDERTARGET) && Width >= m_nMinWidth && Height >= m_nMinHeight;
     if (bRenderTarget && LiveRenderTargetTextures() >= m_nBudget) {
         ++m_nRefused;
         return D3DERR_OUTOFVIDEOMEMORY;

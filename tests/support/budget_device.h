@@ -1,12 +1,12 @@
 // BudgetDevice: a real device whose render-target textures run out, for tests of what the
 // program does when the device has too little memory for what it asks.
 //
-// What it is for: wrapping a headless device so that creating a render-target texture fails
-// with D3DERR_OUTOFVIDEOMEMORY once a budget of live render-target textures is used up. Every
-// other call goes to the wrapped device unchanged.
-// What it is not: a model of real memory sizes; only the number of live textures counts.
-// How it is used: BudgetDevice::Install(app, nBudget) before app.Create: the framework's device
-// factory then makes headless devices wrapped in a BudgetDevice with that budget.
+// What it is for: wrapping a headless device so that creating a large render-target texture
+// (at least a given width and height) fails with D3DERR_OUTOFVIDEOMEMORY once a budget of live
+// large render-target textures is used up. Every other call goes to the wrapped device unchanged.
+// What it is not: a model of real memory sizes; only the number of live large textures counts.
+// How it is used: BudgetDevice::Install(app, nBudget, W, H) before app.Create: the framework's
+// device factory then makes headless devices wrapped in a BudgetDevice with that budget.
 #pragma once
 
 #include <vector>
@@ -17,8 +17,9 @@ class CD3DApplication;
 
 class BudgetDevice : public IDirect3DDevice9 {
    public:
-    BudgetDevice(IDirect3DDevice9* pInner, int nBudget) : m_pInner(pInner), m_nBudget(nBudget) {}
-    static void Install(CD3DApplication& app, int nBudget);
+    BudgetDevice(IDirect3DDevice9* pInner, int nBudget, UINT nMinWidth, UINT nMinHeight)
+        : m_pInner(pInner), m_nBudget(nBudget), m_nMinWidth(nMinWidth), m_nMinHeight(nMinHeight) {}
+    static void Install(CD3DApplication& app, int nBudget, UINT nMinWidth, UINT nMinHeight);
 
     int LiveRenderTargetTextures();
     int RefusedRenderTargetTextures() const { return m_nRefused; }
@@ -181,7 +182,8 @@ class BudgetDevice : public IDirect3DDevice9 {
 
     IDirect3DDevice9* m_pInner;
     int m_nBudget;
+    UINT m_nMinWidth, m_nMinHeight;
     int m_nRefused = 0;
     ULONG m_nRefs = 1;
-    std::vector<IDirect3DTexture9*> m_apRenderTargets;  // one reference of ours each
+    std::vector<IDirect3DTexture9*> m_apRenderTargets;  // the large ones, one reference of ours each
 };

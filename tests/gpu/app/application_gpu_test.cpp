@@ -39,7 +39,8 @@ protected:
         OsSetCurrentDirectory(m_cwd.c_str());
         app.ApplyCommandLine(cl);
         app.SetHeadlessRun(0, 0.05);
-        if (nBudget > 0) BudgetDevice::Install(app, nBudget);
+        // The budget counts textures of the back buffer's size: the scene's render textures.
+        if (nBudget > 0) BudgetDevice::Install(app, nBudget, cl.nWidth, cl.nHeight);
         return app.Create(nullptr);
     }
     static std::vector<std::string> Warnings() {
@@ -82,16 +83,17 @@ TEST_F(ApplicationTest, EachDeviceProfileGetsItsFormatsAndVariant) {
 }
 
 TEST_F(ApplicationTest, RenderTexturesStepTheMultisampleOptionDownUntilTheyFit) {
-    // Budgets of live render-target textures; the luminance meter always takes 2 of them.
+    // Budgets of live render textures of the frame's size.
     struct Case {
         int multisample, budget;
         int expectedOption;  // -1: the restore fails even with one sample
         UINT expectedTextures;
     } cases[] = {
-        {7, 19, 7, 17},  // 16 sub-frames fit: 17 textures
-        {7, 15, 6, 13},  // 17 do not; 12 sub-frames take 13
-        {7, 11, 5, 9},   // two steps down: 8 sub-frames take 9
-        {0, 5, 0, 3},    // one sample still keeps three textures
+        {7, 17, 7, 17},  // 16 sub-frames fit: 17 textures
+        {7, 16, 6, 13},  // 17 do not; 12 sub-frames take 13
+        {7, 12, 5, 9},   // two steps down: 8 sub-frames take 9
+        {1, 3, 1, 3},    // two sub-frames use the set's minimum of three textures
+        {0, 3, 0, 3},    // so does one sample
         {3, 2, -1, 0},   // not even the three of one sample fit
     };
     for (const Case& c : cases) {
