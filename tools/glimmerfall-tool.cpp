@@ -2,8 +2,9 @@
 //
 //   glimmerfall-tool make-media DIR   writes the default media (meshes, light environments,
 //                                      textures, font) into the existing directory DIR
-//   glimmerfall-tool make-lem IN [--face-size N] [--name NAME] -o OUT.lem
-//                                      turns a Radiance panorama into a light environment
+//   glimmerfall-tool make-lem IN | --faces PX NX PY NY PZ NZ [--face-size N] [--name NAME] -o OUT.lem
+//                                      turns a Radiance or OpenEXR panorama, or six face
+//                                      pictures, into a light environment
 //   glimmerfall-tool hdr-info | hdr-to-pfm | dds-info | mesh-info | mesh-to-pvi ...
 //                                      inspect files as the program reads them (tools/inspect/)
 //   glimmerfall-tool --help, glimmerfall-tool COMMAND --help
@@ -23,6 +24,7 @@ namespace {
 void PrintUsage(std::FILE* out) {
     std::fprintf(out, "usage: glimmerfall-tool make-media DIR\n"
                       "       glimmerfall-tool make-lem IN [--face-size N] [--name NAME] -o OUT.lem\n"
+                      "       glimmerfall-tool make-lem --faces PX NX PY NY PZ NZ [--face-size N] [--name NAME] -o OUT.lem\n"
                       "%s", FileCommandsUsage());
 }
 

@@ -5,7 +5,7 @@
 
 double DiscSolidAngle(double radius) { return 2.0 * M_PI * (1.0 - std::cos(radius)); }
 
-CubeFaces RenderBackground(const Environment& env, int faceSize, int samples) {
+CubeFaces RenderBackground(const Environment& env, int faceSize, int samples, const ProgressFunction& progress) {
     CubeFaces faces(faceSize);
     const double weight = 1.0 / (samples * samples);
     for (int f = 0; f < 6; ++f)
@@ -19,6 +19,7 @@ CubeFaces RenderBackground(const Environment& env, int faceSize, int samples) {
                         sum += env.background(Normalize(CubeTexelDirection(f, s, t)));
                     }
                 faces.Texel(f, x, y) = sum * weight;
+                if (progress && x == faceSize - 1) progress((f * faceSize + y + 1) / (6.0 * faceSize));
             }
     return faces;
 }
@@ -53,8 +54,8 @@ void AddDiscLights(const std::vector<DiscLight>& lights, CubeFaces& faces) {
     }
 }
 
-CubeFaces RenderEnvironment(const Environment& env, int faceSize, int samples) {
-    CubeFaces faces = RenderBackground(env, faceSize, samples);
+CubeFaces RenderEnvironment(const Environment& env, int faceSize, int samples, const ProgressFunction& progress) {
+    CubeFaces faces = RenderBackground(env, faceSize, samples, progress);
     AddDiscLights(env.lights, faces);
     return faces;
 }

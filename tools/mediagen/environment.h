@@ -29,12 +29,17 @@ struct Environment {
     std::vector<DiscLight> lights;
 };
 
+// Told the fraction of a long piece of work that is done, 0 ... 1.
+using ProgressFunction = std::function<void(double)>;
+
 // Solid angle of a disc of angular radius r.
 double DiscSolidAngle(double radius);
 
-// Background averaged over `samples` × `samples` points per texel.
-CubeFaces RenderBackground(const Environment& env, int faceSize, int samples);
+// Background averaged over `samples` × `samples` points per texel; `progress` (if any) hears
+// after every row of texels.
+CubeFaces RenderBackground(const Environment& env, int faceSize, int samples, const ProgressFunction& progress = {});
 // Adds every disc light's energy to the faces (see the header comment).
 void AddDiscLights(const std::vector<DiscLight>& lights, CubeFaces& faces);
 // Background with `samples` × `samples` samples per texel, then the lights.
-CubeFaces RenderEnvironment(const Environment& env, int faceSize, int samples = 2);
+CubeFaces RenderEnvironment(const Environment& env, int faceSize, int samples = 2,
+                            const ProgressFunction& progress = {});

@@ -7,9 +7,10 @@
 #include <cmath>
 #include <cstdio>
 
-LightEnvironmentPictures MakeLightEnvironmentPictures(const Environment& env, int faceSize, int samples) {
+LightEnvironmentPictures MakeLightEnvironmentPictures(const Environment& env, int faceSize, int samples,
+                                                      const ProgressFunction& progress) {
     LightEnvironmentPictures pictures;
-    pictures.environment = RenderEnvironment(env, faceSize, samples);
+    pictures.environment = RenderEnvironment(env, faceSize, samples, progress);
     // The square layout holds floor(log2(4a / 16)) + 1 levels: down to faces of 4 texels.
     const int levels = (int)std::floor(std::log2(4.0 * faceSize / 16.0)) + 1;
     pictures.environmentCross = CrossWithMipChain(BuildMipChain(pictures.environment, levels));

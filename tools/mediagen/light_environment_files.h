@@ -23,9 +23,10 @@ struct LightEnvironmentPictures {
     CubeFaces irradiance;
     FloatPicture irradianceCross;
 };
-// `samples` × `samples` background samples per environment texel (more for detailed sources).
+// `samples` × `samples` background samples per environment texel (more for detailed sources);
+// `progress` hears how much of the environment's level 0, by far the longest part, is done.
 LightEnvironmentPictures MakeLightEnvironmentPictures(const Environment& env, int faceSize = kEnvironmentFaceSize,
-                                                      int samples = 2);
+                                                      int samples = 2, const ProgressFunction& progress = {});
 
 // Writes both pictures (`pictureName` + "_env.hdr" and "_irr.hdr", beside the .lem file), then
 // the .lem file naming them. On failure nothing of the three is left behind and false is returned.

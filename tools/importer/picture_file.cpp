@@ -1,0 +1,36 @@
+#include "tools/importer/picture_file.h"
+
+#include "content/hdr_image.h"
+#include "platform/os/debug_output.h"
+#include "tools/importer/exr_picture.h"
+
+#include <cstring>
+
+namespace {
+
+// The Radiance reader reports its reason on the debug output; it is taken from there instead
+// of being printed.
+bool ReadRadiancePicture(const std::string& path, FloatPicture& picture, std::string& error) {
+    CHDRImage image;
+    ClearDebugOutput();
+    SetDebugOutputToStderr(false);
+    const HRESULT hr = image.LoadRadiance(path.c_str());
+    SetDebugOutputToStderr(true);
+    if (FAILED(hr)) {
+        const std::vector<std::string> texts = DebugOutputTexts();
+        error = texts.empty() ? path + ": cannot read the picture" : texts.back();
+        while (!error.empty() && error.back() == '\n') error.pop_back();
+        return false;
+    }
+    picture.width = (int)image.GetWidth();
+    picture.height = (int)image.GetHeight();
+    picture.rgb.resize((std::size_t)picture.width * picture.height * 3);
+    std::memcpy(picture.rgb.data(), image.GetData(), picture.rgb.size() * sizeof(float));
+    return true;
+}
+
+}  // namespace
+
+bool ReadHdrPicture(const std::string& path, FloatPicture& picture, std::string& error) {
+    return IsOpenExrFile(path) ? ReadOpenExrPicture(path, picture, error) : ReadRadiancePicture(path, picture, error);
+}
