@@ -1,0 +1,105 @@
+// Bloom and afterimage on the device: a bright texel's bloom has the renderer's Gaussian width,
+// gain and tints; the afterimage takes in the bright pass and decays by the keep factor per
+// frame, weighted by the exposure change.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "glare/glare_pass_params.h"
+#include "glare/glare_tables.h"
+#include "glare_fixture.h"
+
+namespace {
+
+constexpr UINT kW = 512, kH = 384;  // source 4: 64 x 48
+
+// Variance of the (mean RGB) image along x about its centroid.
+double VarianceX(const Image& image) {
+    double sum = 0, sx = 0, sxx = 0;
+    for (UINT y = 0; y < image.height; ++y)
+        for (UINT x = 0; x < image.width; ++x) {
+            const D3DXVECTOR4& t = image.At(x, y);
+            const double v = (t.x + t.y + t.z) / 3.0;
+            sum += v;
+            sx += v * x;
+            sxx += v * x * x;
+        }
+    const double mean = sx / sum;
+    return sxx / sum - mean * mean;
+}
+
+class BloomAfterimage : public GlareTest {};
+
+TEST_F(BloomAfterimage, BloomHasTheWidthGainAndTintOfItsLevel) {
+    const GLARETYPE type = GlareTypeWith(true, false, false, false);
+    // Not on RGBE8Q work: the blur's taps between texels interpolate packed texels there, which
+    // bends the coarse levels' tints by up to a third (an open fault of the filtered blur).
+    for (const char* profile : {"full-float", "rgba16-only"}) {
+        ASSERT_TRUE(Start(profile, kW, kH));
+        const double tol = 0.06;
+        SetScene(PointScene(kW, kH, 64, 48, 257.0f));
+        for (float fov : {1.0f, 0.3f, 2.5f}) {
+            SCOPED_TRACE(std::string(profile) + " fov " + std::to_string(fov));
+            ASSERT_EQ(Render(type, 1.0f, fov), S_OK);
+            const float sigma = m_pGlare->GetBloomSigma();
+            EXPECT_FLOAT_EQ(sigma, BloomSigma(fov, FloatWork()));
+            const float gain = BloomGain(sigma, 512.0f / 4096.0f);
+            const Image source = ReadWork(m_pGlare->GetSource(4));
+            const Image bloom = ReadWork(m_pGlare->GetBloom(1)->GetTexture(0));
+            // A Gaussian of width sigma adds sigma^2 to the variance of what it blurs.
+            EXPECT_NEAR(VarianceX(bloom) - VarianceX(source), sigma * sigma, 2 * tol * sigma * sigma);
+            EXPECT_NEAR(Energy(bloom) / Energy(source), gain, tol * gain);
+            // The coarse levels are tinted: the ratios of their channels to their sources' (the
+            // coarsest, 8 x 6 texels here, is left out: a point's bloom fills it).
+            const float tints[4][3] = {{1, 1, 1}, {0.75f, 0.75f, 1.5f}, {0.75f, 1.5f, 0.75f}, {1.5f, 0.75f, 0.75f}};
+            for (int level = 1; level <= 3; ++level) {
+                const Image src = ReadWork(m_pGlare->GetSource(3 + level));
+                const Image blo = ReadWork(m_pGlare->GetBloom(level)->GetTexture(0));
+                const double r = Energy(blo, 0) / Energy(src, 0), g = Energy(blo, 1) / Energy(src, 1),
+                             b = Energy(blo, 2) / Energy(src, 2);
+                const double rg = tints[level - 1][0] / tints[level - 1][1], bg = tints[level - 1][2] / tints[level - 1][1];
+                EXPECT_NEAR(r / g, rg, tol * rg) << level;
+                EXPECT_NEAR(b / g, bg, tol * bg) << level;
+            }
+        }
+        Stop();
+    }
+}
+
+TEST_F(BloomAfterimage, AfterimageDecaysByKeepAndFollowsTheExposure) {
+    const GLARETYPE type = GlareTypeWith(true, false, false, true);  // gain 0.25, keep 0.85
+    const float dt = 0.1f;
+    const AFTERIMAGEWEIGHTS w = ComputeAfterimageWeights(type, dt, 1.0f, 1.0f);
+    ASSERT_NEAR(w.m_fGain, 0.6836f, 1e-4f);
+    ASSERT_NEAR(w.m_fKeep, 0.5220f, 1e-4f);
+    // RGBE8Q work is not covered: there the afterimage of a point keeps far less than h (open).
+    for (const char* profile : {"full-float", "rgba16-only"}) {
+        SCOPED_TRACE(profile);
+        ASSERT_TRUE(Start(profile, kW, kH));
+        auto written = [&] { return ReadWork(m_pGlare->GetAfterimage()->GetTexture(1 - m_pGlare->GetAfterimageIndex())); };
+        SetScene(PointScene(kW, kH, 64, 48, 257.0f));
+        ASSERT_EQ(Render(type, 1.0f, 1.0f, 0.0f, dt), S_OK);
+        const double source = Energy(ReadWork(m_pGlare->GetSource(2)));
+        double previous = Energy(written());
+        EXPECT_NEAR(previous / source, w.m_fGain, 0.03 * w.m_fGain);
+        SetScene(Image(kW, kH));
+        // Black frames: each keeps q of the last; a doubled exposure keeps twice as much.
+        for (float exposure : {1.0f, 1.0f, 2.0f, 2.0f}) {
+            const float prev = m_pGlare->GetExposure();
+            const int index = m_pGlare->GetAfterimageIndex();
+            ASSERT_EQ(Render(type, exposure, 1.0f, 0.0f, dt), S_OK);
+            EXPECT_EQ(m_pGlare->GetAfterimageIndex(), 1 - index);
+            const double now = Energy(written());
+            EXPECT_NEAR(now / previous, w.m_fKeep * exposure / prev, 0.05 * w.m_fKeep) << exposure;
+            previous = now;
+        }
+        // Switched off: texture 0 is cleared and the index stays.
+        const int index = m_pGlare->GetAfterimageIndex();
+        ASSERT_EQ(Render(GlareTypeWith(true, false, false, false), 2.0f, 1.0f, 0.0f, dt), S_OK);
+        EXPECT_EQ(m_pGlare->GetAfterimageIndex(), index);
+        EXPECT_EQ(Energy(ReadWork(m_pGlare->GetAfterimage()->GetTexture(0))), 0.0);
+        Stop();
+    }
+}
+
+}  // namespace
