@@ -12,8 +12,10 @@
 #include <new>
 #include <string>
 
+#include "hdr/dof_kernels.h"
 #include "hdr/hdr_encoding.h"
 #include "hdr/render_tex.h"
+#include "hdr/render_tex_set.h"
 #include "hdr/tex_intensity.h"
 #include "hdr/tex_util.h"
 #include "platform/gl/gl_device_factory.h"
@@ -195,5 +197,27 @@ void BM_LuminanceMeter(benchmark::State& state) {
     meter.DeleteDeviceObjects();
 }
 BENCHMARK(BM_LuminanceMeter)->Apply(SizeArgs);
+
+// One pass here is the whole depth of field of a type (two or three gathers) on the scene set
+// at the window size, every pixel blurred (alpha 1: a radius of the blur scale).
+void BM_DepthOfField(benchmark::State& state, UINT nType) {
+    PassBench bench;
+    CRenderTexSet set("set");
+    const UINT w = UINT(state.range(0)), h = UINT(state.range(1));
+    set.InitDeviceObjects(bench.m_pDevice);
+    set.Create(3, w, h, D3DFMT_A16B16G16R16F, D3DFMT_UNKNOWN, 0);
+    set.SetRenderTarget(false, 0, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 128, 128, 128), 1.0f, 0);
+    CRenderTex* pScene = set.GetTexture(0);
+    bench.Run(state, *pScene, [&] {
+        bench.m_pTexUtil->DepthOfField(nType, &set, 0, 0, 1, 2, float(w) / float(h), 0.01f, 0.3f, true);
+    });
+    set.InvalidateDeviceObjects();
+    set.DeleteDeviceObjects();
+}
+void FrameSize(benchmark::internal::Benchmark* b) { b->Args({640, 480})->Unit(benchmark::kMillisecond); }
+BENCHMARK_CAPTURE(BM_DepthOfField, square81, DOFTYPE_SQUARE81)->Apply(FrameSize);
+BENCHMARK_CAPTURE(BM_DepthOfField, pentagon16, DOFTYPE_PENTAGON16)->Apply(FrameSize);
+BENCHMARK_CAPTURE(BM_DepthOfField, hexagon37, DOFTYPE_HEXAGON37)->Apply(FrameSize);
+BENCHMARK_CAPTURE(BM_DepthOfField, hexagon141, DOFTYPE_HEXAGON141)->Apply(FrameSize);
 
 }  // namespace
