@@ -1,6 +1,7 @@
 #include "glare/restore_glare_shaders.h"
 
-// One program text; the variant is chosen by the defines in front of it.
+// One program text; the variant is chosen by the defines in front of it. RGBE8Q texels are
+// decoded as media/effect/hdr_encoding.glsl does (mantissa byte / 255.9999, exponent byte - 128).
 //   SCENE_ENC  0 RGB, 1 RGBS16, 2 RGBE8Q: how s0 is decoded
 //   GLARE_RGBE8Q  1: s1 and s2 are RGBE8Q, else plain
 //   GAMMA  1: the output is C^(1/2.2), for targets without sRGB conversion on write
@@ -8,7 +9,9 @@
     "uniform sampler2D s0;\n"                                                                  \
     "uniform sampler2D s1;\n"                                                                  \
     "uniform sampler2D s2;\n"                                                                  \
-    "vec3 DecodeRGBE8Q(vec4 t) { return t.rgb * exp2((t.a * 256.0 - 128.0) * 0.111031309); }\n" \
+    "vec3 DecodeRGBE8Q(vec4 t) {\n"                                                          \
+    "    return t.rgb * (255.0 / 255.9999) * exp2((t.a * 255.0 - 128.0) * 0.111031309);\n"    \
+    "}\n"                                                                                      \
     "vec3 DecodeScene(vec4 t) {\n"                                                             \
     "#if SCENE_ENC == 2\n"                                                                     \
     "    return DecodeRGBE8Q(t);\n"                                                            \
