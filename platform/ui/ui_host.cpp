@@ -5,6 +5,8 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 
+#include <utility>
+
 #include "platform/framework/sdl_messages.h"
 #include "platform/gl/gl_device_factory.h"
 #include "platform/os/client_area.h"
@@ -121,8 +123,8 @@ bool CUiHost::TakeEvent(const SDL_Event& event) {
             ImGui_ImplSDL2_ProcessEvent(&event);
             return false;
         case SDL_TEXTINPUT:
-            if (m_settings.IsOpen()) ImGui_ImplSDL2_ProcessEvent(&event);
-            return m_settings.IsOpen();
+            if (IsDialogOpen()) ImGui_ImplSDL2_ProcessEvent(&event);
+            return IsDialogOpen();
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -132,7 +134,7 @@ bool CUiHost::TakeEvent(const SDL_Event& event) {
 }
 
 bool CUiHost::TakeKeyDown(const SDL_Event& event) {
-    if (m_settings.IsOpen() || m_bInMenuLoop) {
+    if (IsDialogOpen() || m_bInMenuLoop) {
         SDL_Event key = event;
         // In a menu, Enter chooses the item as Space does.
         if (m_bInMenuLoop && key.key.keysym.scancode == SDL_SCANCODE_RETURN) {
@@ -173,7 +175,7 @@ bool CUiHost::TakeMouse(const SDL_Event& event) {
         if (event.type == SDL_MOUSEWHEEL) return false;
         return event.button.y < nTop;
     }();
-    const bool bUiWants = m_settings.IsOpen() || m_bInMenuLoop || bInBar || io.WantCaptureMouse;
+    const bool bUiWants = IsDialogOpen() || m_bInMenuLoop || bInBar || io.WantCaptureMouse;
     bool bTake = false;
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
@@ -203,6 +205,13 @@ void CUiHost::OpenSettings(const D3DAppSettings& current) {
     m_settings.Open(current, w, h);
 }
 
+bool CUiHost::OpenFileDialog(const FileOpenRequest& request, FileOpenCallback callback) {
+    if (!m_bBackends || m_fileDialog.IsOpen() || m_fileResult != CFileOpenDialog::kNone) return false;
+    m_fileDialog.Open(request);
+    m_fileCallback = std::move(callback);
+    return true;
+}
+
 void CUiHost::OnMenuOpen() {
     if (m_bInMenuLoop) return;
     m_bInMenuLoop = true;
@@ -217,9 +226,11 @@ void CUiHost::BuildFrame() {
     ImGui::NewFrame();
     bool bMenuOpen = false;
     if (m_pMenu && OsGetClientTop(m_hWnd) > 0)
-        bMenuOpen = DrawMenuBar(*m_pMenu, m_nOpenRequest, m_settings.IsOpen(), this);
+        bMenuOpen = DrawMenuBar(*m_pMenu, m_nOpenRequest, IsDialogOpen(), this);
     m_nOpenRequest = -1;
     if (m_settings.Draw() == CSettingsWindow::kApplied) m_bApply = true;
+    const CFileOpenDialog::Result fileResult = m_fileDialog.Draw();
+    if (fileResult != CFileOpenDialog::kNone) m_fileResult = fileResult;
     ImGui::Render();
     m_bDrawReady = true;
     // A chosen item closes the menu before its command arrives.
@@ -243,5 +254,13 @@ void CUiHost::OnEventsDone() {
     if (m_bApply && !m_pApp->IsClosed()) {
         m_bApply = false;
         m_pApp->ChangeDevice(m_settings.GetChoice());
+    }
+    if (m_fileResult != CFileOpenDialog::kNone && !m_pApp->IsClosed()) {
+        const bool bChosen = m_fileResult == CFileOpenDialog::kChosen;
+        m_fileResult = CFileOpenDialog::kNone;
+        // Taken first: the callback may open the next dialog.
+        FileOpenCallback callback = std::move(m_fileCallback);
+        m_fileCallback = nullptr;
+        if (callback) callback(bChosen, bChosen ? m_fileDialog.GetPath() : std::string());
     }
 }

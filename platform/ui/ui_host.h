@@ -1,4 +1,5 @@
-// CUiHost: the menu bar, accelerators and settings window of the windowed program, on Dear ImGui.
+// CUiHost: the menu bar, accelerators, settings window and file-open dialogs of the windowed
+// program, on Dear ImGui.
 //
 // What it is for: it sits between the SDL window and the application (IWindowOverlay). Every SDL
 // event reaches it first: key presses that match the accelerator table become WM_COMMAND, Alt
@@ -18,19 +19,26 @@
 //   CUiHost ui(&app, IDR_MAINMENU, IDR_MAINACCEL);   // installs itself, removes itself when gone
 //   ... in OneTimeSceneInit: ui.GetMenu()->FindSubMenu("Material")->AppendItem(...);
 //   ... in UpdateMenuState:  ui.GetMenu()->CheckItem(40017, m_bAutoAnimate);
+//   ... in OnCommand:        ui.OpenFileDialog(request, [this](bool bChosen, const std::string& strPath) {...});
 // One host at a time.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/framework/d3d_application.h"
 #include "platform/ui/accelerator_table.h"
+#include "platform/ui/file_open_dialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/menu_bar_view.h"
 #include "platform/ui/settings_window.h"
 
 struct ImGuiContext;
+
+// The outcome of a file-open dialog: the chosen file's absolute path, or bChosen false on cancel.
+using FileOpenCallback = std::function<void(bool bChosen, const std::string& strPath)>;
 
 class CUiHost final : public IWindowOverlay, private IMenuBarListener {
 public:
@@ -43,6 +51,12 @@ public:
     // The menu bar; null when the host has none.
     CMenu* GetMenu() const { return m_pMenu.get(); }
     const CSettingsWindow& GetSettingsWindow() const { return m_settings; }
+    // Shows a file-open dialog in the window and returns at once; the callback runs once, after
+    // the frame in which the user chose a file or cancelled (menus, keys and the mouse on the
+    // picture wait until then). False, and no callback, without a window (headless) or while
+    // another file dialog is open.
+    bool OpenFileDialog(const FileOpenRequest& request, FileOpenCallback callback);
+    const CFileOpenDialog& GetFileDialog() const { return m_fileDialog; }
     bool IsInMenuLoop() const { return m_bInMenuLoop; }
     // Rows of the menu bar above the client area while windowed.
     int GetMenuBarHeight() const { return m_nBarHeight; }
@@ -62,6 +76,7 @@ private:
     static int ClientTop(void* pUser, void* pWindow);
     void OpenSettings(const D3DAppSettings& current);
     bool TakeKeyDown(const SDL_Event& event);
+    bool IsDialogOpen() const { return m_settings.IsOpen() || m_fileDialog.IsOpen(); }
     bool TakeMouse(const SDL_Event& event);
     bool TranslateAccelerator(WORD vk, BYTE fModifiers);
     void BuildFrame();
@@ -83,4 +98,7 @@ private:
     unsigned m_uAppButtons = 0;     // mouse buttons pressed on the picture
     std::vector<UINT> m_aCommands;  // chosen during the frame, sent after it
     bool m_bApply = false;          // the settings window's choice waits to be applied
+    CFileOpenDialog m_fileDialog;
+    FileOpenCallback m_fileCallback;
+    CFileOpenDialog::Result m_fileResult = CFileOpenDialog::kNone;  // waits to be handed over
 };
