@@ -86,7 +86,10 @@ bool ParseMakeLemOptions(const std::vector<std::string>& args, MakeLemOptions& o
                 error = "--faces given twice";
                 return false;
             }
-            if (args.size() - i - 1 < 6) {
+            const bool six = args.size() - i - 1 >= 6 &&
+                             std::none_of(args.begin() + i + 1, args.begin() + i + 7,
+                                          [](const std::string& w) { return w.empty() || w[0] == '-'; });
+            if (!six) {
                 error = "--faces needs six pictures: PX NX PY NY PZ NZ";
                 return false;
             }

@@ -2,6 +2,7 @@
 
 #include "content/hdr_image.h"
 #include "content/radiance_writer.h"
+#include "exr_files.h"
 #include "support/scratch_dir.h"
 #include "tools/mediagen/cube_faces.h"
 
@@ -61,9 +62,41 @@ Vec3 SampleLevel0(const CHDRImage& image, int face, int i, int j) {
     return {p[0], p[1], p[2]};
 }
 
+std::string SaveHdr(const ScratchDir& dir, const std::string& name, const FloatPicture& p) {
+    EXPECT_EQ(SaveRadiance(dir.File(name), p.width, p.height, p.rgb.data()), S_OK);
+    return dir.File(name);
+}
+
+// One face of a cube as its own picture.
+FloatPicture FacePicture(const CubeFaces& faces, int face) {
+    FloatPicture p{faces.size, faces.size, {}};
+    for (int y = 0; y < faces.size; ++y)
+        for (int x = 0; x < faces.size; ++x) {
+            const Vec3& c = faces.Texel(face, x, y);
+            p.rgb.insert(p.rgb.end(), {(float)c.x, (float)c.y, (float)c.z});
+        }
+    return p;
+}
+
+// The six faces as the cube holds them, Radiance and OpenEXR files in turn (read by content).
+std::vector<std::string> SaveFaces(const ScratchDir& dir, int a) {
+    const CubeFaces faces = Faces(a, Known);
+    const char* names[6] = {"px.hdr", "nx.exr", "py.hdr", "ny.exr", "pz.hdr", "nz.exr"};
+    std::vector<std::string> args{"--faces"};
+    for (int f = 0; f < 6; ++f) {
+        if (f % 2)
+            WriteExr(dir.File(names[f]), FacePicture(faces, f), ExrKind::TiledHalf);
+        else
+            SaveHdr(dir, names[f], FacePicture(faces, f));
+        args.push_back(dir.File(names[f]));
+    }
+    return args;
+}
+
 struct LayoutCase {
     const char* name;
-    std::function<FloatPicture()> picture;
+    // Writes the input files and gives the words that name them.
+    std::function<std::vector<std::string>(const ScratchDir&)> write;
 };
 
 class MakeLemLayouts : public testing::TestWithParam<LayoutCase> {};
@@ -72,11 +105,11 @@ class MakeLemLayouts : public testing::TestWithParam<LayoutCase> {};
 // function the picture was made of; the irradiance picture comes along.
 TEST_P(MakeLemLayouts, RoundTripMatchesTheFunction) {
     ScratchDir dir;
-    const FloatPicture source = GetParam().picture();
-    ASSERT_EQ(SaveRadiance(dir.File("in.hdr"), source.width, source.height, source.rgb.data()), S_OK);
+    std::vector<std::string> args = GetParam().write(dir);
+    args.insert(args.end(), {"--face-size", "32", "-o", dir.File("out.lem")});
     MakeLemOptions options;
     std::string error;
-    ASSERT_TRUE(ParseMakeLemOptions({dir.File("in.hdr"), "--face-size", "32", "-o", dir.File("out.lem")}, options, error));
+    ASSERT_TRUE(ParseMakeLemOptions(args, options, error));
     ASSERT_TRUE(MakeLem(options, error)) << error;
     CHDRImage env, irr;
     ASSERT_EQ(env.LoadRadiance(dir.File("out_env.hdr").c_str()), S_OK);
@@ -95,9 +128,18 @@ TEST_P(MakeLemLayouts, RoundTripMatchesTheFunction) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, MakeLemLayouts,
-    testing::Values(LayoutCase{"LatLong", [] { return LatLong(128, Known); }},
-                    LayoutCase{"VerticalCross", [] { return VerticalCross(Faces(48, Known)); }},
-                    LayoutCase{"HorizontalCross", [] { return HorizontalCross(48, Known); }}),
+    testing::Values(
+        LayoutCase{"LatLong", [](const ScratchDir& d) { return std::vector<std::string>{SaveHdr(d, "in.hdr", LatLong(128, Known))}; }},
+        LayoutCase{"LatLongOpenExr",
+                   [](const ScratchDir& d) {
+                       WriteExr(d.File("in.exr"), LatLong(128, Known), ExrKind::ScanlineHalf);
+                       return std::vector<std::string>{d.File("in.exr")};
+                   }},
+        LayoutCase{"VerticalCross",
+                   [](const ScratchDir& d) { return std::vector<std::string>{SaveHdr(d, "in.hdr", VerticalCross(Faces(48, Known)))}; }},
+        LayoutCase{"HorizontalCross",
+                   [](const ScratchDir& d) { return std::vector<std::string>{SaveHdr(d, "in.hdr", HorizontalCross(48, Known))}; }},
+        LayoutCase{"SixFaces", [](const ScratchDir& d) { return SaveFaces(d, 48); }}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 TEST(MakeLem, ConstantPanoramaGivesConstantIrradiance) {
@@ -132,22 +174,39 @@ bool DirectoryHoldsOnly(const std::string& path, const std::set<std::string>& na
 // Bad input is one reason and nothing written.
 TEST(MakeLem, RefusesWhatItCannotConvertAndWritesNothing) {
     ScratchDir dir;
-    std::vector<float> wide(300 * 100 * 3, 1.0f);
+    const std::vector<float> wide(300 * 100 * 3, 1.0f), square(8 * 8 * 3, 1.0f), small(4 * 4 * 3, 1.0f);
     ASSERT_EQ(SaveRadiance(dir.File("wide.hdr"), 300, 100, wide.data()), S_OK);
+    ASSERT_EQ(SaveRadiance(dir.File("face.hdr"), 8, 8, square.data()), S_OK);
+    ASSERT_EQ(SaveRadiance(dir.File("small.hdr"), 4, 4, small.data()), S_OK);
     dir.Write("text.hdr", std::string("not a picture\n"));
+    dir.Write("broken.exr", std::string("\x76\x2f\x31\x01 and then nothing an OpenEXR reader wants", 44));
+    const std::set<std::string> inputs{"wide.hdr", "face.hdr", "small.hdr", "text.hdr", "broken.exr"};
     const struct {
-        const char* input;
+        std::vector<std::string> files;  // one panorama, or six faces
         const char* reason;
-    } cases[] = {{"wide.hdr", "unknown layout 300 x 100"}, {"text.hdr", "text.hdr"}, {"missing.hdr", "missing.hdr"}};
+    } cases[] = {
+        {{"wide.hdr"}, "unknown layout 300 x 100"},
+        {{"text.hdr"}, "text.hdr"},
+        {{"missing.hdr"}, "missing.hdr"},
+        {{"broken.exr"}, "broken.exr"},
+        {{"face.hdr", "face.hdr", "face.hdr", "wide.hdr", "face.hdr", "face.hdr"}, "wide.hdr: a face picture must be square"},
+        {{"face.hdr", "face.hdr", "face.hdr", "face.hdr", "small.hdr", "face.hdr"}, "small.hdr: 4 texels across, but"},
+        {{"face.hdr", "face.hdr", "face.hdr", "face.hdr", "face.hdr", "broken.exr"}, "broken.exr"},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.files.back());
+        std::vector<std::string> args;
+        if (c.files.size() == 6) args.push_back("--faces");
+        for (const std::string& f : c.files) args.push_back(dir.File(f));
+        args.insert(args.end(), {"-o", dir.File("out.lem")});
         MakeLemOptions options;
         std::string error;
-        ASSERT_TRUE(ParseMakeLemOptions({dir.File(c.input), "-o", dir.File("out.lem")}, options, error));
-        EXPECT_FALSE(MakeLem(options, error)) << c.input;
+        ASSERT_TRUE(ParseMakeLemOptions(args, options, error)) << error;
+        EXPECT_FALSE(MakeLem(options, error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
-    EXPECT_TRUE(DirectoryHoldsOnly(dir.Path(), {"wide.hdr", "text.hdr"}));
+    EXPECT_TRUE(DirectoryHoldsOnly(dir.Path(), inputs));
 }
 
 TEST(MakeLem, OptionsAreCheckedBeforeAnyWork) {
@@ -166,6 +225,14 @@ TEST(MakeLem, OptionsAreCheckedBeforeAnyWork) {
         {{"in.hdr", "--name", "my hall", "-o", "out.lem"}, "must not hold blanks"},
         {{"in.hdr", "--fast", "-o", "out.lem"}, "unknown option"},
         {{"a.hdr", "b.hdr", "-o", "out.lem"}, "more than one"},
+        {{"--faces", "a", "b", "c", "d", "e", "f", "-o", "out.lem"}, ""},
+        {{"--faces", "a", "b", "c", "d", "e", "-o", "out.lem"}, "needs six pictures"},
+        {{"--faces", "a", "b", "c", "d", "e"}, "needs six pictures"},
+        {{"in.hdr", "--faces", "a", "b", "c", "d", "e", "f", "-o", "out.lem"}, "not both"},
+        {{"--faces", "a", "b", "c", "d", "e", "f", "--faces", "a", "b", "c", "d", "e", "f", "-o", "x.lem"}, "twice"},
+        {{"--fast", "--help"}, "unknown option"},
+        {{"--help"}, ""},
+        {{"in.hdr", "--face-size", "7", "--help"}, "power of two"},
     };
     for (const auto& c : cases) {
         MakeLemOptions options;
@@ -183,6 +250,11 @@ TEST(MakeLem, OptionsAreCheckedBeforeAnyWork) {
     ASSERT_TRUE(ParseMakeLemOptions({"in.hdr", "-o", "some/dir/studio.lem"}, options, error));
     EXPECT_EQ(options.name, "studio");
     EXPECT_EQ(options.faceSize, 256);
+    EXPECT_FALSE(options.help);
+    MakeLemOptions faces;
+    ASSERT_TRUE(ParseMakeLemOptions({"--faces", "px", "nx", "py", "ny", "pz", "nz", "-o", "sky.lem"}, faces, error));
+    EXPECT_EQ(faces.faces, (std::vector<std::string>{"px", "nx", "py", "ny", "pz", "nz"}));
+    EXPECT_TRUE(faces.input.empty());
 }
 
 }  // namespace
