@@ -85,10 +85,11 @@ protected:
         for (const char* name : {"sub", "zz_more"}) ::mkdir(m_dir.File(name).c_str(), 0755);
         m_dir.Write("sub/inner.lem", "x");
         ASSERT_EQ(m_app.Create(nullptr), S_OK);
+        m_bCreated = true;
         m_app.RunFrames(3);
     }
     void TearDown() override {
-        if (!m_app.IsClosed()) m_app.SendMessage(WM_CLOSE, 0, 0);
+        if (m_bCreated && !m_app.IsClosed()) m_app.SendMessage(WM_CLOSE, 0, 0);
     }
     FileOpenRequest Request(FileOpenRequest request, const std::string& strDir, const std::string& strName) const {
         request.strStartDir = strDir;
@@ -98,6 +99,7 @@ protected:
     XvfbDisplay m_display;
     ScratchDir m_dir;
     CDialogApp m_app;
+    bool m_bCreated = false;
 };
 
 TEST_F(FileOpenDialogWindow, TheArrowsAndEnterBrowseIntoAFolderAndChooseAFile) {
@@ -148,7 +150,17 @@ TEST_F(FileOpenDialogWindow, BackspaceGoesUpAndATypedNameIsChosen) {
     EXPECT_EQ(browser.Directory(), m_dir.Path());
     EXPECT_EQ(browser.Name(), "sub/");
 
-    // Typing replaces the listing's name; the default extension completes it.
+    // Typing replaces the listing's name; a name that is not there keeps the dialog open.
+    TypeText(m_app, "nothing");
+    Press(m_app, SDL_SCANCODE_RETURN, SDLK_RETURN);
+    EXPECT_TRUE(m_app.ui.GetFileDialog().IsOpen());
+    EXPECT_EQ(browser.Message(), "\"nothing\" was not found.");
+    EXPECT_EQ(outcome.nCalls, 0);
+    const std::string shotPath = std::string(GF_BINARY_DIR) + "/file_open_dialog_not_found.png";
+    WindowScreenshot shot;
+    EXPECT_TRUE(TakeWindowScreenshot((SDL_Window*)m_app.Window(), shotPath, &shot)) << shotPath;
+
+    // The default extension completes a typed name.
     TypeText(m_app, "b_gracX");
     Press(m_app, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE);
     TypeText(m_app, "e");
