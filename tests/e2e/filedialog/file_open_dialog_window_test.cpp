@@ -195,4 +195,17 @@ TEST_F(FileOpenDialogWindow, EscapeCancelsWithoutReachingTheProgram) {
     EXPECT_TRUE(std::any_of(m_app.messages.begin(), m_app.messages.end(),
                             [](const WindowMessage& m) { return m.uMsg == WM_KEYDOWN && m.wParam == 'H'; }));
 }
+
+// Without a window there is nothing to show: the request is refused and no callback comes.
+TEST(FileOpenDialogHeadless, IsRefused) {
+    CRecordingDemoApp app(true);
+    CUiHost ui(&app, IDR_MAINMENU, IDR_MAINACCEL);
+    ASSERT_EQ(app.Create(nullptr), S_OK);
+    Outcome outcome;
+    EXPECT_FALSE(ui.OpenFileDialog(kLightEnvRequest, outcome.Callback()));
+    app.RunFrames(2);
+    EXPECT_FALSE(ui.GetFileDialog().IsOpen());
+    EXPECT_EQ(outcome.nCalls, 0);
+    app.SendMessage(WM_CLOSE, 0, 0);
+}
 }  // namespace
