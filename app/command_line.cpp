@@ -171,6 +171,11 @@ COMMANDLINEACTION Parser::Option() {
                 return cl.nMultisample = i, CMDLINE_RUN;
         return Fail("1, 2, 3, 4, 6, 8, 12 or 16");
     }
+    if (o == "--seed") {
+        if (!Value(&m_value) || !ParseInt(m_value, 0, 4294967295L, &n)) return Fail("a number 0..4294967295");
+        cl.nSeed = n;
+        return CMDLINE_RUN;
+    }
     if (o == "--environment" || o == "--model") {
         if (!Value(&m_value) || m_value.empty()) return Fail(o == "--model" ? "a .pvi or .x file" : "a .lem file");
         (o == "--model" ? cl.strModel : cl.strEnvironment) = m_value;
@@ -228,6 +233,7 @@ std::string CommandLineHelp() {
         "  --glare N|NAME         start glare type, e.g. \"Cheap Lens Camera\"\n"
         "  --dof N|NAME           start depth-of-field type, e.g. 0 or \"Disable\"\n"
         "  --multisample N        sub-frames per frame: 1, 2, 3, 4, 6, 8, 12 or 16\n"
+        "  --seed N               seed of the satellites' orbits instead of the clock\n"
         "  --environment FILE     start light environment (.lem)\n"
         "  --model FILE           start model (.pvi or .x)\n"
         "  --no-demo              keep the unattended demonstration off\n"

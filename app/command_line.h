@@ -27,6 +27,7 @@ struct COMMANDLINE {
     int nGlareType = -1;
     int nDofType = -1;
     int nMultisample = -1;
+    long long nSeed = -1;  // -1: the clock seeds the satellites' orbits
     std::string strEnvironment;
     std::string strModel;
 

@@ -13,6 +13,7 @@
 #include "platform/d3dx/d3dx9_tex.h"
 #include "platform/os/debug_output.h"
 #include "platform/os/file_system.h"
+#include "platform/os/os_clock.h"
 
 namespace {
 // Candidates of each format choice, best first.
@@ -64,6 +65,7 @@ CMyD3DApplication::~CMyD3DApplication() {
     delete m_pRenderGlare;
     delete m_pTexIntensity;
     delete m_pSamplePattern;
+    for (SATELLITESLOT& slot : m_aSatellite) delete slot.pSatellite;
 }
 
 void CMyD3DApplication::ApplyCommandLine(const COMMANDLINE& cl) {
@@ -85,8 +87,18 @@ void CMyD3DApplication::ShowMessage(const char* pszText) { CD3DAppDemo::ShowMess
 
 void CMyD3DApplication::OnModelLoaded(bool bDefaultSphere, const D3DXVECTOR3& centre, float radius) {
     FitViewToModel(centre, radius);
-    // The planet demonstration exists only around the default sphere.
-    if (!bDefaultSphere) m_bPlanetDemo = false;
+    // The planet demonstration exists exactly around the default sphere.
+    SetPlanetDemo(bDefaultSphere, false);
+}
+
+void CMyD3DApplication::SetPlanetDemo(bool bOn, bool bLoadSphere) {
+    m_bPlanetDemo = bOn;
+    if (bOn && bLoadSphere && m_pModelLoader) {
+        OsSetCurrentDirectory(m_strMediaDir.c_str());
+        m_pModelLoader->LoadModel("sphere4.pvi", true);
+    }
+    // The unattended demonstration's start and the key labels follow here with the commands.
+    if (m_pCamera) m_pCamera->m_Param.fWanderScale = bOn ? 2.0f : 1.0f;
 }
 
 // ---- lifecycle -------------------------------------------------------------------------------------
@@ -118,6 +130,12 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
     m_nMaterial = 0;
     m_TargetMaterial = m_CurrentMaterial = m_pMaterials[0];
     m_bFillInside = true;
+
+    for (SATELLITESLOT& slot : m_aSatellite)
+        if (!(slot.pSatellite = new (std::nothrow) CSatellite())) return E_OUTOFMEMORY;
+    std::uint32_t adwTicks[4] = {OsGetTickCount(), OsGetTickCount(), OsGetTickCount(), OsGetTickCount()};
+    if (m_CommandLine.nSeed >= 0) std::fill(adwTicks, adwTicks + 4, (std::uint32_t)m_CommandLine.nSeed);
+    InitSatelliteOrbits(m_aSatellite, adwTicks);
 
     m_Lens = CExposureLens();
     m_nGlareType = 1;
@@ -344,6 +362,10 @@ HRESULT CMyD3DApplication::FinalCleanup() {
     m_pTexIntensity = nullptr;
     delete m_pSamplePattern;
     m_pSamplePattern = nullptr;
+    for (SATELLITESLOT& slot : m_aSatellite) {
+        delete slot.pSatellite;
+        slot.pSatellite = nullptr;
+    }
     return CD3DAppDemo::FinalCleanup();
 }
 

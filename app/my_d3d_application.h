@@ -3,12 +3,12 @@
 // What it is for: owning the scene (model, sky, scene render textures, luminance meter, sample
 // pattern, lighting effect and its textures, light environment), choosing the render-target
 // formats and the technique variant the device supports, and drawing each frame: n jittered,
-// time-interpolated sub-frames of the model and the sky into HDR textures, their average, the
-// glare, the luminance measurement for the automatic exposure, and the final composite in the
+// time-interpolated sub-frames of the model and the sky into HDR textures, their average, depth
+// of field, glare, the luminance measurement for the automatic exposure, and the final composite in the
 // back buffer.
-// What it is not: the menus, keys and commands, the information overlay, the planet
-// demonstration and the depth of field; their steps in the pipeline are marked where they plug
-// in (ApplyDepthOfField, DrawOverlay). The glare itself is CRenderGlare's.
+// What it is not: the menus, keys and commands, the information overlay and the planet
+// demonstration's switch (DrawOverlay and m_bPlanetDemo are where they plug in); nor the glare
+// and depth-of-field passes themselves (CRenderGlare, CTexUtil::DepthOfField).
 // How it is used: CMyD3DApplication app; (optionally app.ApplyCommandLine(cl)); app.Create(0);
 // app.Run(). The framework calls the lifecycle callbacks in its fixed order; this class calls
 // the demo base layer first in the creating callbacks and last in the releasing ones.
@@ -20,6 +20,7 @@
 #include "app/exposure_lens.h"
 #include "app/material_param.h"
 #include "app/sample_pattern.h"
+#include "app/satellite.h"
 #include "app/scene_shading.h"
 #include "content/light_environment.h"
 #include "content/model_loader.h"
@@ -51,6 +52,9 @@ public:
     HRESULT CreateRenderTextures();
     // Model radius, scale and translation from the model's bounding sphere; the camera follows.
     HRESULT FitViewToModel(const D3DXVECTOR3& vCentre, float fRadius);
+    // The planet demonstration on or off; on with bLoadSphere loads the default sphere first.
+    void SetPlanetDemo(bool bOn, bool bLoadSphere);
+    bool IsPlanetDemo() const { return m_bPlanetDemo; }
 
     // ---- start-up settings (before Create) ----
     // Size, profile, headless step, selections and switches of the command line.
@@ -93,11 +97,13 @@ protected:
     void UpdateFrameControls();
     HRESULT RenderHDRScene();
     HRESULT RenderSubFrame(int i, float w);
-    // Depth of field over render texture 0 (variant 0 only); nothing until the pass exists.
+    // Depth of field over render texture 0 (variant 0 only).
     void ApplyDepthOfField(float fAspect);
     // The visible picture into the back buffer: exposure, glare, vignette, gamma where needed.
     HRESULT RestoreGlare();
     SCENESTATE GetSceneState() const;
+    // The planet demonstration's bodies at sub-frame time w around the world matrix W.
+    void DrawPlanet(const D3DXMATRIX& W, const D3DXMATRIX& V, const D3DXMATRIX& P, float w);
     int GetSampleCount() const;
 
     // ---- scene objects ----
@@ -108,6 +114,7 @@ protected:
     CRenderGlare* m_pRenderGlare = nullptr;
     CTexIntensity* m_pTexIntensity = nullptr;
     CModelLoader* m_pModelLoader = nullptr;
+    SATELLITESLOT m_aSatellite[SATELLITE_COUNT] = {};
     CLightEnvironment m_LightEnv;
 
     // ---- device objects ----

@@ -24,7 +24,13 @@ SCENESTATE CMyD3DApplication::GetSceneState() const {
 HRESULT CMyD3DApplication::FrameMove() {
     HRESULT hr = CD3DAppDemo::FrameMove();
     if (FAILED(hr)) return hr;
-    // Satellites of the planet demonstration advance here while m_bAutoAnimate is on.
+    // Satellites stand still with the view, so that sub-frames show them still too.
+    for (SATELLITESLOT& slot : m_aSatellite) {
+        if (m_bAutoAnimate)
+            slot.pSatellite->Advance(m_fFrameStep);
+        else
+            slot.pSatellite->HoldStill();
+    }
     m_Lens.UpdateExposure(m_fTime, m_pTexIntensity->GetCenterLuminance(), m_fFrameStep);
     m_Lens.UpdateLens(m_pCamera->m_fDistance, m_pCamera->m_fFov, m_pCamera->m_fZoom, m_fModelScale);
     return S_OK;
@@ -120,7 +126,7 @@ HRESULT CMyD3DApplication::RenderSubFrame(int i, float w) {
         pDev->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
         if (bVisible) {
             pDev->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-            m_SceneShading.DrawModel(matWorld, matView, matProj, SCENE_FORM_COLOR, m_CurrentMaterial, state, model);
+            DrawPlanet(matWorld, matView, matProj, w);
             ++m_nModelDraws;
         }
         pDev->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
@@ -130,9 +136,28 @@ HRESULT CMyD3DApplication::RenderSubFrame(int i, float w) {
     return S_OK;
 }
 
-void CMyD3DApplication::ApplyDepthOfField(float) {
-    // CTexUtil::DepthOfField(g_aDofTypeOption[m_nDofType].nValue, m_pRenderTexSet, 0, 0, 1, 2, aspect,
-    // m_fBlurScale, m_fLensParam, true) comes here with the depth-of-field pass.
+void CMyD3DApplication::DrawPlanet(const D3DXMATRIX& W, const D3DXMATRIX& V, const D3DXMATRIX& P, float w) {
+    const SCENESTATE state = GetSceneState();
+    SceneMeshOf<CPrimitive> model(m_pPrimitive);
+    D3DXMATRIX matPlanet;
+    D3DXMatrixScaling(&matPlanet, 0.28f, 0.28f, 0.28f);
+    m_SceneShading.ApplyMaterial(m_CurrentMaterial, true, state);
+    m_SceneShading.SetModelMatrices(matPlanet * W, V, P, state, model);
+    m_SceneShading.DrawWithTechnique(nullptr, model);
+    for (const SATELLITESLOT& slot : m_aSatellite) {
+        m_SceneShading.ApplyMaterial(m_pMaterials[slot.nMaterial], true, state);
+        m_SceneShading.SetModelMatrices(slot.pSatellite->GetTransform(w) * W, V, P, state, model);
+        m_SceneShading.DrawWithTechnique(nullptr, model);
+    }
+}
+
+void CMyD3DApplication::ApplyDepthOfField(float fAspect) {
+    CTexUtil* pTexUtil = CTexUtil::GetInstance();
+    CTexUtil::ReleaseInstance();
+    if (!pTexUtil) return;
+    // Texture 0 is blurred in place through textures 1 and 2, which hold no more sub-frames now.
+    pTexUtil->DepthOfField((UINT)g_aDofTypeOption[m_nDofType].nValue, m_pRenderTexSet, 0, 0, 1, 2, fAspect,
+                           m_Lens.m_fBlurScale, m_Lens.m_fLensParam, true);
 }
 
 HRESULT CMyD3DApplication::RestoreGlare() {

@@ -99,8 +99,9 @@ TEST_F(ProgramTest, DefaultHeadlessRunShowsTheSphereInTheDefaultEnvironment) {
 TEST_F(ProgramTest, PackedEncodingsShowTheSamePictureAsFloatTargets) {
     auto Shoot = [&](const std::string& profile) {
         const std::string shot = dir.File(profile + ".png");
-        ProgramRun run = RunProgram(dir, "--headless --size 320x240 --frames 30 --still --no-demo --device-profile " +
-                                             profile + " --screenshot '" + shot + "'");
+        // The packed variants have no depth of field; the orbits are seeded alike.
+        ProgramRun run = RunProgram(dir, "--headless --size 320x240 --frames 30 --still --no-demo --dof 0 --seed 7 "
+                                         "--device-profile " + profile + " --screenshot '" + shot + "'");
         EXPECT_EQ(run.code, 0) << profile << ": " << run.err;
         EXPECT_EQ(run.err.find("WORN: "), std::string::npos) << run.err;
         return ReadPicture(shot);

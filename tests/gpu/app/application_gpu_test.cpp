@@ -137,10 +137,45 @@ TEST_F(ApplicationTest, AirHidesTheModelInEverySubFrame) {
     }
 }
 
+TEST_F(ApplicationTest, TheDefaultSphereIsAPlanetAndOtherModelsAreNot) {
+    struct Case {
+        const char* model;  // "" for the default
+        bool planet;
+    } cases[] = {{"", true}, {"sphere_rv_4k.pvi", false}, {"SPHERE4.PVI", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        CMyD3DApplication app;
+        COMMANDLINE cl = Small();
+        cl.strModel = c.model;
+        ASSERT_EQ(Start(app, cl), S_OK);
+        EXPECT_EQ(app.IsPlanetDemo(), c.planet);
+        EXPECT_EQ(app.RunFrames(1), 1);
+        EXPECT_EQ(app.GetModelDraws(), 4);
+        app.Run();
+    }
+}
+
+TEST_F(ApplicationTest, ModelFitScalesByTheBoundingSphere) {
+    CMyD3DApplication app;
+    ASSERT_EQ(Start(app, Small()), S_OK);
+    EXPECT_FLOAT_EQ(app.GetModelScale(), 1.0f);  // the default sphere has radius 1
+    struct Case {
+        D3DXVECTOR3 centre;
+        float radius, scale;
+    } cases[] = {{{1, 2, 3}, 4.0f, 0.25f}, {{0, 0, -5}, 0.5f, 2.0f}, {{7, 0, 0}, 0.0f, 1.0f}};
+    for (const Case& c : cases) {
+        app.FitViewToModel(c.centre, c.radius);
+        EXPECT_FLOAT_EQ(app.GetModelScale(), c.scale);
+        EXPECT_FLOAT_EQ(app.GetModelRadius(), c.radius);
+        EXPECT_EQ(app.GetModelTranslation(), -c.centre);
+        EXPECT_EQ(app.RunFrames(1), 1);
+    }
+    app.Run();
+}
+
 TEST_F(ApplicationTest, LifecycleThroughResetAndTeardownLeavesNothingRegistered) {
     CMyD3DApplication app;
     ASSERT_EQ(Start(app, Small()), S_OK);
-    EXPECT_EQ(app.GetModelScale(), 1.0f / app.GetModelRadius());
     EXPECT_GT(D3DResourceManage::GetRegisteredCount(), 0);
     EXPECT_EQ(app.RunFrames(3), 3);
 

@@ -37,7 +37,7 @@ TEST(CommandLine, NoArgumentsKeepEveryDefault) {
 TEST(CommandLine, ValuesAreReadInBothFormsAndNamesIgnoreCase) {
     Parsed p = Parse({"--headless", "--size", "320x200", "--frames=12", "--frame-step", "0.025", "--screenshot",
                       "out.png", "--device-profile", "RGBA8-ONLY", "--material", "gold", "--glare",
-                      "cheap lens camera", "--dof=0", "--multisample", "16", "--environment", "x/y.lem", "--model=m.pvi",
+                      "cheap lens camera", "--dof=0", "--multisample", "16", "--seed", "4294967295", "--environment", "x/y.lem", "--model=m.pvi",
                       "--no-demo", "--still", "--no-overlay"});
     ASSERT_EQ(p.action, CMDLINE_RUN) << p.error;
     EXPECT_TRUE(p.cl.bHeadless);
@@ -51,6 +51,7 @@ TEST(CommandLine, ValuesAreReadInBothFormsAndNamesIgnoreCase) {
     EXPECT_EQ(p.cl.nGlareType, 3);
     EXPECT_EQ(p.cl.nDofType, 0);
     EXPECT_EQ(p.cl.nMultisample, 7);
+    EXPECT_EQ(p.cl.nSeed, 4294967295LL);
     EXPECT_EQ(p.cl.strEnvironment, "x/y.lem");
     EXPECT_EQ(p.cl.strModel, "m.pvi");
     EXPECT_TRUE(p.cl.bNoDemo && p.cl.bStill && p.cl.bNoOverlay);
@@ -115,6 +116,7 @@ TEST(CommandLine, BadValuesGiveOneLineNamingTheOptionAndWhatIsAllowed) {
         {{"--dof", "5"}, "--dof", "\"Disable\""},
         {{"--multisample", "5"}, "--multisample", "1, 2, 3, 4, 6, 8, 12 or 16"},
         {{"--model"}, "--model", ".pvi or .x"},
+        {{"--seed", "-3"}, "--seed", "0..4294967295"},
         {{"--environment="}, "--environment", ".lem"},
     };
     for (const Case& c : cases) {
