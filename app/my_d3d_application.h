@@ -62,6 +62,15 @@ public:
     // Saves the back buffer (.png, else .bmp), written under a temporary name and renamed.
     HRESULT SaveScreenshot(const char* pszPath);
 
+    // ---- timing (benchmarks) ----
+    // Called with the device after the scene's sub-frames and after the frame's last pass.
+    enum { FRAMESTAGE_SCENE = 0, FRAMESTAGE_END = 1 };
+    using FrameStageCallback = void (*)(void* pUser, IDirect3DDevice9* pDevice, int nStage);
+    void SetFrameStageCallback(FrameStageCallback pfn, void* pUser) {
+        m_pfnFrameStage = pfn;
+        m_pFrameStageUser = pUser;
+    }
+
     // ---- ILightEnvHost and IModelHost ----
     CStr FindMediaFile(const CStr& name) override;
     void ShowMessage(const char* pszText) override;
@@ -164,6 +173,8 @@ protected:
     COMMANDLINE m_CommandLine;
 
     // ---- per-frame bookkeeping ----
+    FrameStageCallback m_pfnFrameStage = nullptr;
+    void* m_pFrameStageUser = nullptr;
     int m_nSubFramesDrawn = 0;
     int m_nModelDraws = 0;
 };

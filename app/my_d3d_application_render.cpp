@@ -54,6 +54,7 @@ HRESULT CMyD3DApplication::Render() {
     DrawOverlay();
     m_pd3dDevice->EndScene();
     m_pTexIntensity->ReadBack(0.8f);
+    if (m_pfnFrameStage) m_pfnFrameStage(m_pFrameStageUser, m_pd3dDevice, FRAMESTAGE_END);
     return S_OK;
 }
 
@@ -68,6 +69,7 @@ HRESULT CMyD3DApplication::RenderHDRScene() {
         HRESULT hr = RenderSubFrame(i, 1.0f - float(i) / float(n));
         if (FAILED(hr)) return hr;
     }
+    if (m_pfnFrameStage) m_pfnFrameStage(m_pFrameStageUser, m_pd3dDevice, FRAMESTAGE_SCENE);
     if (n > 1) m_pRenderTexSet->Combine(0, 1, (UINT)n, g_anCombinePair[m_nVariant], 1.0f);
     if (m_nVariant == 0) ApplyDepthOfField(fAspect);
     const CRenderTex* pScene = m_pRenderTexSet->GetTexture(0);
