@@ -11,6 +11,7 @@ testdata=$GF_ROOT/../shared/testdata
 declare -A seeds=(
     [dds_reader_fuzz]="$testdata/dds"
     [effect_parser_fuzz]="$GF_ROOT/media/effect $GF_ROOT/tests/data/effect"
+    [exr_picture_fuzz]="$GF_ROOT/fuzz/corpus/exr $testdata/exr"
     [glyph_table_fuzz]="$GF_ROOT/fuzz/corpus/ftc"
     [lem_tokenizer_fuzz]="$GF_ROOT/fuzz/corpus/lem"
     [picture_reader_fuzz]="$testdata/tga"

@@ -49,19 +49,16 @@ bool ReadOpenExrPicture(const std::string& path, FloatPicture& picture, std::str
         FloatPicture result;
         result.width = (int)width;
         result.height = (int)height;
-        result.rgb.resize((std::size_t)width * height * 3);
+        // The picture grows band by band as its pixels arrive, so a small file that claims a
+        // large picture fails at its first missing block instead of after a large allocation.
         std::vector<Imf::Rgba> band((std::size_t)width * kBandRows);
         for (int top = window.min.y; top <= window.max.y; top += kBandRows) {
             const int bottom = std::min(top + kBandRows - 1, window.max.y);
             file.setFrameBuffer(Imf::ComputeBasePointer(band.data(), Imath::V2i(window.min.x, top), width), 1,
                                 (std::size_t)width);
             file.readPixels(top, bottom);
-            float* out = &result.rgb[(std::size_t)(top - window.min.y) * width * 3];
-            for (std::size_t i = 0, n = (std::size_t)(bottom - top + 1) * width; i < n; ++i) {
-                *out++ = Sanitised(band[i].r);
-                *out++ = Sanitised(band[i].g);
-                *out++ = Sanitised(band[i].b);
-            }
+            for (std::size_t i = 0, n = (std::size_t)(bottom - top + 1) * width; i < n; ++i)
+                result.rgb.insert(result.rgb.end(), {Sanitised(band[i].r), Sanitised(band[i].g), Sanitised(band[i].b)});
         }
         picture = std::move(result);
         return true;
