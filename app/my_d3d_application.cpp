@@ -75,6 +75,8 @@ void CMyD3DApplication::ApplyCommandLine(const COMMANDLINE& cl) {
         m_dwCreationHeight = cl.nHeight;
     }
     m_d3dSettings.strDeviceProfile = cl.strDeviceProfile;
+    // Headless runs get their step from SetHeadlessRun; a window can be stepped alike.
+    if (!cl.bHeadless && cl.fFrameStep > 0.0) m_timer.SetFixedStep(cl.fFrameStep);
 }
 
 // ---- hosts of the light environment and the model loader ------------------------------------------

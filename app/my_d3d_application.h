@@ -45,6 +45,7 @@ public:
     HRESULT InvalidateDeviceObjects() override;
     HRESULT DeleteDeviceObjects() override;
     HRESULT FinalCleanup() override;
+    HRESULT DrawOverlay() override;
 
     // ---- operations other parts call ----
     // The scene render textures and the sample pattern for the current multisample option,

@@ -58,6 +58,11 @@ HRESULT CMyD3DApplication::Render() {
     return S_OK;
 }
 
+HRESULT CMyD3DApplication::DrawOverlay() {
+    // The information overlay replaces the frame statistics here; "no information" hides both.
+    return m_nShowInfo ? CD3DAppDemo::DrawOverlay() : S_OK;
+}
+
 HRESULT CMyD3DApplication::RenderHDRScene() {
     ResetRenderStates(4);
     m_SceneShading.SetFrameTextures(m_LightEnv.GetEnvironmentTexture(), m_LightEnv.GetIrradianceTexture(),

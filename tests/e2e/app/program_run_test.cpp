@@ -14,6 +14,7 @@
 
 #include "platform/d3dx/image_file.h"
 #include "support/scratch_dir.h"
+#include "support/xvfb_display.h"
 
 namespace {
 struct ProgramRun {
@@ -94,6 +95,22 @@ TEST_F(ProgramTest, DefaultHeadlessRunShowsTheSphereInTheDefaultEnvironment) {
     const double corner = p.Mean(0, 400, 60, 480);
     EXPECT_GT(std::fabs(centre - corner), 20.0) << centre << " " << corner;
     EXPECT_FALSE(std::filesystem::exists(shot + ".part"));
+}
+
+TEST_F(ProgramTest, WindowedRunRendersItsFramesAndSavesTheLastOne) {
+    XvfbDisplay display;
+    std::string whyNot;
+    if (!display.Start(&whyNot)) GTEST_SKIP() << whyNot;
+    const std::string shot = dir.File("window.bmp");
+    ProgramRun run = RunProgram(dir, "--frames 10 --frame-step 0.05 --no-overlay --screenshot '" + shot + "'");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err.find("WORN: "), std::string::npos) << run.err;
+    const std::vector<unsigned char> bytes = ReadFileBytes(shot);
+    TextureImage image;
+    std::string reason;
+    ASSERT_TRUE(DecodePicture(bytes.data(), bytes.size(), D3DXIFF_BMP, &image, &reason)) << reason;
+    EXPECT_EQ(image.width, 640u);
+    EXPECT_EQ(image.height, 480u);
 }
 
 TEST_F(ProgramTest, PackedEncodingsShowTheSamePictureAsFloatTargets) {
