@@ -94,9 +94,6 @@ protected:
     HRESULT ComposeGlare(CTexUtil* pTexUtil);
     // Redraws the trim circle from the trim mask.
     HRESULT DrawTrimCircle(CTexUtil* pTexUtil);
-    // Filtering for passes that sample the work textures between texel centres: RGBE8Q texels
-    // cannot be interpolated (their exponents would be), so they are point-sampled.
-    void SetWorkFilter(CTexUtil* pTexUtil, UINT nStages, bool bBetweenTexels) const;
     // One MadTaps pass of pSource into the whole requested size of pDest, bound with
     // dwTargetFlags (RENDERTEX_BORDER or 0), reading pSource's used part.
     static HRESULT DrawTaps(CTexUtil* pTexUtil, CRenderTex* pDest, DWORD dwTargetFlags, const CRenderTex* pSource,

@@ -41,7 +41,6 @@ HRESULT CRenderGlare::RenderGhosts(CTexUtil* pTexUtil) {
     const CRenderTex* const apFirstSource[4] = {bDistorted ? m_apSrcTex[1] : m_apSrcTex[2],
                                                 bDistorted ? m_apSrcTex[1] : m_apSrcTex[3],
                                                 bDistorted ? m_apSrcTex[2] : m_apSrcTex[4], pBloom};
-    SetWorkFilter(pTexUtil, 4, true);
     HRESULT hr = pTexUtil->DrawGhostsTrim(apFirstSource, m_pTrimCircle->GetTexture(), pFirst,
                                           g_GhostParams.m_First.m_afScale, g_GhostParams.m_fDistortion,
                                           g_GhostParams.m_First.m_avColor, m_nGlareEnc, D3DXFX_DONOTSAVESTATE);
@@ -51,7 +50,6 @@ HRESULT CRenderGlare::RenderGhosts(CTexUtil* pTexUtil) {
     if (SUCCEEDED(hr))
         hr = pTexUtil->DrawGhosts(apSecondSource, m_pGhost->GetTexture(0), g_GhostParams.m_Second.m_afScale,
                                   g_GhostParams.m_Second.m_avColor, m_nGlareEnc, D3DXFX_DONOTSAVESTATE);
-    SetWorkFilter(pTexUtil, 4, false);
     return hr;
 }
 

@@ -66,11 +66,6 @@ HRESULT CRenderGlare::DrawTaps(CTexUtil* pTexUtil, CRenderTex* pDest, DWORD dwTa
                              pWeights, pSource->GetTexture(), nPair, D3DXFX_DONOTSAVESTATE);
 }
 
-void CRenderGlare::SetWorkFilter(CTexUtil* pTexUtil, UINT nStages, bool bBetweenTexels) const {
-    const bool bPoint = bBetweenTexels && m_nGlareEnc == HDR_ENC_RGBE8Q;
-    pTexUtil->SetPassState(nStages, bPoint ? D3DTEXF_POINT : D3DTEXF_LINEAR, TEXUTIL_KEEP);
-}
-
 HRESULT CRenderGlare::Render(const CRenderTex* pScene, float fExposure, int nGlareType, const GLARETYPE* pGlareType,
                              float fFrameTime, float fFov, float fLensParam) {
     if (!m_pd3dDevice || !pScene || !HasAllChildren()) return E_FAIL;

@@ -20,7 +20,6 @@ HRESULT CRenderGlare::RenderStars(CTexUtil* pTexUtil) {
     const int nStreaks = star.m_nStreaks < MAX_STAR_STREAKS ? star.m_nStreaks : MAX_STAR_STREAKS;
     if (nStreaks <= 0 || !star.m_pStreaks) return S_OK;
 
-    SetWorkFilter(pTexUtil, 1, true);
     m_pd3dDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
     m_pd3dDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
     m_pd3dDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
@@ -55,7 +54,6 @@ HRESULT CRenderGlare::RenderStars(CTexUtil* pTexUtil) {
                                        pass.m_avWeight, pSource->GetTexture(), m_nGlareEnc, D3DXFX_DONOTSAVESTATE);
         }
     }
-    SetWorkFilter(pTexUtil, 1, false);
     if (FAILED(hr)) return hr;
 
     // The streaks summed into the star image, scaled back into the work range. A streak count

@@ -9,6 +9,9 @@
 //           (R, G, B) x 255 / 255.9999 x 2^((A x 255 - 128) x 0.111031309). The encoder picks the
 //           packer's exponent and rounds the mantissas, so its bytes are the packer's or one
 //           above.
+// Packed texels must not be filtered by the texture units: interpolating the bytes of a bright
+// and a dark texel interpolates their exponent (RGBE8Q) or scale (RGBS16) and gives neither
+// value. SampleRGBE8Q and SampleRGBS16 filter bilinearly after decoding instead.
 // The processor-side packers of the same encodings are EncodeM16B16G16R16 (scale 1, maximum
 // 16384) and EncodeE8R8G8B8 (base 1.08, bias 128).
 
@@ -55,4 +58,41 @@ vec4 EncodeRGBE8Q(vec4 value) {
     float p = clamp(trunc(log2(m) / HDR_RGBE8Q_LOG2_BASE + 1.0), -128.0, 127.0);
     vec3 mantissas = c * (HDR_RGBE8Q_MANTISSA_SCALE * exp2(-p * HDR_RGBE8Q_LOG2_BASE));
     return vec4(clamp(floor(mantissas + 0.5), 0.0, 255.0), p + 128.0) / 255.0;
+}
+
+// ---- bilinear filtering of packed textures, after decoding ----
+// The 2 x 2 footprint of uv comes from gathers at the corner its four texels share, so the
+// footprint cannot disagree with the weights computed here, and the sampler's address mode
+// (clamp, or a black border) applies to texels outside as it would to a filtered sample.
+// texel[k] in gather order: (x0, y1), (x1, y1), (x1, y0), (x0, y0); w[k] their weights.
+void GatherFootprint(sampler2D tex, vec2 uv, out vec4 texel[4], out vec4 w) {
+    vec2 size = vec2(textureSize(tex, 0));
+    vec2 p = uv * size - 0.5;
+    vec2 p0 = floor(p);
+    // Weights in steps of 1/256, as the texture units filter: a coordinate meant for a texel
+    // centre then reads that texel alone.
+    vec2 f = round((p - p0) * 256.0) / 256.0;
+    vec2 corner = (p0 + 1.0) / size;
+    vec4 r = textureGather(tex, corner, 0);
+    vec4 g = textureGather(tex, corner, 1);
+    vec4 b = textureGather(tex, corner, 2);
+    vec4 a = textureGather(tex, corner, 3);
+    for (int k = 0; k < 4; ++k) texel[k] = vec4(r[k], g[k], b[k], a[k]);
+    w = vec4((1.0 - f.x) * f.y, f.x * f.y, f.x * (1.0 - f.y), (1.0 - f.x) * (1.0 - f.y));
+}
+
+vec4 SampleRGBE8Q(sampler2D tex, vec2 uv) {
+    vec4 texel[4];
+    vec4 w;
+    GatherFootprint(tex, uv, texel, w);
+    return DecodeRGBE8Q(texel[0]) * w[0] + DecodeRGBE8Q(texel[1]) * w[1] + DecodeRGBE8Q(texel[2]) * w[2] +
+           DecodeRGBE8Q(texel[3]) * w[3];
+}
+
+vec4 SampleRGBS16(sampler2D tex, vec2 uv) {
+    vec4 texel[4];
+    vec4 w;
+    GatherFootprint(tex, uv, texel, w);
+    return DecodeRGBS16(texel[0]) * w[0] + DecodeRGBS16(texel[1]) * w[1] + DecodeRGBS16(texel[2]) * w[2] +
+           DecodeRGBS16(texel[3]) * w[3];
 }

@@ -32,9 +32,7 @@ class BloomAfterimage : public GlareTest {};
 
 TEST_F(BloomAfterimage, BloomHasTheWidthGainAndTintOfItsLevel) {
     const GLARETYPE type = GlareTypeWith(true, false, false, false);
-    // Not on RGBE8Q work: the blur's taps between texels interpolate packed texels there, which
-    // bends the coarse levels' tints by up to a third (an open fault of the filtered blur).
-    for (const char* profile : {"full-float", "rgba16-only"}) {
+    for (const char* profile : {"full-float", "rgba16-only", "rgba8-only"}) {
         ASSERT_TRUE(Start(profile, kW, kH));
         const double tol = 0.06;
         SetScene(PointScene(kW, kH, 64, 48, 257.0f));
@@ -72,8 +70,7 @@ TEST_F(BloomAfterimage, AfterimageDecaysByKeepAndFollowsTheExposure) {
     const AFTERIMAGEWEIGHTS w = ComputeAfterimageWeights(type, dt, 1.0f, 1.0f);
     ASSERT_NEAR(w.m_fGain, 0.6836f, 1e-4f);
     ASSERT_NEAR(w.m_fKeep, 0.5220f, 1e-4f);
-    // RGBE8Q work is not covered: there the afterimage of a point keeps far less than h (open).
-    for (const char* profile : {"full-float", "rgba16-only"}) {
+    for (const char* profile : {"full-float", "rgba16-only", "rgba8-only"}) {
         SCOPED_TRACE(profile);
         ASSERT_TRUE(Start(profile, kW, kH));
         auto written = [&] { return ReadWork(m_pGlare->GetAfterimage()->GetTexture(1 - m_pGlare->GetAfterimageIndex())); };
