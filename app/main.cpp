@@ -1,11 +1,14 @@
 // The program entry: with no arguments the window runs until it is closed; the options of
 // app/command_line.h run headless, for a number of frames, and save the last frame.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/command_line.h"
 #include "app/my_d3d_application.h"
 #include "platform/os/debug_output.h"
+#include "platform/ui/program_resources.h"
+#include "platform/ui/ui_host.h"
 
 namespace {
 int RunApplication(const COMMANDLINE& cl) {
@@ -14,6 +17,12 @@ int RunApplication(const COMMANDLINE& cl) {
     if (cl.bHeadless) {
         // The frames are driven below, so that the screenshot sees the last one before teardown.
         app.SetHeadlessRun(0, cl.fFrameStep > 0.0 ? cl.fFrameStep : COMMANDLINE::DEFAULT_HEADLESS_STEP);
+    }
+    // The window's menu bar, accelerators and dialogs; headless runs have none.
+    std::unique_ptr<CUiHost> pUi;
+    if (!cl.bHeadless) {
+        pUi = std::make_unique<CUiHost>(&app, IDR_MAINMENU, IDR_MAINACCEL);
+        app.SetUiHost(pUi.get());
     }
     if (FAILED(app.Create(nullptr))) return 0;
     const int nFrames = cl.nFrames > 0 ? cl.nFrames : cl.bHeadless ? COMMANDLINE::DEFAULT_HEADLESS_FRAMES : 0;

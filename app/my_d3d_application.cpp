@@ -8,6 +8,7 @@
 #include <new>
 
 #include "app/option_tables.h"
+#include "app/overlay_text.h"
 #include "hdr/hdr_encoding.h"
 #include "hdr/tex_util.h"
 #include "platform/d3dx/d3dx9_tex.h"
@@ -99,7 +100,8 @@ void CMyD3DApplication::SetPlanetDemo(bool bOn, bool bLoadSphere) {
         OsSetCurrentDirectory(m_strMediaDir.c_str());
         m_pModelLoader->LoadModel("sphere4.pvi", true);
     }
-    // The unattended demonstration's start and the key labels follow here with the commands.
+    if (bOn) StartAutoDemo();
+    BuildKeyLabels();
     if (m_pCamera) m_pCamera->m_Param.fWanderScale = bOn ? 2.0f : 1.0f;
 }
 
@@ -167,7 +169,8 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
     if (FAILED(hr)) return hr;
 
     m_bAutoDemo = true;
-    m_fLightEnvChangeTime = m_fGlareTypeChangeTime = m_fMaterialChangeTime = m_timer.GetAbsoluteTime();
+    const double fNow = m_timer.GetAbsoluteTime();
+    m_DemoTimes = {fNow, fNow, fNow};
 
     m_bShowCredit = true;
     m_fInfoAlpha = m_fInfoAlphaTarget = 0.0f;
@@ -185,6 +188,7 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
     if (cl.bNoOverlay) m_nShowInfo = 0, m_fInfoAlphaTarget = 0.0f, m_bShowCredit = false;
     if (!cl.strModel.empty() && FAILED(m_pModelLoader->LoadModel(cl.strModel.c_str(), true)))
         DebugPrintf("glimmerfall: --model: '%s' cannot be loaded; the default model is shown\n", cl.strModel.c_str());
+    BuildOptionMenus();
     return S_OK;
 }
 
@@ -251,6 +255,11 @@ HRESULT CMyD3DApplication::InitDeviceObjects() {
     if (FAILED(LoadTexture("marble.dds", &m_pTexDecal))) m_pTexDecal = nullptr;
     if (FAILED(LoadTexture("logo.tga", &m_pTexLogo))) m_pTexLogo = nullptr;
 
+    m_strCredit = g_szCredit;
+    m_strMouseLabels = g_szMouseLabels;
+    m_strMouseValues = g_szMouseValues;
+    BuildKeyLabels();
+
     m_pTexFresnel = CTexUtil::CreateFresnelTexture(m_pd3dDevice, 256, 256, -1.0f);
     if (!m_pTexFresnel) return E_FAIL;
 
@@ -314,7 +323,9 @@ HRESULT CMyD3DApplication::RestoreDeviceObjects() {
     if (FAILED(hr = m_pPrimitive->RestoreDeviceObjects())) return hr;
     if (FAILED(hr = m_pPrimSky->RestoreDeviceObjects())) return hr;
     if (FAILED(hr = m_pEffect->OnResetDevice())) return hr;
-    return CD3DAppDemo::RestoreDeviceObjects();
+    hr = CD3DAppDemo::RestoreDeviceObjects();
+    BuildStatusText();
+    return hr;
 }
 
 HRESULT CMyD3DApplication::InvalidateDeviceObjects() {

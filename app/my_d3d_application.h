@@ -6,9 +6,9 @@
 // time-interpolated sub-frames of the model and the sky into HDR textures, their average, depth
 // of field, glare, the luminance measurement for the automatic exposure, and the final composite in the
 // back buffer.
-// What it is not: the menus, keys and commands, the information overlay and the planet
-// demonstration's switch (DrawOverlay and m_bPlanetDemo are where they plug in); nor the glare
-// and depth-of-field passes themselves (CRenderGlare, CTexUtil::DepthOfField).
+// What it is not: the glare and depth-of-field passes themselves (CRenderGlare,
+// CTexUtil::DepthOfField). The menus, keys and commands are in app_commands.cpp and
+// app_menus.cpp, the information overlay in my_d3d_application_overlay.cpp.
 // How it is used: CMyD3DApplication app; (optionally app.ApplyCommandLine(cl)); app.Create(0);
 // app.Run(). The framework calls the lifecycle callbacks in its fixed order; this class calls
 // the demo base layer first in the creating callbacks and last in the releasing ones.
@@ -16,6 +16,7 @@
 
 #include <string>
 
+#include "app/auto_demo.h"
 #include "app/command_line.h"
 #include "app/exposure_lens.h"
 #include "app/material_param.h"
@@ -29,6 +30,8 @@
 #include "glare/render_glare.h"
 #include "hdr/render_tex_set.h"
 #include "hdr/tex_intensity.h"
+
+class CUiHost;
 
 class CMyD3DApplication : public CD3DAppDemo, public ILightEnvHost, public IModelHost {
 public:
@@ -45,7 +48,6 @@ public:
     HRESULT InvalidateDeviceObjects() override;
     HRESULT DeleteDeviceObjects() override;
     HRESULT FinalCleanup() override;
-    HRESULT DrawOverlay() override;
 
     // ---- operations other parts call ----
     // The scene render textures and the sample pattern for the current multisample option,
@@ -72,6 +74,28 @@ public:
         m_pFrameStageUser = pUser;
     }
 
+    // ---- commands, menus and the unattended demonstration (app_commands.cpp, app_menus.cpp) ----
+    // The window's menu and file dialogs; null (headless, tests) leaves the menus empty and
+    // the open commands without a dialog.
+    void SetUiHost(CUiHost* pUiHost) { m_pUiHost = pUiHost; }
+    LRESULT MsgProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    HRESULT OnCommand(UINT uId);
+    HRESULT UpdateMenuState() override;
+    void BuildOptionMenus();
+    HRESULT SelectGlareType(int nValue, bool bRelative);
+    HRESULT SelectDofType(int nValue, bool bRelative);
+    HRESULT SelectShowInfo(int nValue, bool bRelative);
+    HRESULT SelectMaterial(int nValue, bool bRelative);
+    HRESULT SelectMultisample(int nValue, bool bRelative);
+    void StartAutoDemo();
+
+    // ---- information overlay (my_d3d_application_overlay.cpp) ----
+    HRESULT DrawOverlay() override;
+    void UpdateStats() override;
+    void BuildKeyLabels();
+    void BuildStatusText();
+    void DrawLogo(float fAlpha);
+
     // ---- ILightEnvHost and IModelHost ----
     CStr FindMediaFile(const CStr& name) override;
     void ShowMessage(const char* pszText) override;
@@ -84,6 +108,18 @@ public:
     D3DFORMAT GetGlareFormat() const { return m_fmtGlare; }
     bool IsDofUnavailable() const { return m_bDofUnavailable; }
     int GetMultisample() const { return m_nMultisample; }
+    int GetGlareType() const { return m_nGlareType; }
+    int GetDofType() const { return m_nDofType; }
+    int GetMaterial() const { return m_nMaterial; }
+    int GetShowInfo() const { return m_nShowInfo; }
+    bool IsFillInside() const { return m_bFillInside; }
+    bool IsShowCredit() const { return m_bShowCredit; }
+    bool IsAutoDemo() const { return m_bAutoDemo; }
+    bool IsAutoAnimate() const { return m_bAutoAnimate; }
+    float GetInfoAlpha() const { return m_fInfoAlpha; }
+    const CStr& GetKeyLabels() const { return m_strKeyLabels; }
+    const CStr& GetKeyValues() const { return m_strKeyValues; }
+    const MATERIALPARAM& GetTargetMaterial() const { return m_TargetMaterial; }
     const CRenderTexSet* GetRenderTexSet() const { return m_pRenderTexSet; }
     const CRenderGlare* GetRenderGlare() const { return m_pRenderGlare; }
     const CSamplePattern* GetSamplePattern() const { return m_pSamplePattern; }
@@ -159,9 +195,7 @@ protected:
     MATERIALPARAM m_CurrentMaterial = {};
     bool m_bFillInside = true;
     bool m_bAutoDemo = true;
-    double m_fLightEnvChangeTime = 0.0;
-    double m_fGlareTypeChangeTime = 0.0;
-    double m_fMaterialChangeTime = 0.0;
+    AUTODEMOTIMES m_DemoTimes = {};
     bool m_bPlanetDemo = false;
 
     // ---- overlay ----
@@ -169,6 +203,26 @@ protected:
     float m_fInfoAlphaTarget = 1.0f;
     float m_fInfoAlpha = 0.0f;
     bool m_bShowCredit = true;
+
+    // ---- commands (app_commands.cpp) ----
+    // The held keys of one frame: exposure, glare level, focus and aperture.
+    void ApplyHeldKeys();
+    // Commands 40016 (light environment) and 40013 (model).
+    HRESULT OpenFileCommand(bool bModel);
+    // The next light environment of the media directory; the view refocuses after a switch.
+    void NextLightEnvironment();
+    void SkipStats() { m_nStatsSkip = 2; }
+    CUiHost* m_pUiHost = nullptr;
+    float m_fDemoFocusPhase = 0.0f;  // [0, 4 pi)
+
+    // ---- overlay texts and frame statistics (my_d3d_application_overlay.cpp) ----
+    CStr m_strCredit;
+    CStr m_strMouseLabels;
+    CStr m_strMouseValues;
+    CStr m_strKeyLabels;
+    CStr m_strKeyValues;
+    int m_nStatsFrameCount = 0;
+    double m_fStatsLastTime = 0.0;
 
     // ---- command line ----
     COMMANDLINE m_CommandLine;

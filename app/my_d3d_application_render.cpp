@@ -36,16 +36,6 @@ HRESULT CMyD3DApplication::FrameMove() {
     return S_OK;
 }
 
-void CMyD3DApplication::UpdateFrameControls() {
-    // Held keys of the commands come first, the demonstration timers and status text last.
-    const float fStep = m_fFrameStep;
-    m_Lens.SmoothGlareLevel(fStep);
-    m_Lens.SmoothFocus(fStep);
-    m_Lens.SmoothAperture(fStep);
-    m_CurrentMaterial = BlendMaterial(m_CurrentMaterial, m_TargetMaterial, MaterialBlendFactor(fStep));
-    m_fInfoAlpha = SmoothInfoAlpha(m_fInfoAlpha, m_fInfoAlphaTarget, fStep);
-}
-
 HRESULT CMyD3DApplication::Render() {
     UpdateFrameControls();
     if (FAILED(m_pd3dDevice->BeginScene())) return S_OK;
@@ -56,11 +46,6 @@ HRESULT CMyD3DApplication::Render() {
     m_pTexIntensity->ReadBack(0.8f);
     if (m_pfnFrameStage) m_pfnFrameStage(m_pFrameStageUser, m_pd3dDevice, FRAMESTAGE_END);
     return S_OK;
-}
-
-HRESULT CMyD3DApplication::DrawOverlay() {
-    // The information overlay replaces the frame statistics here; "no information" hides both.
-    return m_nShowInfo ? CD3DAppDemo::DrawOverlay() : S_OK;
 }
 
 HRESULT CMyD3DApplication::RenderHDRScene() {

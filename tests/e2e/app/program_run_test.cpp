@@ -109,15 +109,18 @@ TEST_F(ProgramTest, WindowedRunRendersItsFramesAndSavesTheLastOne) {
     TextureImage image;
     std::string reason;
     ASSERT_TRUE(DecodePicture(bytes.data(), bytes.size(), D3DXIFF_BMP, &image, &reason)) << reason;
+    // The back buffer is the client area, below the menu bar.
     EXPECT_EQ(image.width, 640u);
-    EXPECT_EQ(image.height, 480u);
+    EXPECT_LT(image.height, 480u);
+    EXPECT_GT(image.height, 440u);
 }
 
 TEST_F(ProgramTest, PackedEncodingsShowTheSamePictureAsFloatTargets) {
     auto Shoot = [&](const std::string& profile) {
         const std::string shot = dir.File(profile + ".png");
-        // The packed variants have no depth of field; the orbits are seeded alike.
-        ProgramRun run = RunProgram(dir, "--headless --size 320x240 --frames 30 --still --no-demo --dof 0 --seed 7 "
+        // The packed variants have no depth of field; the orbits are seeded alike; the overlay
+        // names each variant's formats and options, so it is left out.
+        ProgramRun run = RunProgram(dir, "--headless --size 320x240 --frames 30 --still --no-demo --no-overlay --dof 0 --seed 7 "
                                          "--device-profile " + profile + " --screenshot '" + shot + "'");
         EXPECT_EQ(run.code, 0) << profile << ": " << run.err;
         EXPECT_EQ(run.err.find("WORN: "), std::string::npos) << run.err;
