@@ -1,37 +1,36 @@
 #include "glare/restore_glare_shaders.h"
 
-// One program text; the variant is chosen by the defines in front of it. RGBE8Q texels are
-// decoded as media/effect/hdr_encoding.glsl does (mantissa byte / 255.9999, exponent byte - 128).
+#include "hdr/hdr_encoding_glsl.h"
+
+// One program text behind the shared encoding functions; the variant is chosen by the defines
+// in front of both.
 //   SCENE_ENC  0 RGB, 1 RGBS16, 2 RGBE8Q: how s0 is decoded
 //   GLARE_RGBE8Q  1: s1 and s2 are RGBE8Q, else plain
 //   GAMMA  1: the output is C^(1/2.2), for targets without sRGB conversion on write
+// Packed images are filtered after decoding: the glare and ghost images are magnified here.
 #define GF_RESTORE_GLARE_BODY                                                                   \
     "uniform sampler2D s0;\n"                                                                  \
     "uniform sampler2D s1;\n"                                                                  \
     "uniform sampler2D s2;\n"                                                                  \
-    "vec3 DecodeRGBE8Q(vec4 t) {\n"                                                          \
-    "    return t.rgb * (255.0 / 255.9999) * exp2((t.a * 255.0 - 128.0) * 0.111031309);\n"    \
-    "}\n"                                                                                      \
-    "vec3 DecodeScene(vec4 t) {\n"                                                             \
-    "#if SCENE_ENC == 2\n"                                                                     \
-    "    return DecodeRGBE8Q(t);\n"                                                            \
-    "#elif SCENE_ENC == 1\n"                                                                   \
-    "    return t.rgb * (t.a * 16384.0);\n"                                                    \
+    "vec3 SampleScene(vec2 uv) {\n"                                                            \
+    "#if SCENE_ENC == HDR_ENC_RGBE8Q\n"                                                        \
+    "    return SampleRGBE8Q(s0, uv).rgb;\n"                                                   \
+    "#elif SCENE_ENC == HDR_ENC_RGBS16\n"                                                      \
+    "    return SampleRGBS16(s0, uv).rgb;\n"                                                   \
     "#else\n"                                                                                  \
-    "    return t.rgb;\n"                                                                      \
+    "    return DecodeRGB(texture(s0, uv)).rgb;\n"                                             \
     "#endif\n"                                                                                 \
     "}\n"                                                                                      \
-    "vec3 DecodeWork(vec4 t) {\n"                                                              \
+    "vec3 SampleWork(sampler2D tex, vec2 uv) {\n"                                              \
     "#if GLARE_RGBE8Q\n"                                                                       \
-    "    return DecodeRGBE8Q(t);\n"                                                            \
+    "    return SampleRGBE8Q(tex, uv).rgb;\n"                                                  \
     "#else\n"                                                                                  \
-    "    return t.rgb;\n"                                                                      \
+    "    return DecodeRGB(texture(tex, uv)).rgb;\n"                                            \
     "#endif\n"                                                                                 \
     "}\n"                                                                                      \
     "void main() {\n"                                                                          \
-    "    vec3 C = DecodeScene(texture(s0, t0.xy)) * c[0].x\n"                                 \
-    "           + DecodeWork(texture(s1, t1.xy)) * c[1].x\n"                                  \
-    "           + DecodeWork(texture(s2, t1.xy)) * c[2].x;\n"                                 \
+    "    vec3 C = SampleScene(t0.xy) * c[0].x + SampleWork(s1, t1.xy) * c[1].x\n"             \
+    "           + SampleWork(s2, t1.xy) * c[2].x;\n"                                          \
     "    float v = c[3].x - dot(t2.xy, t2.xy);\n"                                              \
     "    C *= v * v * v;\n"                                                                    \
     "#if GAMMA\n"                                                                              \
@@ -41,7 +40,8 @@
     "}\n"
 
 #define GF_RESTORE_GLARE(scene, glare, gamma) \
-    "#define SCENE_ENC " #scene "\n#define GLARE_RGBE8Q " #glare "\n#define GAMMA " #gamma "\n" GF_RESTORE_GLARE_BODY
+    "#define SCENE_ENC " #scene "\n#define GLARE_RGBE8Q " #glare "\n#define GAMMA " #gamma "\n" GF_HDR_ENCODING_GLSL \
+        GF_RESTORE_GLARE_BODY
 
 namespace {
 const char* const g_szRestoreGlareRGB_RGB = GF_RESTORE_GLARE(0, 0, 0);
