@@ -24,12 +24,14 @@ int RunApplication(const COMMANDLINE& cl) {
         pUi = std::make_unique<CUiHost>(&app, IDR_MAINMENU, IDR_MAINACCEL);
         app.SetUiHost(pUi.get());
     }
-    if (FAILED(app.Create(nullptr))) return 0;
+    // The error box has said why; scripts running the program see the failure in the exit code.
+    if (FAILED(app.Create(nullptr))) return 1;
     const int nFrames = cl.nFrames > 0 ? cl.nFrames : cl.bHeadless ? COMMANDLINE::DEFAULT_HEADLESS_FRAMES : 0;
     if (nFrames == 0) return app.Run();
     app.RunFrames(nFrames);
-    int nResult = 0;
-    if (!cl.strScreenshot.empty() && !app.IsClosed() && FAILED(app.SaveScreenshot(cl.strScreenshot.c_str()))) {
+    // Nothing closes a headless run early but an error box that ends the program.
+    int nResult = cl.bHeadless && app.IsClosed() ? 1 : 0;
+    if (!cl.strScreenshot.empty() && (app.IsClosed() || FAILED(app.SaveScreenshot(cl.strScreenshot.c_str())))) {
         std::fprintf(stderr, "glimmerfall: --screenshot: '%s' could not be written\n", cl.strScreenshot.c_str());
         nResult = 1;
     }
