@@ -54,6 +54,10 @@ constexpr DWORD kOverlayColor = 0xFFFFFFC0;
 }  // namespace
 
 CD3DAppDemo::~CD3DAppDemo() {
+    // An application destroyed without its final clean-up must not stay the message hook, nor keep
+    // the shared texture utilities (and their objects of this device) alive for the next one.
+    OsSetShowMessageHook(nullptr, nullptr);
+    if (m_bTexUtilHeld) CTexUtil::ReleaseInstance();
     delete m_pFont;
     delete m_pCamera;
     delete m_pMouse;
@@ -143,6 +147,7 @@ HRESULT CD3DAppDemo::OneTimeSceneInit() {
     m_nStatsSkip = 2;
     m_fLastMessageTime = (float)m_timer.GetAbsoluteTime();
     CTexUtil::GetInstance();
+    m_bTexUtilHeld = true;
     OsSetShowMessageHook(&CD3DAppDemo::DrawMessageHook, this);
     return m_pCamera && m_pMouse && m_pFont ? S_OK : E_OUTOFMEMORY;
 }
@@ -212,7 +217,8 @@ HRESULT CD3DAppDemo::FinalCleanup() {
     m_pCamera = nullptr;
     delete m_pMouse;
     m_pMouse = nullptr;
-    CTexUtil::ReleaseInstance();
+    if (m_bTexUtilHeld) CTexUtil::ReleaseInstance();
+    m_bTexUtilHeld = false;
     if (m_pKeyboard) {
         m_pKeyboard->Unacquire();
         m_pKeyboard->Release();

@@ -98,6 +98,8 @@ private:
     WPARAM m_dwMouseButtons = 0;
     // The shared texture utilities got their device objects (their effect was found).
     bool m_bTexUtilReady = false;
+    // Start-up took a reference to the shared texture utilities that the final clean-up gives back.
+    bool m_bTexUtilHeld = false;
     bool m_bMouseMoved = false;
     double m_fCursorIdleStart = 0.0;
     // Frame-rate measurement.

@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "hdr/tex_util.h"
 #include "platform/os/file_system.h"
 #include "platform/os/debug_output.h"
+#include "platform/os/show_message.h"
 #include "support/fake_device.h"
 #include "support/recording_demo_app.h"
 
@@ -107,6 +109,25 @@ TEST_F(DemoViewControl, HomeResetsCameraAndMouseKeepingDistanceAndFieldOfView) {
     EXPECT_FLOAT_EQ(camera.m_fFov, D3DX_PI / 4.0f);
     EXPECT_NEAR(camera.m_matModel._11, -1.0f, 1e-6f);  // turned by pi about y
     EXPECT_NEAR(camera.m_matModel._33, -1.0f, 1e-6f);
+}
+
+// An application destroyed without its final clean-up leaves nothing of itself in process-wide
+// state: it is no longer the message hook (the next start-up message would reach the freed object;
+// the sanitizer build reports it), and the shared texture utilities with their objects of its
+// device are gone.
+TEST(DemoTeardown, DestroyedApplicationLeavesNoSharedStateBehind) {
+    FakeDevice device;
+    auto* pApp = new CRecordingDemoApp(&device);
+    ASSERT_EQ(pApp->Create(nullptr), S_OK);
+    CTexUtil* pTexUtil = CTexUtil::GetInstance();
+    ASSERT_NE(pTexUtil, nullptr);
+    ASSERT_NE(pTexUtil->GetEffect(), nullptr);
+    CTexUtil::ReleaseInstance();
+    delete pApp;
+    OsShowMessage(nullptr, "Loading...");
+    pTexUtil = CTexUtil::GetInstance();
+    EXPECT_EQ(pTexUtil->GetEffect(), nullptr);
+    CTexUtil::ReleaseInstance();
 }
 
 }  // namespace
