@@ -1,7 +1,29 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs the whole test suite.
+# Installs what is missing, then runs three stages and stops at the first that fails:
+#   1. the normal build (build/) and the whole test suite;
+#   2. the same suite built with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer
+#      (build-asan/; GL driver leaks are suppressed by scripts/lsan.supp, nothing of ours);
+#   3. every fuzz target for a bounded time (scripts/fuzz.sh).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 gf_install_packages
+
+gf_ctest() {
+    (cd "$GF_BUILD" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@")
+}
+
+echo "== normal build"
 gf_build
-cd "$GF_BUILD"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+gf_ctest
+
+echo "== sanitizer build"
+# Set before building: the media generator runs under the sanitizers at build time too.
+export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:halt_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$GF_ROOT/scripts/lsan.supp:print_suppressions=0
+GF_BUILD=${GF_ASAN_BUILD:-$GF_ROOT/build-asan}
+gf_build -DGF_SANITIZE=ON
+gf_ctest
+unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+
+echo "== fuzzing"
+"$GF_ROOT/scripts/fuzz.sh"
