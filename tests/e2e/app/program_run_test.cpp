@@ -90,7 +90,8 @@ TEST_F(ProgramTest, DefaultHeadlessRunShowsTheSphereInTheDefaultEnvironment) {
     const double mean = p.Mean(0, 0, 640, 480);
     EXPECT_GT(mean, 40.0);
     EXPECT_LT(mean, 200.0);
-    // The sphere fills the centre; the corners show the surroundings, which differ from it.
+    // The default sphere is the planet at the centre (still coming into focus after 1.5 s);
+    // the corners show the surroundings, which differ from it.
     const double centre = p.Mean(280, 200, 360, 280);
     const double corner = p.Mean(0, 400, 60, 480);
     EXPECT_GT(std::fabs(centre - corner), 20.0) << centre << " " << corner;
