@@ -14,6 +14,8 @@ public:
     // Window contexts: the size of the window's drawable and the swap. Headless: 0 × 0, no-op.
     virtual void GetDrawableSize(int* pWidth, int* pHeight) = 0;
     virtual void SwapBuffers() = 0;
+    // Window contexts: swap on the vertical blank (true) or at once. Headless: no-op.
+    virtual void SetVerticalSync(bool bOn) = 0;
     virtual bool IsHeadless() const = 0;
 };
 

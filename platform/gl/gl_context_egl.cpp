@@ -22,6 +22,7 @@ public:
     }
     void GetDrawableSize(int* pWidth, int* pHeight) override { *pWidth = *pHeight = 0; }
     void SwapBuffers() override {}
+    void SetVerticalSync(bool) override {}
     bool IsHeadless() const override { return true; }
 
 private:

@@ -12,11 +12,20 @@ public:
     bool MakeCurrent() override { return SDL_GL_MakeCurrent(m_pWindow, m_context) == 0; }
     void GetDrawableSize(int* pWidth, int* pHeight) override { SDL_GL_GetDrawableSize(m_pWindow, pWidth, pHeight); }
     void SwapBuffers() override { SDL_GL_SwapWindow(m_pWindow); }
+    void SetVerticalSync(bool bOn) override {
+        MakeCurrent();
+        // Some X servers offer no swap control; say so once, the frames still come.
+        if (SDL_GL_SetSwapInterval(bOn ? 1 : 0) != 0 && !m_bSwapControlMissing) {
+            DebugPrintf("GL device: the swap interval cannot be set: %s", SDL_GetError());
+            m_bSwapControlMissing = true;
+        }
+    }
     bool IsHeadless() const override { return false; }
 
 private:
     SDL_Window* m_pWindow;
     SDL_GLContext m_context;
+    bool m_bSwapControlMissing = false;
 };
 }  // namespace
 

@@ -83,6 +83,7 @@ bool GlDevice::Init(const D3DPRESENT_PARAMETERS& present) {
                        m_pProfile->info.name;
     m_present = present;
     if (!CreateSwapChainSurfaces()) return false;
+    ApplyPresentationInterval();
     ResetStateToDefaults();
     return true;
 }
@@ -122,6 +123,11 @@ void GlDevice::InvalidateStateShadow() {
     m_bRenderStatesDirty = true;
     MakeCurrent();
     ApplyConventions();
+}
+
+// D3DPRESENT_INTERVAL_IMMEDIATE swaps at once; every other interval waits for the vertical blank.
+void GlDevice::ApplyPresentationInterval() {
+    m_context->SetVerticalSync(m_present.PresentationInterval != D3DPRESENT_INTERVAL_IMMEDIATE);
 }
 
 // The Direct3D conventions, set here only: depth 0..1 and the facing rule of
@@ -237,6 +243,7 @@ HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
         ResetStateToDefaults();
         return D3DERR_INVALIDCALL;
     }
+    ApplyPresentationInterval();
     ResetStateToDefaults();
     *pPresentationParameters = m_present;
     return D3D_OK;

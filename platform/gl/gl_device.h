@@ -143,6 +143,7 @@ private:
     ~GlDevice();
     bool Init(const D3DPRESENT_PARAMETERS& present);
     void ApplyConventions();
+    void ApplyPresentationInterval();
 
     // gl_device.cpp
     bool CreateSwapChainSurfaces();
