@@ -84,6 +84,9 @@ HRESULT CBitmapFont::DrawText(float x, float y, DWORD dwColor, const char* pszTe
         x += w - 2.0f * fSpacing;
     }
     if (pVertex) FlushBatch(&pVertex, &nVertices, false);
+    // The device holds what is bound; a vertex buffer left in stream 0 would keep this
+    // default-pool buffer alive and refuse the next device reset.
+    m_pd3dDevice->SetStreamSource(0, nullptr, 0, 0);
     m_pStateBlockSaved->Apply(m_pd3dDevice);
     return hr;
 }

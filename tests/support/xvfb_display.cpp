@@ -1,6 +1,8 @@
 #include "support/xvfb_display.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,7 +37,16 @@ bool XvfbDisplay::Start(std::string* pWhyNot) {
     }
     m_pid = fork();
     if (m_pid == 0) {
+        // The server must not outlive a test that crashes, nor hold the test's output open
+        // (the test runner waits for it to close).
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
+        const int devNull = open("/dev/null", O_RDWR);
+        if (devNull >= 0) {
+            dup2(devNull, STDIN_FILENO);
+            dup2(devNull, STDOUT_FILENO);
+            dup2(devNull, STDERR_FILENO);
+        }
         std::string fd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
                (char*)nullptr);
