@@ -1,0 +1,54 @@
+// Helpers of the scene tests: the application headless on a small fixed scene (seeded orbits,
+// fixed frame step, no overlay), its last frame as a picture, and the measures the tests compare.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/my_d3d_application.h"
+#include "support/registry_guard.h"
+#include "support/scratch_dir.h"
+
+// 8-bit RGB, row 0 at the top.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    // Rec. 601 luma of a pixel, 0..255.
+    double Luma(int x, int y) const;
+    // Mean luma over [x0, x1) x [y0, y1).
+    double MeanLuma(int x0, int y0, int x1, int y1) const;
+    // Mean squared Laplacian of the luma over the box (one pixel in from the picture's border):
+    // the energy of the finest detail, which any blur lowers.
+    double DetailEnergy(int x0, int y0, int x1, int y1) const;
+};
+
+// Through the program's own PNG reader; empty on failure.
+Picture ReadPicture(const std::string& path);
+// The index of a material of the table by its name (exact), -1 when there is none.
+int MaterialIndex(const char* pszName);
+
+// The application with its lens open to the tests.
+class CSceneApp : public CMyD3DApplication {
+public:
+    CExposureLens& Lens() { return m_Lens; }
+    LRESULT Command(UINT uId) { return SendMessage(WM_COMMAND, uId, 0); }
+};
+
+class SceneTest : public RegistryTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // width x height, seed 7, still camera, no demonstration, no overlay, glare and depth of
+    // field off, the default material, multisample and model.
+    static COMMANDLINE FixedScene(unsigned width, unsigned height);
+    // Headless with a fixed frame step, from the directory the test started in.
+    HRESULT Start(CSceneApp& app, const COMMANDLINE& cl, double fFrameStep = 0.05);
+    // The back buffer after the last frame; saved at `path`, or in the scratch directory.
+    Picture Shoot(CSceneApp& app, std::string path = "");
+
+    ScratchDir m_dir;
+
+private:
+    std::string m_cwd;
+};
