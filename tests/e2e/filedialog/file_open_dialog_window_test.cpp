@@ -116,11 +116,14 @@ TEST_F(FileOpenDialogWindow, TheArrowsAndEnterBrowseIntoAFolderAndChooseAFile) {
     const std::string shotPath = std::string(GF_BINARY_DIR) + "/file_open_dialog_window.png";
     WindowScreenshot shot;
     ASSERT_TRUE(TakeWindowScreenshot((SDL_Window*)m_app.Window(), shotPath, &shot)) << shotPath;
-    // The dialog is drawn over the middle of the picture, not over all of it (the modal window
-    // dims the rest a little).
+    // The dialog is drawn over the middle of the picture, not over all of it. The modal window
+    // dims the rest by an amount that grows with the time between frames, so the corner is
+    // only known to stay the picture's blue, unlike the dialog.
     ASSERT_EQ(shot.height, 480);
-    EXPECT_FALSE(NearColour(shot.At(320, 240), kPicture));
-    EXPECT_TRUE(NearColour(shot.At(4, 470), kPicture));
+    const D3DCOLOR centre = shot.At(320, 240), corner = shot.At(4, 470);
+    EXPECT_FALSE(NearColour(centre, kPicture));
+    EXPECT_FALSE(NearColour(corner, centre));
+    EXPECT_GT(corner & 0xff, (corner >> 16) & 0xff) << std::hex << corner;
 
     Press(m_app, SDL_SCANCODE_UP, SDLK_UP);
     Press(m_app, SDL_SCANCODE_UP, SDLK_UP);
