@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <stb_image.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +13,8 @@
 #include "platform/ui/ui_host.h"
 #include "support/recording_demo_app.h"
 #include "support/scratch_dir.h"
+#include "support/sdl_input.h"
+#include "support/window_screenshot.h"
 #include "support/xvfb_display.h"
 
 namespace {
@@ -72,21 +71,6 @@ public:
     }
 };
 
-// A key pressed for one frame and released (the menus see a press and a release in the same
-// frame as no press at all).
-void PressKey(CD3DApplication& app, SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
-    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-        SDL_Event event{};
-        event.type = type;
-        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.scancode = scancode;
-        event.key.keysym.sym = sym;
-        event.key.keysym.mod = mod;
-        SDL_PushEvent(&event);
-        app.RunFrames(1);
-    }
-}
-
 void PushClick(int x, int y) {
     for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
         SDL_Event event{};
@@ -105,38 +89,6 @@ bool Has(const std::vector<WindowMessage>& messages, UINT uMsg, WPARAM wParam) {
 }
 bool HasMessage(const std::vector<WindowMessage>& messages, UINT uMsg) {
     return std::any_of(messages.begin(), messages.end(), [&](const WindowMessage& m) { return m.uMsg == uMsg; });
-}
-
-struct Screenshot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    D3DCOLOR At(int x, int y) const {
-        const unsigned char* p = &rgb[((size_t)y * width + x) * 3];
-        return D3DCOLOR_XRGB(p[0], p[1], p[2]);
-    }
-};
-
-// The window as it is on the screen, through ImageMagick; also kept as a file to look at.
-bool TakeScreenshot(SDL_Window* pWindow, const std::string& path, Screenshot* pShot) {
-    int x = 0, y = 0, w = 0, h = 0;
-    SDL_GetWindowPosition(pWindow, &x, &y);
-    SDL_GetWindowSize(pWindow, &w, &h);
-    const std::string command = "import -window root -crop " + std::to_string(w) + "x" + std::to_string(h) + "+" +
-                                std::to_string(x) + "+" + std::to_string(y) + " +repage " + path;
-    if (std::system(command.c_str()) != 0) return false;
-    std::FILE* pFile = std::fopen(path.c_str(), "rb");
-    if (!pFile) return false;
-    std::vector<unsigned char> bytes;
-    unsigned char buffer[65536];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pFile)) > 0;) bytes.insert(bytes.end(), buffer, buffer + n);
-    std::fclose(pFile);
-    int n = 0;
-    unsigned char* pixels =
-        stbi_load_from_memory(bytes.data(), (int)bytes.size(), &pShot->width, &pShot->height, &n, 3);
-    if (!pixels) return false;
-    pShot->rgb.assign(pixels, pixels + (size_t)pShot->width * pShot->height * 3);
-    stbi_image_free(pixels);
-    return true;
 }
 
 class UiWindow : public ::testing::Test {
@@ -180,8 +132,8 @@ TEST_F(UiWindow, MenuBarSitsAboveThePictureAndDrivesTheProgram) {
     PressKey(app, SDL_SCANCODE_RIGHT, SDLK_RIGHT);
     app.RunFrames(3);
     const std::string shotPath = std::string(GF_BINARY_DIR) + "/ui_menu_window.png";
-    Screenshot shot;
-    ASSERT_TRUE(TakeScreenshot((SDL_Window*)app.Window(), shotPath, &shot)) << shotPath;
+    WindowScreenshot shot;
+    ASSERT_TRUE(TakeWindowScreenshot((SDL_Window*)app.Window(), shotPath, &shot)) << shotPath;
     ASSERT_EQ(shot.height, 480);
     // The picture starts right below the bar: its first rows are not covered by it.
     EXPECT_EQ(shot.At(630, nBar), kTopRows);
@@ -262,8 +214,8 @@ TEST_F(UiWindow, SettingsWindowAppliesAnotherProfileThroughTheWholeLifecycleOrCa
         const std::string strChosen = app.ui.GetSettingsWindow().GetChoice().strDeviceProfile;
         EXPECT_NE(strChosen, strBefore);
         EXPECT_FALSE(HasMessage(app.TakeMessages(), WM_KEYDOWN));
-        Screenshot shot;
-        ASSERT_TRUE(TakeScreenshot((SDL_Window*)app.Window(), std::string(GF_BINARY_DIR) + "/ui_settings_window.png", &shot));
+        WindowScreenshot shot;
+        ASSERT_TRUE(TakeWindowScreenshot((SDL_Window*)app.Window(), std::string(GF_BINARY_DIR) + "/ui_settings_window.png", &shot));
 
         PressKey(app, c.close, c.closeSym);
         app.RunFrames(3);
