@@ -2,45 +2,21 @@
 // against the full-float one, and the command line's exit codes.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/d3dx/image_file.h"
+#include "support/program_run.h"
 #include "support/scratch_dir.h"
 #include "support/xvfb_display.h"
 
 namespace {
-struct ProgramRun {
-    int code;
-    std::string out, err;
-};
-
-std::string ProgramPath() { return std::string(GF_BINARY_DIR) + "/glimmerfall"; }
-
 // Runs the program in the build directory (its media directory is "media" there).
 ProgramRun RunProgram(const ScratchDir& dir, const std::string& args) {
-    const std::string errPath = dir.File("stderr.txt");
-    const std::string command =
-        "cd '" + std::string(GF_BINARY_DIR) + "' && '" + ProgramPath() + "' " + args + " 2>'" + errPath + "'";
-    ProgramRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream err(errPath);
-    std::stringstream ss;
-    ss << err.rdbuf();
-    run.err = ss.str();
-    return run;
+    return ::RunProgram(GF_BINARY_DIR, args, dir.File("stderr.txt"));
 }
 
 struct Picture {
