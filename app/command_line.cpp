@@ -115,6 +115,8 @@ COMMANDLINEACTION Parser::Option() {
     if (o == "--no-demo") return cl.bNoDemo = true, CMDLINE_RUN;
     if (o == "--still") return cl.bStill = true, CMDLINE_RUN;
     if (o == "--no-overlay") return cl.bNoOverlay = true, CMDLINE_RUN;
+    if (o == "--bench") return cl.bBench = cl.bHeadless = true, CMDLINE_RUN;
+    if (o == "--bench-all") return cl.bBenchAll = cl.bHeadless = true, CMDLINE_RUN;
     if (o == "--size") {
         const char* allowed = "WIDTHxHEIGHT, each 16..8192 (e.g. 640x480)";
         if (!Value(&m_value)) return Fail(allowed);
@@ -239,6 +241,11 @@ std::string CommandLineHelp() {
         "  --no-demo              keep the unattended demonstration off\n"
         "  --still                keep the automatic view animation off\n"
         "  --no-overlay           no information overlay, credit or logo\n"
+        "  --bench                time frames headless: per stage the median device and processor\n"
+        "                         milliseconds, frames per second, allocations per frame\n"
+        "                         (after 20 warm-up frames; --frames sets the timed ones, default 50)\n"
+        "  --bench-all            --bench for each glare type, 1, 4 and 16 sub-frames, each\n"
+        "                         depth-of-field type and each device profile, one line each\n"
         "  --help, --version\n"
         "Names match without regard to case. A bad value exits with code 2.\n";
 }

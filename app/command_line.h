@@ -3,7 +3,8 @@
 // What it is for: turning argv into the settings a run starts from: headless runs with a fixed
 // frame count and step, the window or back-buffer size, a screenshot of the last frame, the
 // device profile, and start-up selections (material, glare type, depth of field, multisample,
-// light environment, model, demonstration and animation off, overlay off).
+// light environment, model, demonstration and animation off, overlay off), and the frame
+// benchmark.
 // What it is not: the application; main() hands the parsed settings to it. With no arguments
 // every setting keeps the program's defaults.
 // How it is used:
@@ -30,7 +31,11 @@ struct COMMANDLINE {
     long long nSeed = -1;  // -1: the clock seeds the satellites' orbits
     std::string strEnvironment;
     std::string strModel;
+    bool bBench = false;     // headless: warm-up, then nFrames (default BENCH_FRAMES) timed frames
+    bool bBenchAll = false;  // --bench over the standard set of configurations
 
+    static constexpr int BENCH_WARMUP_FRAMES = 20;
+    static constexpr int BENCH_FRAMES = 50;
     static constexpr int DEFAULT_HEADLESS_FRAMES = 30;
     static constexpr double DEFAULT_HEADLESS_STEP = 0.05;
 };

@@ -4,7 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "app/allocation_counter.h"
 #include "app/command_line.h"
+#include "app/frame_bench.h"
 #include "app/my_d3d_application.h"
 #include "platform/os/debug_output.h"
 #include "platform/ui/program_resources.h"
@@ -12,6 +14,7 @@
 
 namespace {
 int RunApplication(const COMMANDLINE& cl) {
+    if (cl.bBench || cl.bBenchAll) return RunFrameBench(cl, CountedAllocations);
     CMyD3DApplication app;
     app.ApplyCommandLine(cl);
     if (cl.bHeadless) {

@@ -66,8 +66,18 @@ public:
     HRESULT SaveScreenshot(const char* pszPath);
 
     // ---- timing (benchmarks) ----
-    // Called with the device after the scene's sub-frames and after the frame's last pass.
-    enum { FRAMESTAGE_SCENE = 0, FRAMESTAGE_END = 1 };
+    // Called with the device at the end of each stage of the frame, in this order; END follows
+    // the overlay and the luminance read-back, the frame's last device work.
+    enum {
+        FRAMESTAGE_SCENE,
+        FRAMESTAGE_COMBINE,
+        FRAMESTAGE_DOF,
+        FRAMESTAGE_GLARE,
+        FRAMESTAGE_LUMINANCE,
+        FRAMESTAGE_COMPOSITE,
+        FRAMESTAGE_END,
+        FRAMESTAGE_COUNT
+    };
     using FrameStageCallback = void (*)(void* pUser, IDirect3DDevice9* pDevice, int nStage);
     void SetFrameStageCallback(FrameStageCallback pfn, void* pUser) {
         m_pfnFrameStage = pfn;
@@ -151,6 +161,9 @@ protected:
     // The planet demonstration's bodies at sub-frame time w around the world matrix W.
     void DrawPlanet(const D3DXMATRIX& W, const D3DXMATRIX& V, const D3DXMATRIX& P, float w);
     int GetSampleCount() const;
+    void ReportFrameStage(int nStage) {
+        if (m_pfnFrameStage) m_pfnFrameStage(m_pFrameStageUser, m_pd3dDevice, nStage);
+    }
 
     // ---- scene objects ----
     CPrimitive* m_pPrimitive = nullptr;

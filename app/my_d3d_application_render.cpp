@@ -44,7 +44,7 @@ HRESULT CMyD3DApplication::Render() {
     DrawOverlay();
     m_pd3dDevice->EndScene();
     m_pTexIntensity->ReadBack(0.8f);
-    if (m_pfnFrameStage) m_pfnFrameStage(m_pFrameStageUser, m_pd3dDevice, FRAMESTAGE_END);
+    ReportFrameStage(FRAMESTAGE_END);
     return S_OK;
 }
 
@@ -59,15 +59,21 @@ HRESULT CMyD3DApplication::RenderHDRScene() {
         HRESULT hr = RenderSubFrame(i, 1.0f - float(i) / float(n));
         if (FAILED(hr)) return hr;
     }
-    if (m_pfnFrameStage) m_pfnFrameStage(m_pFrameStageUser, m_pd3dDevice, FRAMESTAGE_SCENE);
+    ReportFrameStage(FRAMESTAGE_SCENE);
     if (n > 1) m_pRenderTexSet->Combine(0, 1, (UINT)n, g_anCombinePair[m_nVariant], 1.0f);
+    ReportFrameStage(FRAMESTAGE_COMBINE);
     if (m_nVariant == 0) ApplyDepthOfField(fAspect);
+    ReportFrameStage(FRAMESTAGE_DOF);
     const CRenderTex* pScene = m_pRenderTexSet->GetTexture(0);
     m_pRenderGlare->Render(pScene, m_Lens.m_fExposureScale, m_nGlareType, nullptr, m_fFrameStep,
                            m_pCamera->FovAt(1.0f), m_Lens.m_fLensParam);
+    ReportFrameStage(FRAMESTAGE_GLARE);
     m_pTexIntensity->Measure(m_pRenderGlare->GetSource(0), m_Lens.m_fExposureScale / 16.0f,
                              g_anDecodePair[m_nVariant]);
-    return RestoreGlare();
+    ReportFrameStage(FRAMESTAGE_LUMINANCE);
+    const HRESULT hr = RestoreGlare();
+    ReportFrameStage(FRAMESTAGE_COMPOSITE);
+    return hr;
 }
 
 HRESULT CMyD3DApplication::RenderSubFrame(int i, float w) {

@@ -1,0 +1,22 @@
+// The frame benchmark of the command line (--bench, --bench-all).
+//
+// What it is for: timing whole frames of one configuration headless, split into the frame's
+// stages (scene sub-frames, their average, depth of field, glare, luminance, composite, overlay),
+// and counting the memory allocations of each frame; --bench-all does it for the standard set of
+// configurations, one parseable line each.
+// What it is not: the micro-benchmarks of bench/, nor a test: nothing here is asserted.
+// How it is used: main() calls RunFrameBench(cl, counter) when cl.bBench or cl.bBenchAll is set;
+// the counter is the program's global allocation count (null: allocations are not reported).
+//
+// Device times: after each stage the benchmark copies one pixel of the current target to
+// memory and waits for it, so every pass of the stage has run on the device; a stage's device
+// time runs from the previous stage's wait to its own, its processor time only to the end of
+// its submission.
+#pragma once
+
+#include "app/command_line.h"
+
+using AllocationCountFn = unsigned long long (*)();
+
+// The exit code: 0, or 1 when a configuration could not start.
+int RunFrameBench(const COMMANDLINE& cl, AllocationCountFn pfnAllocations);
