@@ -2,9 +2,11 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "app/exposure_lens.h"
 #include "app/material_table.h"
 #include "app/option_tables.h"
 #include "glare/glare_tables.h"
@@ -18,6 +20,12 @@ bool SameText(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
         if (std::tolower((unsigned char)*a) != std::tolower((unsigned char)*b)) return false;
     return *a == *b;
+}
+
+std::string FormatStops(float f) {
+    char sz[16];
+    std::snprintf(sz, sizeof sz, "%g", f);
+    return sz;
 }
 
 bool ParseInt(const std::string& text, long lo, long hi, long* pOut) {
@@ -173,6 +181,20 @@ COMMANDLINEACTION Parser::Option() {
                 return cl.nMultisample = i, CMDLINE_RUN;
         return Fail("1, 2, 3, 4, 6, 8, 12 or 16");
     }
+    if (o == "--exposure") {
+        // The lens's own range of stops; "auto" keeps the automatic exposure (the default).
+        const std::string allowed = "\"auto\" or stops " + FormatStops(CExposureLens::MIN_EXPOSURE) + ".." +
+                                    FormatStops(CExposureLens::MAX_EXPOSURE) + " (e.g. -2.5)";
+        if (!Value(&m_value) || m_value.empty()) return Fail(allowed);
+        if (SameText(m_value.c_str(), "auto")) return cl.bFixedExposure = false, CMDLINE_RUN;
+        char* end = nullptr;
+        const double stops = std::strtod(m_value.c_str(), &end);
+        if (*end || !(stops >= CExposureLens::MIN_EXPOSURE && stops <= CExposureLens::MAX_EXPOSURE))
+            return Fail(allowed);
+        cl.bFixedExposure = true;
+        cl.fExposureStops = (float)stops;
+        return CMDLINE_RUN;
+    }
     if (o == "--seed") {
         if (!Value(&m_value) || !ParseInt(m_value, 0, 4294967295L, &n)) return Fail("a number 0..4294967295");
         cl.nSeed = n;
@@ -235,6 +257,7 @@ std::string CommandLineHelp() {
         "  --glare N|NAME         start glare type, e.g. \"Cheap Lens Camera\"\n"
         "  --dof N|NAME           start depth-of-field type, e.g. 0 or \"Disable\"\n"
         "  --multisample N        sub-frames per frame: 1, 2, 3, 4, 6, 8, 12 or 16\n"
+        "  --exposure STOPS|auto  fixed exposure in stops (-8..4) instead of the automatic one\n"
         "  --seed N               seed of the satellites' orbits instead of the clock\n"
         "  --environment FILE     start light environment (.lem)\n"
         "  --model FILE           start model (.pvi or .x)\n"

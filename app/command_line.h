@@ -31,6 +31,8 @@ struct COMMANDLINE {
     long long nSeed = -1;  // -1: the clock seeds the satellites' orbits
     std::string strEnvironment;
     std::string strModel;
+    bool bFixedExposure = false;  // --exposure STOPS: automatic exposure off from the start
+    float fExposureStops = 0.0f;
     bool bBench = false;     // headless: warm-up, then nFrames (default BENCH_FRAMES) timed frames
     bool bBenchAll = false;  // --bench over the standard set of configurations
 

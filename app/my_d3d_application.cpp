@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <new>
 
@@ -186,6 +187,11 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
     if (cl.bNoDemo) m_bAutoDemo = false;
     if (cl.bStill) m_bAutoAnimate = false;
     if (cl.bNoOverlay) m_nShowInfo = 0, m_fInfoAlphaTarget = 0.0f, m_bShowCredit = false;
+    if (cl.bFixedExposure) {
+        m_Lens.m_bAutoExposure = false;
+        m_Lens.m_fExposure = m_Lens.m_fExposureTarget = cl.fExposureStops;
+        m_Lens.m_fExposureScale = std::exp2(cl.fExposureStops);
+    }
     if (!cl.strModel.empty() && FAILED(m_pModelLoader->LoadModel(cl.strModel.c_str(), true)))
         DebugPrintf("glimmerfall: --model: '%s' cannot be loaded; the default model is shown\n", cl.strModel.c_str());
     BuildOptionMenus();
