@@ -62,7 +62,9 @@ HRESULT CMyD3DApplication::RenderHDRScene() {
     ReportFrameStage(FRAMESTAGE_SCENE);
     if (n > 1) m_pRenderTexSet->Combine(0, 1, (UINT)n, g_anCombinePair[m_nVariant], 1.0f);
     ReportFrameStage(FRAMESTAGE_COMBINE);
-    if (m_nVariant == 0) ApplyDepthOfField(fAspect);
+    // Both floating-point variants (0 and 3) carry the blur amount in the scene's alpha, so both
+    // draw the depth of field their menu offers; the packed variants offer none.
+    if (!m_bDofUnavailable) ApplyDepthOfField(fAspect);
     ReportFrameStage(FRAMESTAGE_DOF);
     const CRenderTex* pScene = m_pRenderTexSet->GetTexture(0);
     m_pRenderGlare->Render(pScene, m_Lens.m_fExposureScale, m_nGlareType, nullptr, m_fFrameStep,

@@ -45,11 +45,11 @@ TEST_F(SceneDofTest, TheFocusMovesTheSharpPlaneBetweenTheSphereAndTheRoom) {
 
 TEST_F(SceneDofTest, EveryIrisTypeBlursAViewFocusedInFrontOfTheSphere) {
     // Focused at 2^-1.5 of the camera distance. The frames stay in the build tree (dof-*.png).
-    // The variant with 8-bit cube maps offers the commands but its pipeline draws no depth of field.
+    // Both floating-point variants draw it (8-bit cube maps or not); the 16-bit target has none.
     struct Case {
         const char* profile;
         bool drawn;
-    } cases[] = {{"full-float", true}, {"float-no-rgba16-cube", false}};
+    } cases[] = {{"full-float", true}, {"float-no-rgba16-cube", true}, {"rgba16-only", false}};
     for (const Case& c : cases) {
         const Sharpness none = Measure(0, -1.5f, c.profile, std::string("dof-") + c.profile + "-0.png");
         for (int nType = 1; nType <= 4; ++nType) {
