@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, then runs three stages and stops at the first that fails:
 #   1. the normal build (build/) and the whole test suite;
-#   2. the same suite built with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer
-#      (build-asan/; GL driver leaks are suppressed by scripts/lsan.supp, nothing of ours);
+#   2. the unit and gpu suites built with AddressSanitizer, UndefinedBehaviorSanitizer and
+#      LeakSanitizer (build-asan/; library leaks are suppressed by scripts/lsan.supp, nothing of
+#      ours). Not e2e: the long run does not finish within the test timeout, and in a real window SDL unloads the GL
+#      driver before the leak check, so what the driver still held shows up as leaks with no
+#      library to name;
 #   3. every fuzz target for a bounded time (scripts/fuzz.sh).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 gf_install_packages
@@ -22,7 +25,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$GF_ROOT/scripts/lsan.supp:print_suppressions=0
 GF_BUILD=${GF_ASAN_BUILD:-$GF_ROOT/build-asan}
 gf_build -DGF_SANITIZE=ON
-gf_ctest
+gf_ctest -L 'unit|gpu'
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
 echo "== fuzzing"
