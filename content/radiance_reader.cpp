@@ -97,7 +97,7 @@ HRESULT ParseRadianceHeader(const BYTE* data, size_t size, RADIANCEINFO* pInfo, 
         return E_FAIL;
     }
     const std::string text = UpToZero(line);
-    pInfo->resolutionLine = text.back() == '\n' ? text.substr(0, text.size() - 1) : text;
+    pInfo->resolutionLine = !text.empty() && text.back() == '\n' ? text.substr(0, text.size() - 1) : text;
     const size_t x = text.rfind('X'), y = text.rfind('Y');
     if (x == std::string::npos || y == std::string::npos) {
         *pReason = "the resolution line lacks X or Y";

@@ -16,7 +16,7 @@ declare -A seeds=(
     [lem_tokenizer_fuzz]="$GF_ROOT/fuzz/corpus/lem"
     [picture_reader_fuzz]="$testdata/tga"
     [pvi_reader_fuzz]="$GF_ROOT/fuzz/corpus/pvi"
-    [radiance_reader_fuzz]="$testdata/hdr"
+    [radiance_reader_fuzz]="$GF_ROOT/fuzz/corpus/radiance $testdata/hdr"
 )
 
 if [ ! -f "$GF_FUZZ_BUILD/build.ninja" ]; then

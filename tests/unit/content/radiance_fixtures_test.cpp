@@ -110,6 +110,7 @@ TEST_F(RadianceFixture, ResolutionLineRules) {
         {"-Y -2 +X 3\n", 0, 0, "not a positive number"},
         {"-Y 2 +X\n", 0, 0, "not a positive number"},
         {"-Y 2 +Z 3\n", 0, 0, "lacks X or Y"},
+        {std::string("\0-Y 2 +X 3\n", 11), 0, 0, "lacks X or Y"},  // the line ends at its NUL: empty
         {"-Y 99999999999 +X 3\n", 0, 0, "not a positive number"},
         {"-Y 40000 +X 40000\n", 0, 0, "more pixels than the file can hold"},
         {"-Y 2 +X 40000000\n", 0, 0, "larger than the reader allows"},
