@@ -116,6 +116,20 @@ public:
 class IDirect3DVertexShader9 : public IUnknown {};
 class IDirect3DPixelShader9 : public IUnknown {};
 
+// A device query. Issue(D3DISSUE_END) marks the point in the command stream; GetData answers
+// S_FALSE until the device has reached it and S_OK with the answer afterwards (D3DGETDATA_FLUSH
+// submits pending commands first, so that polling with it always ends). pData may be null with
+// Size 0 to ask for readiness only. TIMESTAMPDISJOINT also takes D3DISSUE_BEGIN. GetData on a
+// query never issued, or with Size below GetDataSize, answers D3DERR_INVALIDCALL.
+class IDirect3DQuery9 : public IUnknown {
+public:
+    virtual HRESULT GetDevice(IDirect3DDevice9** ppDevice) = 0;
+    virtual D3DQUERYTYPE GetType() = 0;
+    virtual DWORD GetDataSize() = 0;
+    virtual HRESULT Issue(DWORD dwIssueFlags) = 0;
+    virtual HRESULT GetData(void* pData, DWORD dwSize, DWORD dwGetDataFlags) = 0;
+};
+
 class IDirect3DDevice9 : public IUnknown {
 public:
     // -- device --
@@ -153,6 +167,9 @@ public:
     // error is written to the debug output with its line and returns D3DERR_INVALIDCALL.
     virtual HRESULT CreateVertexShader(const char* pFunction, IDirect3DVertexShader9** ppShader) = 0;
     virtual HRESULT CreatePixelShader(const char* pFunction, IDirect3DPixelShader9** ppShader) = 0;
+    // D3DERR_NOTAVAILABLE for a type the device cannot answer; with ppQuery null only that
+    // question is answered (D3D_OK when supported).
+    virtual HRESULT CreateQuery(D3DQUERYTYPE Type, IDirect3DQuery9** ppQuery) = 0;
 
     // -- targets --
     virtual HRESULT SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget) = 0;

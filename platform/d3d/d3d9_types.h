@@ -477,6 +477,20 @@ constexpr DWORD D3DCREATE_HARDWARE_VERTEXPROCESSING = 0x00000040;
 constexpr DWORD D3DCREATE_MIXED_VERTEXPROCESSING = 0x00000080;
 constexpr DWORD D3DCREATE_PUREDEVICE = 0x00000010;
 
+// ---- Queries ----------------------------------------------------------------------------------------
+// The query types this program issues. EVENT answers a BOOL once the device has finished every
+// command before the issue; TIMESTAMP a UINT64 tick count; TIMESTAMPDISJOINT a BOOL (TRUE when the
+// tick frequency changed between BEGIN and END); TIMESTAMPFREQ the UINT64 ticks per second.
+enum D3DQUERYTYPE : DWORD {
+    D3DQUERYTYPE_EVENT = 8,
+    D3DQUERYTYPE_TIMESTAMP = 10,
+    D3DQUERYTYPE_TIMESTAMPDISJOINT = 11,
+    D3DQUERYTYPE_TIMESTAMPFREQ = 12,
+};
+constexpr DWORD D3DISSUE_END = 1u << 0;
+constexpr DWORD D3DISSUE_BEGIN = 1u << 1;
+constexpr DWORD D3DGETDATA_FLUSH = 1u << 0;
+
 // ---- Structures -------------------------------------------------------------------------------------
 struct D3DCOLORVALUE {
     float r, g, b, a;

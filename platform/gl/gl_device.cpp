@@ -7,6 +7,7 @@
 #include "platform/gl/gl_buffers.h"
 #include "platform/gl/gl_glsl_contract.h"
 #include "platform/gl/gl_misuse.h"
+#include "platform/gl/gl_query.h"
 #include "platform/gl/gl_render_states.h"
 #include "platform/gl/gl_shader_objects.h"
 #include "platform/gl/gl_texture.h"
@@ -407,5 +408,13 @@ HRESULT GlDevice::CreatePixelShader(const char* pFunction, IDirect3DPixelShader9
     GLuint shader = GlCompileStage(GL_FRAGMENT_SHADER, GlPixelStageSource(pFunction), "pixel shader");
     if (!shader) return D3DERR_INVALIDCALL;
     *ppShader = new GlPixelShader(this, shader, ++m_nNextShaderId);
+    return D3D_OK;
+}
+
+HRESULT GlDevice::CreateQuery(D3DQUERYTYPE Type, IDirect3DQuery9** ppQuery) {
+    if (!GlQueryTypeSupported(Type)) return D3DERR_NOTAVAILABLE;
+    if (!ppQuery) return D3D_OK;
+    MakeCurrent();
+    *ppQuery = new GlQuery(this, Type);
     return D3D_OK;
 }

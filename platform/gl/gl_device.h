@@ -74,6 +74,7 @@ public:
                                     IDirect3DVertexDeclaration9** ppDecl) override;
     HRESULT CreateVertexShader(const char* pFunction, IDirect3DVertexShader9** ppShader) override;
     HRESULT CreatePixelShader(const char* pFunction, IDirect3DPixelShader9** ppShader) override;
+    HRESULT CreateQuery(D3DQUERYTYPE Type, IDirect3DQuery9** ppQuery) override;
 
     // -- targets --
     HRESULT SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget) override;

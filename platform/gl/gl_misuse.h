@@ -14,3 +14,5 @@ inline constexpr const char* kGlMisuseResetWithDefaultPool =
 inline constexpr const char* kGlMisuseResetWithBackBufferRef =
     "GL device: Reset refused while the back buffer or the automatic depth surface is referenced";
 inline constexpr const char* kGlMisuseShaderCompile = "GL device: shader compile error";
+inline constexpr const char* kGlMisuseQueryNotIssued = "GL device: GetData on a query that was never issued";
+inline constexpr const char* kGlMisuseQueryIssueFlags = "GL device: Issue flags the query type does not take";

@@ -81,6 +81,9 @@ class BudgetDevice : public IDirect3DDevice9 {
     HRESULT CreatePixelShader(const char* pFunction, IDirect3DPixelShader9** ppShader) override {
         return m_pInner->CreatePixelShader(pFunction, ppShader);
     }
+    HRESULT CreateQuery(D3DQUERYTYPE Type, IDirect3DQuery9** ppQuery) override {
+        return m_pInner->CreateQuery(Type, ppQuery);
+    }
     HRESULT SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget) override {
         return m_pInner->SetRenderTarget(RenderTargetIndex, pRenderTarget);
     }

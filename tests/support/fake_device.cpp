@@ -168,6 +168,7 @@ HRESULT FakeDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9*, IDirect3DV
     return NotMade(pp);
 }
 HRESULT FakeDevice::CreateVertexShader(const char*, IDirect3DVertexShader9** pp) { return NotMade(pp); }
+HRESULT FakeDevice::CreateQuery(D3DQUERYTYPE, IDirect3DQuery9** pp) { return NotMade(pp); }
 
 HRESULT FakeDevice::CreatePixelShader(const char* pFunction, IDirect3DPixelShader9** ppShader) {
     calls.push_back("CreatePixelShader");
