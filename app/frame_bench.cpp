@@ -1,112 +1,25 @@
 #include "app/frame_bench.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/frame_stage_timer.h"
 #include "app/my_d3d_application.h"
 #include "app/option_tables.h"
 #include "glare/glare_tables.h"
 #include "platform/gl/gl_device_factory.h"
 
 namespace {
-using Clock = std::chrono::steady_clock;
-constexpr int STAGE_COUNT = CMyD3DApplication::FRAMESTAGE_COUNT;
+constexpr int STAGE_COUNT = CFrameStageTimer::STAGE_COUNT;
 const char* const g_apszStageName[STAGE_COUNT] = {"scene", "combine", "dof", "glare", "luminance", "composite",
                                                   "overlay"};
-
-double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
-// Stage times of the timed frames, kept in storage sized before the first of them.
-class CStageTimer {
-public:
-    explicit CStageTimer(int nFrames) {
-        for (int s = 0; s <= STAGE_COUNT; ++s) {
-            m_afDevice[s].assign((size_t)nFrames, 0.0);
-            m_afProcessor[s].assign((size_t)nFrames, 0.0);
-        }
-    }
-    ~CStageTimer() { ReleaseSurfaces(); }
-
-    // Frame -1 is a warm-up frame: waited for alike, not kept.
-    void BeginFrame(int nFrame) {
-        m_nFrame = nFrame;
-        m_tLast = m_tFrameStart = Clock::now();
-    }
-    void EndFrame(double fProcessorMs) {
-        if (m_nFrame < 0) return;
-        m_afDevice[STAGE_COUNT][(size_t)m_nFrame] = Milliseconds(Clock::now() - m_tFrameStart);
-        m_afProcessor[STAGE_COUNT][(size_t)m_nFrame] = fProcessorMs;
-    }
-    double FrameProcessorMs() const {
-        double sum = 0;
-        for (int s = 0; s < STAGE_COUNT && m_nFrame >= 0; ++s) sum += m_afProcessor[s][(size_t)m_nFrame];
-        return sum;
-    }
-    // Index STAGE_COUNT is the whole frame.
-    double MedianDevice(int s) const { return Median(m_afDevice[s]); }
-    double MedianProcessor(int s) const { return Median(m_afProcessor[s]); }
-    const D3DSURFACE_DESC& GetBackBufferDesc() const { return m_BackBufferDesc; }
-    // The default-pool pixel goes before the device does.
-    void ReleaseSurfaces() {
-        SafeRelease(m_pPixel);
-        SafeRelease(m_pPixelMemory);
-    }
-
-    static void OnStage(void* pUser, IDirect3DDevice9* pDevice, int nStage) {
-        static_cast<CStageTimer*>(pUser)->Stage(pDevice, nStage);
-    }
-
-private:
-    void Stage(IDirect3DDevice9* pDevice, int nStage) {
-        const Clock::time_point tSubmitted = Clock::now();
-        WaitForDevice(pDevice, nStage);
-        const Clock::time_point tDone = Clock::now();
-        if (m_nFrame >= 0 && nStage >= 0 && nStage < STAGE_COUNT) {
-            m_afProcessor[nStage][(size_t)m_nFrame] = Milliseconds(tSubmitted - m_tLast);
-            m_afDevice[nStage][(size_t)m_nFrame] = Milliseconds(tDone - m_tLast);
-        }
-        m_tLast = tDone;
-    }
-    void WaitForDevice(IDirect3DDevice9* pDevice, int nStage) {
-        if (!m_pPixel && (FAILED(pDevice->CreateRenderTarget(1, 1, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE,
-                                                             &m_pPixel, nullptr)) ||
-                          FAILED(pDevice->CreateOffscreenPlainSurface(1, 1, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                                      &m_pPixelMemory, nullptr))))
-            return;
-        IDirect3DSurface9* pTarget = nullptr;
-        if (FAILED(pDevice->GetRenderTarget(0, &pTarget))) return;
-        // The frame ends in the back buffer.
-        if (nStage == CMyD3DApplication::FRAMESTAGE_END) pTarget->GetDesc(&m_BackBufferDesc);
-        const RECT one = {0, 0, 1, 1};
-        D3DLOCKED_RECT locked;
-        if (SUCCEEDED(pDevice->StretchRect(pTarget, &one, m_pPixel, nullptr, D3DTEXF_POINT)) &&
-            SUCCEEDED(pDevice->GetRenderTargetData(m_pPixel, m_pPixelMemory)) &&
-            SUCCEEDED(m_pPixelMemory->LockRect(&locked, nullptr, D3DLOCK_READONLY)))
-            m_pPixelMemory->UnlockRect();
-        pTarget->Release();
-    }
-
-    std::vector<double> m_afDevice[STAGE_COUNT + 1], m_afProcessor[STAGE_COUNT + 1];
-    int m_nFrame = -1;
-    Clock::time_point m_tFrameStart, m_tLast;
-    IDirect3DSurface9* m_pPixel = nullptr;
-    IDirect3DSurface9* m_pPixelMemory = nullptr;
-    D3DSURFACE_DESC m_BackBufferDesc = {};
-};
 
 struct BENCHRESULT {
     double afDeviceMs[STAGE_COUNT + 1] = {};
     double afProcessorMs[STAGE_COUNT + 1] = {};
+    double fFramesPerSecond = 0;
     unsigned long long nWarmupAllocations = 0, nTimedAllocations = 0, nMostInAFrame = 0;
     int nFrames = 0;
     // The configuration as the application settled it (options may step down on a device).
@@ -116,11 +29,11 @@ struct BENCHRESULT {
 
 bool RunConfiguration(const COMMANDLINE& cl, AllocationCountFn pfnAllocations, BENCHRESULT* pResult) {
     const int nFrames = cl.nFrames > 0 ? cl.nFrames : COMMANDLINE::BENCH_FRAMES;
-    CStageTimer timer(nFrames);
+    CFrameStageTimer timer(nFrames);
     CMyD3DApplication app;
     app.ApplyCommandLine(cl);
     app.SetHeadlessRun(0, cl.fFrameStep > 0.0 ? cl.fFrameStep : COMMANDLINE::DEFAULT_HEADLESS_STEP);
-    app.SetFrameStageCallback(CStageTimer::OnStage, &timer);
+    app.SetFrameStageCallback(CFrameStageTimer::OnStage, &timer);
     if (FAILED(app.Create(nullptr))) return false;
     auto Allocations = [&] { return pfnAllocations ? pfnAllocations() : 0ull; };
     const unsigned long long nStart = Allocations();
@@ -134,18 +47,20 @@ bool RunConfiguration(const COMMANDLINE& cl, AllocationCountFn pfnAllocations, B
     for (int i = 0; i < nFrames && !app.IsClosed(); ++i) {
         timer.BeginFrame(i);
         app.RunFrames(1);
-        timer.EndFrame(timer.FrameProcessorMs());
+        timer.EndFrame();
         const unsigned long long nAfter = Allocations();
         r.nTimedAllocations += nAfter - nBefore;
         r.nMostInAFrame = std::max(r.nMostInAFrame, nAfter - nBefore);
         nBefore = nAfter;
     }
     const bool bClosed = app.IsClosed();
-    timer.ReleaseSurfaces();
+    timer.Finish();
+    timer.ReleaseQueries();
     for (int s = 0; s <= STAGE_COUNT; ++s) {
         r.afDeviceMs[s] = timer.MedianDevice(s);
         r.afProcessorMs[s] = timer.MedianProcessor(s);
     }
+    r.fFramesPerSecond = timer.FramesPerSecond();
     r.nFrames = nFrames;
     r.nGlareType = app.GetGlareType();
     r.nSubFrames = GetMultisampleCount(app.GetMultisample());
@@ -166,13 +81,13 @@ void PrintReport(const COMMANDLINE& cl, const BENCHRESULT& r) {
     std::printf("configuration: %ux%u, glare %d \"%s\", %d sub-frames, depth of field %d \"%s\", profile %s\n",
                 r.nWidth, r.nHeight, r.nGlareType, g_aGlareType[r.nGlareType].m_strName.GetString(), r.nSubFrames,
                 r.nDofType, g_aDofTypeOption[r.nDofType].pszName, ProfileOf(cl).c_str());
-    std::printf("%d warm-up frames, %d timed frames; medians in milliseconds\n", COMMANDLINE::BENCH_WARMUP_FRAMES,
-                r.nFrames);
+    std::printf("%d warm-up frames, %d timed frames; medians in milliseconds, device times from timer queries\n",
+                COMMANDLINE::BENCH_WARMUP_FRAMES, r.nFrames);
     std::printf("%-10s %10s %10s\n", "stage", "device", "processor");
     for (int s = 0; s < STAGE_COUNT; ++s)
         std::printf("%-10s %10.2f %10.2f\n", g_apszStageName[s], r.afDeviceMs[s], r.afProcessorMs[s]);
     std::printf("%-10s %10.2f %10.2f\n", "frame", r.afDeviceMs[STAGE_COUNT], r.afProcessorMs[STAGE_COUNT]);
-    std::printf("fps: %.1f\n", r.afDeviceMs[STAGE_COUNT] > 0 ? 1000.0 / r.afDeviceMs[STAGE_COUNT] : 0.0);
+    std::printf("fps: %.1f\n", r.fFramesPerSecond);
     std::printf("allocations: %llu in the warm-up, %llu in the timed frames (at most %llu in one frame)\n",
                 r.nWarmupAllocations, r.nTimedAllocations, r.nMostInAFrame);
 }
@@ -185,7 +100,7 @@ void PrintLine(const char* pszVaried, const COMMANDLINE& cl, const BENCHRESULT& 
                     r.afProcessorMs[s]);
     const double fFrame = r.afDeviceMs[STAGE_COUNT];
     std::printf(" frame_ms=%.2f frame_cpu_ms=%.2f fps=%.1f allocs_warmup=%llu allocs_per_frame=%.2f\n", fFrame,
-                r.afProcessorMs[STAGE_COUNT], fFrame > 0 ? 1000.0 / fFrame : 0.0, r.nWarmupAllocations,
+                r.afProcessorMs[STAGE_COUNT], r.fFramesPerSecond, r.nWarmupAllocations,
                 r.nFrames ? double(r.nTimedAllocations) / r.nFrames : 0.0);
     std::fflush(stdout);
 }

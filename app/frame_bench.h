@@ -8,10 +8,9 @@
 // How it is used: main() calls RunFrameBench(cl, counter) when cl.bBench or cl.bBenchAll is set;
 // the counter is the program's global allocation count (null: allocations are not reported).
 //
-// Device times: after each stage the benchmark copies one pixel of the current target to
-// memory and waits for it, so every pass of the stage has run on the device; a stage's device
-// time runs from the previous stage's wait to its own, its processor time only to the end of
-// its submission.
+// Device times come from timestamp queries at the stage boundaries, read a few frames later so
+// that the frames are never held up (app/frame_stage_timer.h); processor times run from the
+// previous boundary to the end of the stage's submission; frames per second are wall-clock.
 #pragma once
 
 #include "app/command_line.h"

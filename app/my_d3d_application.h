@@ -67,8 +67,10 @@ public:
 
     // ---- timing (benchmarks) ----
     // Called with the device at the end of each stage of the frame, in this order; END follows
-    // the overlay and the luminance read-back, the frame's last device work.
+    // the overlay and the luminance read-back, the frame's last device work. BEGIN comes first,
+    // before the frame's first device work.
     enum {
+        FRAMESTAGE_BEGIN = -1,
         FRAMESTAGE_SCENE,
         FRAMESTAGE_COMBINE,
         FRAMESTAGE_DOF,

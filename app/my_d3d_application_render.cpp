@@ -38,6 +38,7 @@ HRESULT CMyD3DApplication::FrameMove() {
 
 HRESULT CMyD3DApplication::Render() {
     UpdateFrameControls();
+    ReportFrameStage(FRAMESTAGE_BEGIN);
     if (FAILED(m_pd3dDevice->BeginScene())) return S_OK;
     // A failed pass ends the scene work of this frame, not the frame.
     RenderHDRScene();

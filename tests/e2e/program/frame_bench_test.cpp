@@ -1,5 +1,5 @@
-// The program's frame benchmark: every stage of the frame is reported with its device and
-// processor times, and the frames after the warm-up allocate nothing.
+// The program's frame benchmark: every stage of the frame is reported with its device time (from
+// timer queries) and processor time, and the frames after the warm-up allocate nothing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,8 +19,9 @@ TEST(FrameBenchTest, ReportsEveryStageAndNoAllocationsAfterTheWarmUp) {
     EXPECT_EQ(run.err.find("WORN: "), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("configuration: 64x48, glare 2 "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(", 4 sub-frames,"), std::string::npos) << run.out;
-    // Each stage line: its name, then the device and processor milliseconds; the device time
-    // includes the stage's submission.
+    EXPECT_NE(run.out.find("device times from timer queries"), std::string::npos) << run.out;
+    // Each stage line: its name, then the device and processor milliseconds. A stage without
+    // device work may round to 0.00; the scene and the whole frame always have some.
     for (const char* stage : {"scene", "combine", "dof", "glare", "luminance", "composite", "overlay", "frame"}) {
         SCOPED_TRACE(stage);
         const size_t at = run.out.find("\n" + std::string(stage) + " ");
@@ -29,9 +30,9 @@ TEST(FrameBenchTest, ReportsEveryStageAndNoAllocationsAfterTheWarmUp) {
         std::string name;
         double device = -1, processor = -1;
         line >> name >> device >> processor;
-        EXPECT_GT(device, 0.0);
+        const bool hasWork = name == "scene" || name == "frame";
+        EXPECT_TRUE(hasWork ? device > 0.0 : device >= 0.0) << device;
         EXPECT_GE(processor, 0.0);
-        EXPECT_LE(processor, device * 1.05 + 0.05);
     }
     EXPECT_NE(run.out.find("fps: "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(", 0 in the timed frames (at most 0 in one frame)"), std::string::npos) << run.out;
