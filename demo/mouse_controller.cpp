@@ -41,7 +41,9 @@ void CMouseController::Reset() {
 bool CMouseController::Update(HWND hWnd, float fFPS) {
     POINT pt;
     LONG nHeight = 0;
-    return UpdateFromCursor(OsGetClientCursor(hWnd, &pt, &nHeight) ? &pt : nullptr, nHeight, fFPS);
+    // The height is read only after the cursor call has set it.
+    const bool bCursor = OsGetClientCursor(hWnd, &pt, &nHeight);
+    return UpdateFromCursor(bCursor ? &pt : nullptr, nHeight, fFPS);
 }
 
 bool CMouseController::UpdateFromCursor(const POINT* pCursor, LONG nClientHeight, float fFPS) {
