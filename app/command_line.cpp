@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "app/exposure_lens.h"
 #include "app/material_table.h"
@@ -152,12 +153,13 @@ COMMANDLINEACTION Parser::Option() {
         return CMDLINE_RUN;
     }
     if (o == "--screenshot") {
-        const char* allowed = "a file name ending in .png or .bmp";
+        const char* allowed = "a file name ending in .png or .bmp (the picture), .pfm or .hdr (the HDR scene)";
         if (!Value(&m_value)) return Fail(allowed);
         size_t dot = m_value.find_last_of('.');
         std::string ext = dot == std::string::npos ? "" : m_value.substr(dot);
-        if (!(SameText(ext.c_str(), ".png") || SameText(ext.c_str(), ".bmp")) || m_value.size() <= ext.size())
-            return Fail(allowed);
+        bool bKnown = false;
+        for (const char* known : {".png", ".bmp", ".pfm", ".hdr"}) bKnown = bKnown || SameText(ext.c_str(), known);
+        if (!bKnown || m_value.size() <= ext.size()) return Fail(allowed);
         cl.strScreenshot = m_value;
         return CMDLINE_RUN;
     }
@@ -198,6 +200,13 @@ COMMANDLINEACTION Parser::Option() {
     if (o == "--seed") {
         if (!Value(&m_value) || !ParseInt(m_value, 0, 4294967295L, &n)) return Fail("a number 0..4294967295");
         cl.nSeed = n;
+        return CMDLINE_RUN;
+    }
+    if (o == "--media") {
+        const char* allowed = "an existing directory holding the program's media";
+        std::error_code error;
+        if (!Value(&m_value) || m_value.empty() || !std::filesystem::is_directory(m_value, error)) return Fail(allowed);
+        cl.strMediaDir = std::filesystem::absolute(m_value, error).lexically_normal().string();
         return CMDLINE_RUN;
     }
     if (o == "--environment" || o == "--model") {
@@ -251,7 +260,9 @@ std::string CommandLineHelp() {
         "  --size WxH             back-buffer (window client) size, default 640x480\n"
         "  --frames N             render N frames, then exit (headless default 30)\n"
         "  --frame-step S         fixed seconds per frame, for repeatable runs (headless default 0.05)\n"
-        "  --screenshot FILE      save the last frame's picture (.png or .bmp)\n"
+        "  --screenshot FILE      save the last frame's picture (.png or .bmp) or its HDR scene\n"
+        "                         in linear float RGB (.pfm or .hdr)\n"
+        "  --media DIR            the media directory instead of the default lookup\n"
         "  --device-profile NAME  device capabilities to model; 'list' prints them\n"
         "  --material N|NAME      start material, e.g. 5 or \"Gold\"\n"
         "  --glare N|NAME         start glare type, e.g. \"Cheap Lens Camera\"\n"

@@ -19,7 +19,8 @@ struct COMMANDLINE {
     unsigned nWidth = 0, nHeight = 0;  // 0: the default size
     int nFrames = 0;                   // 0: until the window closes (headless: DEFAULT_HEADLESS_FRAMES)
     double fFrameStep = 0.0;           // 0: measured (headless: DEFAULT_HEADLESS_STEP)
-    std::string strScreenshot;         // .png or .bmp
+    std::string strScreenshot;         // .png or .bmp (the back buffer), .pfm or .hdr (the HDR scene)
+    std::string strMediaDir;           // absolute; "" for the default lookup
     std::string strDeviceProfile;      // the profile's own name, "" for the default
     bool bNoDemo = false;
     bool bStill = false;

@@ -7,10 +7,14 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <vector>
 
 #include "app/option_tables.h"
 #include "app/overlay_text.h"
+#include "content/pfm_writer.h"
+#include "content/radiance_writer.h"
 #include "hdr/hdr_encoding.h"
+#include "hdr/hdr_picture.h"
 #include "hdr/tex_util.h"
 #include "platform/d3dx/d3dx9_tex.h"
 #include "platform/os/debug_output.h"
@@ -77,6 +81,7 @@ void CMyD3DApplication::ApplyCommandLine(const COMMANDLINE& cl) {
         m_dwCreationHeight = cl.nHeight;
     }
     m_d3dSettings.strDeviceProfile = cl.strDeviceProfile;
+    SetMediaDirectory(cl.strMediaDir);
     // Headless runs get their step from SetHeadlessRun; a window can be stepped alike.
     if (!cl.bHeadless && cl.fFrameStep > 0.0) m_timer.SetFixedStep(cl.fFrameStep);
 }
@@ -415,6 +420,7 @@ HRESULT CMyD3DApplication::SaveScreenshot(const char* pszPath) {
     size_t dot = path.find_last_of('.');
     std::string ext = dot == std::string::npos ? "" : path.substr(dot);
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return (char)std::tolower(c); });
+    if (ext == ".pfm" || ext == ".hdr") return SaveSceneScreenshot(path, ext == ".pfm");
     const D3DXIMAGE_FILEFORMAT format = ext == ".png" ? D3DXIFF_PNG : D3DXIFF_BMP;
     IDirect3DSurface9* pSurface = m_pBackBuffer;
     if (!pSurface) return E_FAIL;
@@ -423,4 +429,16 @@ HRESULT CMyD3DApplication::SaveScreenshot(const char* pszPath) {
     if (SUCCEEDED(hr) && std::rename(temporary.c_str(), path.c_str()) != 0) hr = E_FAIL;
     if (FAILED(hr)) std::remove(temporary.c_str());
     return hr;
+}
+
+// The HDR scene of the last frame: render texture 0 after the sub-frames' average and the depth
+// of field, decoded from the variant's encoding.
+HRESULT CMyD3DApplication::SaveSceneScreenshot(const std::string& path, bool bPfm) {
+    const CRenderTex* pScene = m_pRenderTexSet ? m_pRenderTexSet->GetTexture(0) : nullptr;
+    if (!pScene || !pScene->GetSurface()) return E_FAIL;
+    std::vector<float> rgb;
+    HRESULT hr = ReadHdrPicture(m_pd3dDevice, pScene->GetSurface(), pScene->GetWidth(), pScene->GetHeight(), &rgb);
+    if (FAILED(hr)) return hr;
+    return bPfm ? SavePfm(path, pScene->GetWidth(), pScene->GetHeight(), rgb.data())
+                : SaveRadiance(path, pScene->GetWidth(), pScene->GetHeight(), rgb.data());
 }

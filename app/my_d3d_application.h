@@ -62,7 +62,8 @@ public:
     // ---- start-up settings (before Create) ----
     // Size, profile, headless step, selections and switches of the command line.
     void ApplyCommandLine(const COMMANDLINE& cl);
-    // Saves the back buffer (.png, else .bmp), written under a temporary name and renamed.
+    // Saves the back buffer (.png, else .bmp), or the HDR scene (.pfm, .hdr: render texture 0 in
+    // linear float RGB), written under a temporary name and renamed.
     HRESULT SaveScreenshot(const char* pszPath);
 
     // ---- timing (benchmarks) ----
@@ -150,6 +151,7 @@ protected:
     HRESULT SelectFormats();
     void ResetRenderStates(DWORD nSamplers);
     HRESULT LoadTexture(const char* pszFile, IDirect3DTexture9** ppTexture);
+    HRESULT SaveSceneScreenshot(const std::string& path, bool bPfm);
 
     // ---- frame pipeline (my_d3d_application_render.cpp) ----
     void UpdateFrameControls();

@@ -135,7 +135,7 @@ HRESULT CD3DAppDemo::ToggleFullscreenOrExit() {
 
 HRESULT CD3DAppDemo::OneTimeSceneInit() {
     SendMessage(WM_PAINT, 0, 0);
-    m_strMediaDir = OsFindMediaDirectory();
+    m_strMediaDir = m_strMediaDirOverride.empty() ? OsFindMediaDirectory() : m_strMediaDirOverride;
     // Without a keyboard start-up goes on and the key state stays cleared.
     if (SUCCEEDED(CKeyboardDevice::Create(&m_pKeyboard))) m_pKeyboard->Acquire();
     m_bLoading = false;

@@ -62,10 +62,14 @@ public:
     HRESULT ToggleFullscreenOrExit();
 
     float GetFrameStep() const { return m_fFrameStep; }
+    // Before Create: this directory instead of the default lookup (platform/os/media_paths.h);
+    // "" restores the lookup.
+    void SetMediaDirectory(const std::string& dir) { m_strMediaDirOverride = dir; }
     int GetStatsSkip() const { return m_nStatsSkip; }
 
 protected:
     std::string m_strMediaDir;
+    std::string m_strMediaDirOverride;
     CViewCamera* m_pCamera = nullptr;
     CMouseController* m_pMouse = nullptr;
     bool m_bAutoAnimate = false;

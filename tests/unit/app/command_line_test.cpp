@@ -107,7 +107,9 @@ TEST(CommandLine, BadValuesGiveOneLineNamingTheOptionAndWhatIsAllowed) {
         {{"--frame-step", "nan"}, "--frame-step", "above 0"},
         {{"--frame-step=0.1s"}, "--frame-step", "above 0"},
         {{"--screenshot", "out.jpg"}, "--screenshot", ".png or .bmp"},
-        {{"--screenshot", "out.pfm"}, "--screenshot", ".png or .bmp"},
+        {{"--screenshot", "out.exr"}, "--screenshot", ".pfm or .hdr"},
+        {{"--media", "no/such/directory"}, "--media", "an existing directory"},
+        {{"--media"}, "--media", "needs a value"},
         {{"--screenshot", ".png"}, "--screenshot", ".png"},
         {{"--device-profile", "fast"}, "--device-profile", "\"rgba8-only\""},
         {{"--material", "22"}, "--material", "0..21"},
@@ -127,6 +129,17 @@ TEST(CommandLine, BadValuesGiveOneLineNamingTheOptionAndWhatIsAllowed) {
         EXPECT_NE(p.error.find(c.allowedPart), std::string::npos) << p.error;
         EXPECT_EQ(p.error.find('\n'), std::string::npos) << p.error;
     }
+}
+
+// Screenshot kinds by their extension in any case; the media directory is kept absolute, since
+// the program changes its working directory into it.
+TEST(CommandLine, HdrScreenshotsAndTheMediaDirectory) {
+    for (const char* name : {"scene.pfm", "scene.HDR", "shot.Png", "shot.bmp"})
+        EXPECT_EQ(Parse({"--screenshot", name}).cl.strScreenshot, name);
+    const Parsed p = Parse({"--media", "."});
+    ASSERT_EQ(p.action, CMDLINE_RUN) << p.error;
+    EXPECT_EQ(p.cl.strMediaDir.front(), '/');
+    EXPECT_TRUE(Parse({}).cl.strMediaDir.empty());
 }
 
 TEST(CommandLine, UnknownOptionsAndStrayArgumentsAreErrors) {
