@@ -13,12 +13,17 @@
 
 namespace {
 constexpr int STAGE_COUNT = CFrameStageTimer::STAGE_COUNT;
+constexpr int STEP_COUNT = CFrameStageTimer::STEP_COUNT;
 const char* const g_apszStageName[STAGE_COUNT] = {"scene", "combine", "dof", "glare", "luminance", "composite",
                                                   "overlay"};
+// The glare renderer's steps (IGlareStepObserver::GLARESTEP_*), printed under the glare stage.
+const char* const g_apszStepName[STEP_COUNT] = {"sources", "bloom", "ghosts", "stars", "afterimage", "compose"};
 
 struct BENCHRESULT {
     double afDeviceMs[STAGE_COUNT + 1] = {};
     double afProcessorMs[STAGE_COUNT + 1] = {};
+    double afStepDeviceMs[STEP_COUNT] = {};
+    double afStepProcessorMs[STEP_COUNT] = {};
     double fFramesPerSecond = 0;
     unsigned long long nWarmupAllocations = 0, nTimedAllocations = 0, nMostInAFrame = 0;
     int nFrames = 0;
@@ -34,6 +39,7 @@ bool RunConfiguration(const COMMANDLINE& cl, AllocationCountFn pfnAllocations, B
     app.ApplyCommandLine(cl);
     app.SetHeadlessRun(0, cl.fFrameStep > 0.0 ? cl.fFrameStep : COMMANDLINE::DEFAULT_HEADLESS_STEP);
     app.SetFrameStageCallback(CFrameStageTimer::OnStage, &timer);
+    app.SetGlareStepObserver(&timer);
     if (FAILED(app.Create(nullptr))) return false;
     auto Allocations = [&] { return pfnAllocations ? pfnAllocations() : 0ull; };
     const unsigned long long nStart = Allocations();
@@ -60,6 +66,10 @@ bool RunConfiguration(const COMMANDLINE& cl, AllocationCountFn pfnAllocations, B
         r.afDeviceMs[s] = timer.MedianDevice(s);
         r.afProcessorMs[s] = timer.MedianProcessor(s);
     }
+    for (int k = 0; k < STEP_COUNT; ++k) {
+        r.afStepDeviceMs[k] = timer.MedianStepDevice(k);
+        r.afStepProcessorMs[k] = timer.MedianStepProcessor(k);
+    }
     r.fFramesPerSecond = timer.FramesPerSecond();
     r.nFrames = nFrames;
     r.nGlareType = app.GetGlareType();
@@ -84,8 +94,12 @@ void PrintReport(const COMMANDLINE& cl, const BENCHRESULT& r) {
     std::printf("%d warm-up frames, %d timed frames; medians in milliseconds, device times from timer queries\n",
                 COMMANDLINE::BENCH_WARMUP_FRAMES, r.nFrames);
     std::printf("%-10s %10s %10s\n", "stage", "device", "processor");
-    for (int s = 0; s < STAGE_COUNT; ++s)
+    for (int s = 0; s < STAGE_COUNT; ++s) {
         std::printf("%-10s %10.2f %10.2f\n", g_apszStageName[s], r.afDeviceMs[s], r.afProcessorMs[s]);
+        if (s != CMyD3DApplication::FRAMESTAGE_GLARE) continue;
+        for (int k = 0; k < STEP_COUNT; ++k)
+            std::printf("  %-10s %8.2f %10.2f\n", g_apszStepName[k], r.afStepDeviceMs[k], r.afStepProcessorMs[k]);
+    }
     std::printf("%-10s %10.2f %10.2f\n", "frame", r.afDeviceMs[STAGE_COUNT], r.afProcessorMs[STAGE_COUNT]);
     std::printf("fps: %.1f\n", r.fFramesPerSecond);
     std::printf("allocations: %llu in the warm-up, %llu in the timed frames (at most %llu in one frame)\n",
@@ -99,9 +113,13 @@ void PrintLine(const char* pszVaried, const COMMANDLINE& cl, const BENCHRESULT& 
         std::printf(" %s_ms=%.2f %s_cpu_ms=%.2f", g_apszStageName[s], r.afDeviceMs[s], g_apszStageName[s],
                     r.afProcessorMs[s]);
     const double fFrame = r.afDeviceMs[STAGE_COUNT];
-    std::printf(" frame_ms=%.2f frame_cpu_ms=%.2f fps=%.1f allocs_warmup=%llu allocs_per_frame=%.2f\n", fFrame,
+    std::printf(" frame_ms=%.2f frame_cpu_ms=%.2f fps=%.1f allocs_warmup=%llu allocs_per_frame=%.2f", fFrame,
                 r.afProcessorMs[STAGE_COUNT], r.fFramesPerSecond, r.nWarmupAllocations,
                 r.nFrames ? double(r.nTimedAllocations) / r.nFrames : 0.0);
+    for (int k = 0; k < STEP_COUNT; ++k)
+        std::printf(" glare_%s_ms=%.2f glare_%s_cpu_ms=%.2f", g_apszStepName[k], r.afStepDeviceMs[k],
+                    g_apszStepName[k], r.afStepProcessorMs[k]);
+    std::printf("\n");
     std::fflush(stdout);
 }
 }  // namespace

@@ -1,7 +1,8 @@
 // The frame benchmark of the command line (--bench, --bench-all).
 //
 // What it is for: timing whole frames of one configuration headless, split into the frame's
-// stages (scene sub-frames, their average, depth of field, glare, luminance, composite, overlay),
+// stages (scene sub-frames, their average, depth of field, glare and each of the glare renderer's
+// steps, luminance, composite, overlay),
 // and counting the memory allocations of each frame; --bench-all does it for the standard set of
 // configurations, one parseable line each.
 // What it is not: the micro-benchmarks of bench/, nor a test: nothing here is asserted.

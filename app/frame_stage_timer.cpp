@@ -25,16 +25,16 @@ HRESULT Answer(IDirect3DQuery9* pQuery, T* pValue, bool bWait) {
 }  // namespace
 
 CFrameStageTimer::CFrameStageTimer(int nFrames) {
-    for (int s = 0; s <= STAGE_COUNT; ++s) {
+    for (int s = 0; s < ROW_COUNT; ++s) {
         m_afDevice[s].assign((size_t)nFrames, 0.0);
         m_afProcessor[s].assign((size_t)nFrames, 0.0);
     }
-    m_abDeviceKept.assign((size_t)nFrames * (STAGE_COUNT + 1), false);
+    m_abDeviceKept.assign((size_t)nFrames * ROW_COUNT, false);
 }
 
 void CFrameStageTimer::BeginFrame(int nFrame) {
     m_nFrame = nFrame < int(m_afProcessor[0].size()) ? nFrame : -1;
-    m_tLast = m_tFrameStart = Clock::now();
+    m_tLastStep = m_tLast = m_tFrameStart = Clock::now();
     if (m_nFrame >= 0 && m_nKeptFrames++ == 0) m_tFirstKept = m_tFrameStart;
 }
 
@@ -75,6 +75,7 @@ void CFrameStageTimer::Stage(IDirect3DDevice9* pDevice, int nStage) {
         m_afProcessor[nStage][(size_t)m_nFrame] = Milliseconds(tNow - m_tLast);
         m_tLast = tNow;
     }
+    m_tLastStep = tNow;
     if (nStage == CMyD3DApplication::FRAMESTAGE_END && m_BackBufferDesc.Width == 0) {
         IDirect3DSurface9* pTarget = nullptr;  // the frame ends in the back buffer
         if (SUCCEEDED(pDevice->GetRenderTarget(0, &pTarget))) {
@@ -108,24 +109,38 @@ void CFrameStageTimer::Stage(IDirect3DDevice9* pDevice, int nStage) {
     }
 }
 
+void CFrameStageTimer::OnGlareStep(int nStep) {
+    if (nStep < 0 || nStep >= STEP_COUNT) return;
+    const Clock::time_point tNow = Clock::now();
+    if (m_nFrame >= 0) m_afProcessor[StepRow(nStep)][(size_t)m_nFrame] = Milliseconds(tNow - m_tLastStep);
+    m_tLastStep = tNow;
+    if (!m_bHaveQueries || !m_bOpen) return;
+    QUERYSET& set = m_aSet[m_nSlot];
+    set.apStamp[StepRow(nStep)]->Issue(D3DISSUE_END);
+    set.nIssued |= 1u << StepRow(nStep);
+}
+
 void CFrameStageTimer::Collect(QUERYSET& set, bool bWait) {
     set.bPending = false;
     if (set.nFrame < 0) return;
     BOOL bDisjoint = TRUE;
-    std::uint64_t nFreq = 0, anStamp[STAGE_COUNT + 1] = {};
+    std::uint64_t nFreq = 0, anStamp[ROW_COUNT] = {};
     if (Answer(set.pDisjoint, &bDisjoint, bWait) != S_OK || bDisjoint || Answer(set.pFreq, &nFreq, bWait) != S_OK ||
         nFreq == 0)
         return;
-    for (int b = 0; b <= STAGE_COUNT; ++b)
+    for (int b = 0; b < ROW_COUNT; ++b)
         if (((set.nIssued >> b) & 1u) && Answer(set.apStamp[b], &anStamp[b], bWait) != S_OK) return;
     const double fMsPerTick = 1000.0 / double(nFreq);
     auto Keep = [&](int s, int from, int to) {
         if (!((set.nIssued >> from) & 1u) || !((set.nIssued >> to) & 1u) || anStamp[to] < anStamp[from]) return;
         m_afDevice[s][(size_t)set.nFrame] = double(anStamp[to] - anStamp[from]) * fMsPerTick;
-        m_abDeviceKept[(size_t)set.nFrame * (STAGE_COUNT + 1) + (size_t)s] = true;
+        m_abDeviceKept[(size_t)set.nFrame * ROW_COUNT + (size_t)s] = true;
     };
     for (int s = 0; s < STAGE_COUNT; ++s) Keep(s, s, s + 1);
     Keep(STAGE_COUNT, 0, STAGE_COUNT);
+    // The first glare step starts where the glare stage does, at the end of the stage before it.
+    for (int k = 0; k < STEP_COUNT; ++k)
+        Keep(StepRow(k), k == 0 ? CMyD3DApplication::FRAMESTAGE_GLARE : StepRow(k - 1), StepRow(k));
 }
 
 void CFrameStageTimer::Finish() {
@@ -140,7 +155,7 @@ void CFrameStageTimer::Finish() {
 double CFrameStageTimer::MedianDevice(int s) const {
     std::vector<double> kept;
     for (size_t f = 0; f < m_afDevice[s].size(); ++f)
-        if (m_abDeviceKept[f * (STAGE_COUNT + 1) + (size_t)s]) kept.push_back(m_afDevice[s][f]);
+        if (m_abDeviceKept[f * ROW_COUNT + (size_t)s]) kept.push_back(m_afDevice[s][f]);
     return Median(kept);
 }
 

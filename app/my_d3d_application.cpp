@@ -130,7 +130,10 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
     m_pSamplePattern = new (std::nothrow) CSamplePattern();
     m_pRenderTexSet = new (std::nothrow) CRenderTexSet("CMyD3DApplication::m_pRenderTexSet");
     m_pRenderGlare = new (std::nothrow) CRenderGlare("CMyD3DApplication::m_pRenderGlare");
-    if (m_pRenderGlare) m_pRenderGlare->SetWorkScale(GLARE_WORK_SCALE);
+    if (m_pRenderGlare) {
+        m_pRenderGlare->SetWorkScale(GLARE_WORK_SCALE);
+        m_pRenderGlare->SetStepObserver(m_pGlareStepObserver);
+    }
     m_pTexIntensity = new (std::nothrow) CTexIntensity("CMyD3DApplication::m_pTexIntensity");
     if (m_pPrimitive) m_pModelLoader = new (std::nothrow) CModelLoader(this, m_pPrimitive);
     if (!m_pPrimitive || !m_pPrimSky || !m_pSamplePattern || !m_pRenderTexSet || !m_pRenderGlare || !m_pTexIntensity || !m_pModelLoader)

@@ -86,6 +86,12 @@ public:
         m_pfnFrameStage = pfn;
         m_pFrameStageUser = pUser;
     }
+    // Told after each step of the glare renderer, within FRAMESTAGE_GLARE (null: nobody); kept
+    // for a renderer made later, not owned.
+    void SetGlareStepObserver(IGlareStepObserver* pObserver) {
+        m_pGlareStepObserver = pObserver;
+        if (m_pRenderGlare) m_pRenderGlare->SetStepObserver(pObserver);
+    }
 
     // ---- commands, menus and the unattended demonstration (app_commands.cpp, app_menus.cpp) ----
     // The window's menu and file dialogs; null (headless, tests) leaves the menus empty and
@@ -247,6 +253,7 @@ protected:
     // ---- per-frame bookkeeping ----
     FrameStageCallback m_pfnFrameStage = nullptr;
     void* m_pFrameStageUser = nullptr;
+    IGlareStepObserver* m_pGlareStepObserver = nullptr;
     int m_nSubFramesDrawn = 0;
     int m_nModelDraws = 0;
 };

@@ -21,6 +21,7 @@
 // render_glare_ghosts.cpp (ghosts, trim circle, afterimage), render_glare_restore.cpp.
 #pragma once
 
+#include "glare/glare_step_observer.h"
 #include "glare/glare_types.h"
 #include "glare/restore_glare_shaders.h"
 #include "hdr/render_tex_set.h"
@@ -65,6 +66,9 @@ public:
     void SetWorkScale(float fWorkScale) { m_fWorkScale = fWorkScale; }
     float GetWorkScale() const { return m_fWorkScale; }
 
+    // Told after each step of Render (null, the default: nobody); not owned.
+    void SetStepObserver(IGlareStepObserver* pObserver) { m_pStepObserver = pObserver; }
+
     // Read access: the source chain (0 is the reduced frame the luminance meter measures) and
     // the other work images.
     CRenderTex* GetSource(int i) const { return i >= 0 && i < NUM_SOURCES ? m_apSrcTex[i] : nullptr; }
@@ -92,6 +96,9 @@ protected:
     HRESULT RenderStars(CTexUtil* pTexUtil);
     HRESULT RenderAfterimage(CTexUtil* pTexUtil);
     HRESULT ComposeGlare(CTexUtil* pTexUtil);
+    void NotifyStep(int nStep) {
+        if (m_pStepObserver) m_pStepObserver->OnGlareStep(nStep);
+    }
     // Redraws the trim circle from the trim mask.
     HRESULT DrawTrimCircle(CTexUtil* pTexUtil);
     // One MadTaps pass of pSource into the whole requested size of pDest, bound with
@@ -135,4 +142,5 @@ protected:
     float m_fWorkRatio = 1.0f;
     int m_nAfterimage = 0;
     float m_fBloomSigma = 0.0f;
+    IGlareStepObserver* m_pStepObserver = nullptr;
 };

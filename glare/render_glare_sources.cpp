@@ -93,12 +93,18 @@ HRESULT CRenderGlare::Render(const CRenderTex* pScene, float fExposure, int nGla
         m_pd3dDevice->SetSamplerState(i, D3DSAMP_BORDERCOLOR, 0);
     }
     HRESULT hr = PrepareSources(pTexUtil, pScene);
+    NotifyStep(IGlareStepObserver::GLARESTEP_PREPARE_SOURCES);
     if (FAILED(hr)) return hr;
     RenderBloom(pTexUtil);
+    NotifyStep(IGlareStepObserver::GLARESTEP_BLOOM);
     RenderGhosts(pTexUtil);
+    NotifyStep(IGlareStepObserver::GLARESTEP_GHOSTS);
     RenderStars(pTexUtil);
+    NotifyStep(IGlareStepObserver::GLARESTEP_STARS);
     RenderAfterimage(pTexUtil);
+    NotifyStep(IGlareStepObserver::GLARESTEP_AFTERIMAGE);
     ComposeGlare(pTexUtil);
+    NotifyStep(IGlareStepObserver::GLARESTEP_COMPOSE);
     return S_OK;
 }
 

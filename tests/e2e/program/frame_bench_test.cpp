@@ -1,7 +1,9 @@
 // The program's frame benchmark: every stage of the frame is reported with its device time (from
-// timer queries) and processor time, and the frames after the warm-up allocate nothing.
+// timer queries) and processor time, the glare stage also step by step, and the frames after the
+// warm-up allocate nothing.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -34,6 +36,25 @@ TEST(FrameBenchTest, ReportsEveryStageAndNoAllocationsAfterTheWarmUp) {
         EXPECT_TRUE(hasWork ? device > 0.0 : device >= 0.0) << device;
         EXPECT_GE(processor, 0.0);
     }
+    // The glare renderer's steps, indented under the glare stage line in their order, each with
+    // its device and processor milliseconds (a step the glare type leaves out may be 0.00).
+    size_t after = run.out.find("\nglare ");
+    ASSERT_NE(after, std::string::npos) << run.out;
+    after = run.out.find('\n', after + 1);
+    for (const char* step : {"sources", "bloom", "ghosts", "stars", "afterimage", "compose"}) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(run.out.compare(after, 3 + std::strlen(step), "\n  " + std::string(step)), 0) << run.out;
+        const size_t end = run.out.find('\n', after + 1);
+        std::istringstream line(run.out.substr(after + 1, end - after - 1));
+        std::string name;
+        double device = -1, processor = -1;
+        line >> name >> device >> processor;
+        EXPECT_EQ(name, step);
+        EXPECT_GE(device, 0.0);
+        EXPECT_GE(processor, 0.0);
+        after = end;
+    }
+    EXPECT_EQ(run.out.compare(after, 11, "\nluminance "), 0) << run.out;
     EXPECT_NE(run.out.find("fps: "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(", 0 in the timed frames (at most 0 in one frame)"), std::string::npos) << run.out;
 }
