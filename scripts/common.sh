@@ -18,10 +18,15 @@ gf_install_packages() {
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-gf_build() {
+# Configures $GF_BUILD unless it is already; arguments are cmake options for a new one.
+gf_configure() {
     local type=${GF_BUILD_TYPE:-RelWithDebInfo}
     if [ ! -f "$GF_BUILD/build.ninja" ]; then
         cmake -S "$GF_ROOT" -B "$GF_BUILD" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@"
     fi
+}
+
+gf_build() {
+    gf_configure "$@"
     cmake --build "$GF_BUILD" --parallel "$(nproc)"
 }

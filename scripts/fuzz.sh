@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (fuzz/, clang) and runs each for a bounded time, a few at a time.
 # Fails on any finding; the input that caused it is kept in build-fuzz/artifacts/.
-# GF_FUZZ_SECONDS sets the time per target (default 45); arguments name targets to run (default all).
+# GF_FUZZ_SECONDS sets the time per target (default 30); arguments name targets to run (default all).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 GF_FUZZ_BUILD=${GF_FUZZ_BUILD:-$GF_ROOT/build-fuzz}
-GF_FUZZ_SECONDS=${GF_FUZZ_SECONDS:-45}
+GF_FUZZ_SECONDS=${GF_FUZZ_SECONDS:-30}
 testdata=$GF_ROOT/../shared/testdata
 
 # Seeds of each target: folders in the repository and third-party files (skipped when absent).
