@@ -24,7 +24,9 @@ constexpr int kFrames = 20000;
 // restarts after 15 s alone and changes the environment 51 s later.
 constexpr int kBlockFrames = 2000;
 constexpr int kRecreateEveryBlocks = 2;  // every second block ends in a recreation
-constexpr int kWarmUpFrames = 8000;      // memory has settled by then
+// Memory has settled once every profile has drawn a block (the fourth comes in at 12,000):
+// the first use of a profile compiles and caches its programs in the driver.
+constexpr int kWarmUpFrames = 14000;
 // Resident memory may move by allocator noise once warm, never by a leak of frames or devices.
 constexpr long kRssToleranceKiB = 6 * 1024;
 
