@@ -1,7 +1,5 @@
 #include "dof_scene.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +7,7 @@
 
 #include "platform/d3dx/image_file_write.h"
 #include "tests/support/headless_device.h"
+#include "tests/support/shared_tex_util.h"
 
 namespace {
 constexpr float kPi = 3.14159265f;
@@ -18,16 +17,8 @@ bool DofTest::Start(UINT nTextures, UINT width, UINT height, const char* profile
     Stop();
     m_pDevice = CreateTestDevice(profile, 64, 64);
     if (!m_pDevice) return false;
-    char cwd[4096];
-    const bool haveCwd = getcwd(cwd, sizeof cwd) != nullptr;
-    EXPECT_EQ(chdir(GF_SOURCE_DIR "/media/effect"), 0);
-    m_pTexUtil = CTexUtil::GetInstance();
-    HRESULT hr = m_pTexUtil->InitDeviceObjects(m_pDevice);
-    if (SUCCEEDED(hr)) hr = m_pTexUtil->RestoreDeviceObjects();
-    if (haveCwd) {
-        EXPECT_EQ(chdir(cwd), 0);
-    }
-    EXPECT_EQ(hr, S_OK) << "CTexUtil on " << profile;
+    HRESULT hr = E_FAIL;
+    m_pTexUtil = StartSharedTexUtil(m_pDevice, nullptr, profile, &hr);
     if (FAILED(hr)) return false;
     // Textures only: the passes bind no depth surface.
     m_set.InitDeviceObjects(m_pDevice);
@@ -40,12 +31,7 @@ void DofTest::Stop() {
     m_set.InvalidateDeviceObjects();
     m_set.DeleteDeviceObjects();
     m_set.FinalCleanup();
-    if (m_pTexUtil) {
-        m_pTexUtil->InvalidateDeviceObjects();
-        m_pTexUtil->DeleteDeviceObjects();
-        CTexUtil::ReleaseInstance();
-        m_pTexUtil = nullptr;
-    }
+    StopSharedTexUtil(m_pTexUtil);
     SafeRelease(m_pDevice);
 }
 

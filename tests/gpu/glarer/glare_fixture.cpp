@@ -1,11 +1,10 @@
 #include "glare_fixture.h"
 
-#include <unistd.h>
-
 #include "glare/glare_tables.h"
 #include "hdr/hdr_encoding.h"
 #include "platform/gl/gl_device_factory.h"
 #include "tests/support/headless_device.h"
+#include "tests/support/shared_tex_util.h"
 
 namespace {
 bool CanRender(IDirect3DDevice9* device, D3DFORMAT format) {
@@ -48,16 +47,8 @@ bool GlareTest::Start(const char* profile, UINT width, UINT height, const GlareF
     m_formats = formats ? *formats : ChooseGlareFormats(m_pDevice);
     EXPECT_NE(m_formats.work, D3DFMT_UNKNOWN) << profile;
 
-    char cwd[4096];
-    const bool haveCwd = getcwd(cwd, sizeof cwd) != nullptr;
-    EXPECT_EQ(chdir(GF_SOURCE_DIR "/media/effect"), 0);
-    m_pTexUtil = CTexUtil::GetInstance();
-    HRESULT hr = m_pTexUtil->InitDeviceObjects(m_pDevice);
-    if (SUCCEEDED(hr)) hr = m_pTexUtil->RestoreDeviceObjects();
-    if (haveCwd) {
-        EXPECT_EQ(chdir(cwd), 0);
-    }
-    EXPECT_EQ(hr, S_OK) << "TexUtil.fxo on " << profile;
+    HRESULT hr = E_FAIL;
+    m_pTexUtil = StartSharedTexUtil(m_pDevice, nullptr, profile, &hr);
     if (FAILED(hr)) return false;
 
     m_pScene = std::make_unique<CRenderTex>("test scene");
@@ -82,12 +73,7 @@ void GlareTest::Stop() {
         m_pScene->DeleteDeviceObjects();
         m_pScene.reset();
     }
-    if (m_pTexUtil) {
-        m_pTexUtil->InvalidateDeviceObjects();
-        m_pTexUtil->DeleteDeviceObjects();
-        CTexUtil::ReleaseInstance();
-        m_pTexUtil = nullptr;
-    }
+    StopSharedTexUtil(m_pTexUtil);
     SafeRelease(m_pDevice);
 }
 

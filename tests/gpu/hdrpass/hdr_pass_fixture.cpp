@@ -1,12 +1,11 @@
 #include "hdr_pass_fixture.h"
 
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 
 #include "platform/gl/gl_device_factory.h"
 #include "tests/support/headless_device.h"
+#include "tests/support/shared_tex_util.h"
 
 namespace {
 std::string ReadText(const std::string& path) {
@@ -21,25 +20,13 @@ bool HdrPassTest::Start(const char* profile, const char* effectDir) {
     Stop();
     m_pDevice = CreateTestDevice(profile, 64, 64);
     if (!m_pDevice) return false;
-    char cwd[4096];
-    const bool haveCwd = getcwd(cwd, sizeof cwd) != nullptr;
-    EXPECT_EQ(chdir(effectDir ? effectDir : GF_SOURCE_DIR "/media/effect"), 0);
-    m_pTexUtil = CTexUtil::GetInstance();
-    const HRESULT hrInit = m_pTexUtil->InitDeviceObjects(m_pDevice);
-    const HRESULT hrRestore = SUCCEEDED(hrInit) ? m_pTexUtil->RestoreDeviceObjects() : hrInit;
-    if (haveCwd) EXPECT_EQ(chdir(cwd), 0);
-    EXPECT_EQ(hrInit, S_OK) << "TexUtil.fxo on profile " << (profile ? profile : "default");
-    EXPECT_EQ(hrRestore, S_OK);
-    return SUCCEEDED(hrRestore);
+    HRESULT hr = E_FAIL;
+    m_pTexUtil = StartSharedTexUtil(m_pDevice, effectDir, profile ? profile : "the default profile", &hr);
+    return SUCCEEDED(hr);
 }
 
 void HdrPassTest::Stop() {
-    if (m_pTexUtil) {
-        m_pTexUtil->InvalidateDeviceObjects();
-        m_pTexUtil->DeleteDeviceObjects();
-        CTexUtil::ReleaseInstance();
-        m_pTexUtil = nullptr;
-    }
+    StopSharedTexUtil(m_pTexUtil);
     SafeRelease(m_pDevice);
 }
 
