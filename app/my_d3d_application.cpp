@@ -76,6 +76,8 @@ CMyD3DApplication::~CMyD3DApplication() {
 
 void CMyD3DApplication::ApplyCommandLine(const COMMANDLINE& cl) {
     m_CommandLine = cl;
+    // --seed also fixes the ghosts' jitter vectors, drawn when the shared texture utilities are made.
+    CTexUtil::SetJitterSeed(cl.nSeed);
     if (cl.nWidth && cl.nHeight) {
         m_dwCreationWidth = cl.nWidth;
         m_dwCreationHeight = cl.nHeight;

@@ -77,7 +77,7 @@ CTexUtil::~CTexUtil() {
 }
 
 void CTexUtil::FillJitter() {
-    const std::uint32_t t = OsGetTickCount();
+    const std::uint32_t t = s_nJitterSeed >= 0 ? (std::uint32_t)s_nJitterSeed : OsGetTickCount();
     CRandom a(t | 1u), b((10u * t) | 1u);
     for (D3DXVECTOR4& v : m_avJitter) {
         const float x = a.RandomSigned(1.0f);

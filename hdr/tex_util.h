@@ -133,6 +133,9 @@ public:
     TEXSHADERSET& GetShaderSet() { return m_ShaderSet; }
     ID3DXEffect* GetEffect() const { return m_pEffect; }
     const D3DXVECTOR4& GetJitter(UINT k) const { return m_avJitter[k % JITTER_COUNT]; }
+    // A fixed time for the jitter vectors of instances made from now on, for repeatable runs
+    // (the millisecond clock otherwise); a negative value gives the clock back.
+    static void SetJitterSeed(long long nSeed) { s_nJitterSeed = nSeed; }
 
 protected:
     void FillJitter();
@@ -150,6 +153,7 @@ protected:
     ID3DXEffect* m_pEffect = nullptr;
     IDirect3DVertexDeclaration9* m_pVertexDecl = nullptr;
     D3DXVECTOR4 m_avJitter[JITTER_COUNT] = {};
+    static inline long long s_nJitterSeed = -1;
 
     // Parameter handles (null when the effect lacks them).
     D3DXHANDLE m_hTexCoordOffsetV8 = nullptr;

@@ -1,6 +1,8 @@
 // The shared texture-utility instance and its shader set, without a device.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "hdr/tex_util.h"
 #include "support/registry_guard.h"
 
@@ -61,3 +63,20 @@ TEST_F(TexUtilInstance, PassesWithoutADeviceFailAndMadTexturesRefusesCountsFirst
 }
 
 }  // namespace
+
+TEST_F(TexUtilInstance, AJitterSeedMakesTheVectorsRepeatable) {
+    auto jitterOfNewInstance = [] {
+        std::vector<float> xy;
+        CTexUtil* pTexUtil = CTexUtil::GetInstance();
+        for (UINT k = 0; k < CTexUtil::JITTER_COUNT; ++k)
+            xy.insert(xy.end(), {pTexUtil->GetJitter(k).x, pTexUtil->GetJitter(k).y});
+        CTexUtil::ReleaseInstance();
+        return xy;
+    };
+    CTexUtil::SetJitterSeed(7);
+    const std::vector<float> first = jitterOfNewInstance();
+    EXPECT_EQ(jitterOfNewInstance(), first);
+    CTexUtil::SetJitterSeed(8);
+    EXPECT_NE(jitterOfNewInstance(), first);
+    CTexUtil::SetJitterSeed(-1);
+}
