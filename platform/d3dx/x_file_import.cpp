@@ -7,16 +7,45 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
 constexpr std::uint32_t kMagic = 0x48534D58;  // "XMSH"
+// The child's exit codes besides 0.
+constexpr int kExitWriteFailed = 2;
+constexpr int kExitTooLarge = 3;
+constexpr int kExitMemoryLimit = 4;
+
+// Bytes of address space the calling process has mapped now (0 when unknown).
+std::uint64_t MappedBytes() {
+    unsigned long long pages = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return 0;
+    if (std::fscanf(statm, "%llu", &pages) != 1) pages = 0;
+    std::fclose(statm);
+    return pages * (std::uint64_t)::sysconf(_SC_PAGESIZE);
+}
+
+// In the child: no more than `allowance` bytes of address space beyond what the fork inherited;
+// an allocation past it ends the child with kExitMemoryLimit, so the parent can name the limit.
+void LimitChildMemory(std::uint64_t allowance) {
+    const std::uint64_t mapped = MappedBytes();
+    if (mapped > 0) {
+        const rlimit limit = {(rlim_t)(mapped + allowance), (rlim_t)(mapped + allowance)};
+        ::setrlimit(RLIMIT_AS, &limit);
+    }
+    std::set_new_handler([] { ::_exit(kExitMemoryLimit); });
+}
 
 bool WriteAll(int fd, const void* data, size_t size) {
     const char* p = (const char*)data;
@@ -53,9 +82,9 @@ int ImportInChild(const char* path, int fd) {
         vertices += mesh->mNumVertices;
         for (unsigned f = 0; f < mesh->mNumFaces; ++f) triangles += mesh->mFaces[f].mNumIndices == 3;
     }
-    if (vertices > GF_MAX_X_MESH_ELEMENTS || triangles > GF_MAX_X_MESH_ELEMENTS) return 3;
+    if (vertices > GF_MAX_X_MESH_ELEMENTS || triangles > GF_MAX_X_MESH_ELEMENTS) return kExitTooLarge;
     const std::uint32_t header[3] = {kMagic, (std::uint32_t)vertices, (std::uint32_t)triangles};
-    if (!WriteAll(fd, header, sizeof header)) return 2;
+    if (!WriteAll(fd, header, sizeof header)) return kExitWriteFailed;
     for (int pass = 0; pass < 3; ++pass) {
         std::uint32_t base = 0;
         for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
@@ -74,7 +103,7 @@ int ImportInChild(const char* path, int fd) {
                 for (int k = 0; k < 3; ++k) ints.push_back(base + face.mIndices[k]);
             }
             if (!WriteAll(fd, floats.data(), floats.size() * 4) || !WriteAll(fd, ints.data(), ints.size() * 4))
-                return 2;
+                return kExitWriteFailed;
             base += mesh->mNumVertices;
         }
     }
@@ -87,23 +116,28 @@ double Now() {
     return (double)t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-// Reads everything the child writes until it closes the pipe or the time runs out.
-bool ReadUntilClosed(int fd, std::vector<char>* pOut, double deadline, size_t limit) {
+enum class ReadEnd { Closed, TimedOut, TooMuch };
+
+// Reads everything the child writes until it closes the pipe, the time runs out or it has
+// written more than `limit` bytes.
+ReadEnd ReadUntilClosed(int fd, std::vector<char>* pOut, double deadline, size_t limit) {
     char buffer[65536];
     for (;;) {
         const double left = deadline - Now();
-        if (left <= 0) return false;
+        if (left <= 0) return ReadEnd::TimedOut;
         pollfd p = {fd, POLLIN, 0};
         const int ready = ::poll(&p, 1, (int)(left * 1000) + 1);
         if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return false;
+        if (ready <= 0) return ReadEnd::TimedOut;
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return true;
-        if (pOut->size() + (size_t)n > limit) return false;
+        if (n <= 0) return ReadEnd::Closed;
+        if (pOut->size() + (size_t)n > limit) return ReadEnd::TooMuch;
         pOut->insert(pOut->end(), buffer, buffer + n);
     }
 }
+
+std::string MiB(std::uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB"; }
 
 // Turns the child's bytes into the mesh; false with a reason when they do not add up.
 bool DecodeChildOutput(const std::vector<char>& bytes, XFILEMESH* pMesh, std::string* pReason) {
@@ -142,7 +176,10 @@ bool DecodeChildOutput(const std::vector<char>& bytes, XFILEMESH* pMesh, std::st
 
 bool ImportXFileFlattened(const char* path, XFILEMESH* pMesh, std::string* pReason) {
     *pMesh = XFILEMESH();
-    if (!path || ::access(path, R_OK) != 0) return *pReason = "the file cannot be opened", false;
+    struct stat st;
+    if (!path || ::stat(path, &st) != 0 || ::access(path, R_OK) != 0) return *pReason = "the file cannot be opened", false;
+    if (!S_ISREG(st.st_mode)) return *pReason = "it is not a regular file", false;
+    const std::uint64_t allowance = ImportMemoryAllowance((std::uint64_t)st.st_size);
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return *pReason = "no pipe for the importer", false;
     const pid_t child = ::fork();
@@ -153,6 +190,7 @@ bool ImportXFileFlattened(const char* path, XFILEMESH* pMesh, std::string* pReas
     }
     if (child == 0) {
         ::close(fds[0]);
+        LimitChildMemory(allowance);
         const int code = ImportInChild(path, fds[1]);
         ::close(fds[1]);
         ::_exit(code);
@@ -160,18 +198,26 @@ bool ImportXFileFlattened(const char* path, XFILEMESH* pMesh, std::string* pReas
     ::close(fds[1]);
     std::vector<char> bytes;
     const size_t limit = 12 + (size_t)GF_MAX_X_MESH_ELEMENTS * 36 + 4096;
-    const bool complete = ReadUntilClosed(fds[0], &bytes, Now() + GF_X_IMPORT_TIME_LIMIT, limit);
+    const ReadEnd end = ReadUntilClosed(fds[0], &bytes, Now() + GF_X_IMPORT_TIME_LIMIT, limit);
     ::close(fds[0]);
-    if (!complete) ::kill(child, SIGKILL);
+    if (end != ReadEnd::Closed) ::kill(child, SIGKILL);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!complete) return *pReason = "the importer took too long or gave too much and was stopped", false;
+    if (end == ReadEnd::TimedOut)
+        return *pReason = "the importer passed its time limit of " + std::to_string(GF_X_IMPORT_TIME_LIMIT) +
+                          " s and was stopped",
+               false;
+    if (end == ReadEnd::TooMuch) return *pReason = "the importer gave more than the loader allows and was stopped", false;
     if (WIFSIGNALED(status))
         return *pReason = std::string("the importer crashed on the file (signal ") + std::to_string(WTERMSIG(status)) + ")",
                false;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return *pReason = WEXITSTATUS(status) == 3 ? "the mesh is larger than the loader allows" : "the importer failed",
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (code == kExitMemoryLimit)
+        return *pReason = "the importer passed its memory limit of " + MiB(allowance) + " for a file of " +
+                          std::to_string((unsigned long long)st.st_size) + " bytes and was stopped",
                false;
+    if (code == kExitTooLarge) return *pReason = "the mesh is larger than the loader allows", false;
+    if (code != 0) return *pReason = "the importer failed", false;
     return DecodeChildOutput(bytes, pMesh, pReason);
 }

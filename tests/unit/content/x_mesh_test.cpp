@@ -1,9 +1,12 @@
 // The .x path: D3DX meshes in processor memory, the isolated importer, normals.
 #include "platform/d3dx/d3dx9_mesh.h"
+#include "platform/d3dx/x_file_import.h"
 #include "platform/os/debug_output.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <cstring>
 #include <filesystem>
@@ -152,5 +155,31 @@ TEST(XFiles, MalformedFilesFailWithAReason) {
         EXPECT_NE(DebugOutputTexts().back().find(c.path + ": mesh not loaded"), std::string::npos) << DebugOutputTexts().back();
         EXPECT_NE(DebugOutputTexts().back().find(c.reason), std::string::npos) << DebugOutputTexts().back();
     }
+    SetDebugOutputToStderr(true);
+}
+
+// A 55-byte file whose vertex count asks for 2 GB: the importer child meets its memory limit,
+// which grows with the file, and the reason names that limit.
+TEST(XFiles, AHugeCountEndsTheImporterAtItsMemoryLimit) {
+    SetDebugOutputToStderr(false);
+    ScratchDir dir;
+    const std::string path = dir.Write("huge_count.x", "xof 0303txt 0032\nMesh m {\n 178956970;\n 0.0;0.0;0.0;;\n}\n");
+    rusage self;
+    ASSERT_EQ(getrusage(RUSAGE_SELF, &self), 0);
+    ClearDebugOutput();
+    ID3DXMesh* mesh = nullptr;
+    EXPECT_LT(D3DXLoadMeshFromXA(path.c_str(), D3DXMESH_SYSTEMMEM, nullptr, nullptr, nullptr, nullptr, nullptr, &mesh), 0);
+    EXPECT_EQ(mesh, nullptr);
+    ASSERT_FALSE(DebugOutputTexts().empty());
+#ifndef __SANITIZE_ADDRESS__  // the address sanitizer's allocator ends the child with a report of its own
+    EXPECT_NE(DebugOutputTexts().back().find(path + ": mesh not loaded: the importer passed its memory limit of"),
+              std::string::npos)
+        << DebugOutputTexts().back();
+#endif
+    // The child started as a copy of this process; its peak stays within that plus the allowance.
+    rusage children;
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &children), 0);
+    const long allowanceKiB = (long)(ImportMemoryAllowance(std::filesystem::file_size(path)) >> 10);
+    EXPECT_LT(children.ru_maxrss, self.ru_maxrss + allowanceKiB);
     SetDebugOutputToStderr(true);
 }
