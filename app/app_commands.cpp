@@ -236,8 +236,12 @@ void CMyD3DApplication::UpdateFrameControls() {
             p->SkipStats();
             p->NextLightEnvironment();
         }
-        void NextDemoGlareType() override { p->SelectGlareType(NextInSequence(p->m_nGlareType, g_DemoGlareSequence), false); }
-        void NextDemoMaterial() override { p->SelectMaterial(NextInSequence(p->m_nMaterial, g_DemoMaterialSequence), false); }
+        void NextDemoGlareType() override {
+            p->SelectGlareType(NextInSequence(p->m_nGlareType, g_DemoGlareSequence), false);
+        }
+        void NextDemoMaterial() override {
+            p->SelectMaterial(NextInSequence(p->m_nMaterial, g_DemoMaterialSequence), false);
+        }
     } host(this);
     RunAutoDemoTimers(m_bAutoDemo, m_fLastMessageTime, &m_DemoTimes, &host);
     BuildStatusText();

@@ -68,8 +68,7 @@ private:
     bool Value(std::string* pValue);
     COMMANDLINEACTION Fail(const std::string& allowed) {
         *m_pError = std::string(kProgram) + ": " + m_option + ": ";
-        *m_pError += m_bHasValue ? "'" + m_value + "' is not allowed; use " + allowed
-                                 : "needs a value: " + allowed;
+        *m_pError += m_bHasValue ? "'" + m_value + "' is not allowed; use " + allowed : "needs a value: " + allowed;
         return CMDLINE_ERROR;
     }
     COMMANDLINEACTION Table(int nCount, const char* (*getName)(int), int* pIndex) {
@@ -179,7 +178,8 @@ COMMANDLINEACTION Parser::Option() {
         // The sub-frame count itself (1, 2, 3, 4, 6, 8, 12, 16) or an option name.
         if (!Value(&m_value)) return Fail("1, 2, 3, 4, 6, 8, 12 or 16");
         for (int i = 0; i < MULTISAMPLE_COUNT; ++i)
-            if (m_value == std::to_string(g_aMultisampleOption[i].nValue) || SameText(m_value.c_str(), MultisampleName(i)))
+            if (m_value == std::to_string(g_aMultisampleOption[i].nValue) ||
+                SameText(m_value.c_str(), MultisampleName(i)))
                 return cl.nMultisample = i, CMDLINE_RUN;
         return Fail("1, 2, 3, 4, 6, 8, 12 or 16");
     }
@@ -253,33 +253,34 @@ std::string CommandLineProfileList() {
 }
 
 std::string CommandLineHelp() {
-    return std::string("Usage: ") + kProgram + " [options]\n"
-        "With no options the program opens its window and runs until it is closed.\n"
-        "\n"
-        "  --headless             no window: render offscreen, then exit\n"
-        "  --size WxH             back-buffer (window client) size, default 640x480\n"
-        "  --frames N             render N frames, then exit (headless default 30)\n"
-        "  --frame-step S         fixed seconds per frame, for repeatable runs (headless default 0.05)\n"
-        "  --screenshot FILE      save the last frame's picture (.png or .bmp) or its HDR scene\n"
-        "                         in linear float RGB (.pfm or .hdr)\n"
-        "  --media DIR            the media directory instead of the default lookup\n"
-        "  --device-profile NAME  device capabilities to model; 'list' prints them\n"
-        "  --material N|NAME      start material, e.g. 5 or \"Gold\"\n"
-        "  --glare N|NAME         start glare type, e.g. \"Cheap Lens Camera\"\n"
-        "  --dof N|NAME           start depth-of-field type, e.g. 0 or \"Disable\"\n"
-        "  --multisample N        sub-frames per frame: 1, 2, 3, 4, 6, 8, 12 or 16\n"
-        "  --exposure STOPS|auto  fixed exposure in stops (-8..4) instead of the automatic one\n"
-        "  --seed N               seed of the satellites' orbits instead of the clock\n"
-        "  --environment FILE     start light environment (.lem)\n"
-        "  --model FILE           start model (.pvi or .x)\n"
-        "  --no-demo              keep the unattended demonstration off\n"
-        "  --still                keep the automatic view animation off\n"
-        "  --no-overlay           no information overlay, credit or logo\n"
-        "  --bench                time frames headless: per stage the median device and processor\n"
-        "                         milliseconds, frames per second, allocations per frame\n"
-        "                         (after 20 warm-up frames; --frames sets the timed ones, default 50)\n"
-        "  --bench-all            --bench for each glare type, 1, 4 and 16 sub-frames, each\n"
-        "                         depth-of-field type and each device profile, one line each\n"
-        "  --help, --version\n"
-        "Names match without regard to case. A bad value exits with code 2.\n";
+    return std::string("Usage: ") + kProgram +
+           " [options]\n"
+           "With no options the program opens its window and runs until it is closed.\n"
+           "\n"
+           "  --headless             no window: render offscreen, then exit\n"
+           "  --size WxH             back-buffer (window client) size, default 640x480\n"
+           "  --frames N             render N frames, then exit (headless default 30)\n"
+           "  --frame-step S         fixed seconds per frame, for repeatable runs (headless default 0.05)\n"
+           "  --screenshot FILE      save the last frame's picture (.png or .bmp) or its HDR scene\n"
+           "                         in linear float RGB (.pfm or .hdr)\n"
+           "  --media DIR            the media directory instead of the default lookup\n"
+           "  --device-profile NAME  device capabilities to model; 'list' prints them\n"
+           "  --material N|NAME      start material, e.g. 5 or \"Gold\"\n"
+           "  --glare N|NAME         start glare type, e.g. \"Cheap Lens Camera\"\n"
+           "  --dof N|NAME           start depth-of-field type, e.g. 0 or \"Disable\"\n"
+           "  --multisample N        sub-frames per frame: 1, 2, 3, 4, 6, 8, 12 or 16\n"
+           "  --exposure STOPS|auto  fixed exposure in stops (-8..4) instead of the automatic one\n"
+           "  --seed N               seed of the satellites' orbits instead of the clock\n"
+           "  --environment FILE     start light environment (.lem)\n"
+           "  --model FILE           start model (.pvi or .x)\n"
+           "  --no-demo              keep the unattended demonstration off\n"
+           "  --still                keep the automatic view animation off\n"
+           "  --no-overlay           no information overlay, credit or logo\n"
+           "  --bench                time frames headless: per stage the median device and processor\n"
+           "                         milliseconds, frames per second, allocations per frame\n"
+           "                         (after 20 warm-up frames; --frames sets the timed ones, default 50)\n"
+           "  --bench-all            --bench for each glare type, 1, 4 and 16 sub-frames, each\n"
+           "                         depth-of-field type and each device profile, one line each\n"
+           "  --help, --version\n"
+           "Names match without regard to case. A bad value exits with code 2.\n";
 }

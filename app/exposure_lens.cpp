@@ -34,11 +34,24 @@ float SmoothInfoAlpha(float fAlpha, float fTarget, float fFrameStep) {
 }
 
 CExposureLens::CExposureLens()
-    : m_fExposure(MIN_EXPOSURE), m_fExposureTarget(0.0f), m_fExposureScale(std::exp2(MIN_EXPOSURE)),
-      m_bAutoExposure(true), m_nLumHistoryPos(0), m_fAverageLum(0.1f), m_fGlareLevel(0.0f),
-      m_fGlareLevelTarget(0.0f), m_fGlareScale(1.0f), m_fFocus(OUT_OF_FOCUS), m_fFocusTarget(0.0f),
-      m_fFocusScale(1.0f), m_fFocalDistance(1.0f), m_fAperture(0.0f), m_fApertureTarget(0.0f), m_fBlurScale(1.0f),
-      m_fLensParam(0.0f), m_fLumSampleTime(0.0f) {
+    : m_fExposure(MIN_EXPOSURE),
+      m_fExposureTarget(0.0f),
+      m_fExposureScale(std::exp2(MIN_EXPOSURE)),
+      m_bAutoExposure(true),
+      m_nLumHistoryPos(0),
+      m_fAverageLum(0.1f),
+      m_fGlareLevel(0.0f),
+      m_fGlareLevelTarget(0.0f),
+      m_fGlareScale(1.0f),
+      m_fFocus(OUT_OF_FOCUS),
+      m_fFocusTarget(0.0f),
+      m_fFocusScale(1.0f),
+      m_fFocalDistance(1.0f),
+      m_fAperture(0.0f),
+      m_fApertureTarget(0.0f),
+      m_fBlurScale(1.0f),
+      m_fLensParam(0.0f),
+      m_fLumSampleTime(0.0f) {
     std::fill(m_afLumHistory, m_afLumHistory + LUM_HISTORY, 0.1f);
 }
 

@@ -42,19 +42,19 @@ public:
     // Switching to manual makes the current exposure the target, so nothing moves.
     void ToggleAutoExposure();
 
-    float m_fExposure;        // stops
+    float m_fExposure;  // stops
     float m_fExposureTarget;
-    float m_fExposureScale;   // 2^m_fExposure
+    float m_fExposureScale;  // 2^m_fExposure
     bool m_bAutoExposure;
     float m_afLumHistory[LUM_HISTORY];  // a ring of exposure-independent luminances
     int m_nLumHistoryPos;               // the slot written next, the oldest sample
     float m_fAverageLum;
     float m_fGlareLevel, m_fGlareLevelTarget;  // stops
     float m_fGlareScale;                       // 2^m_fGlareLevel
-    float m_fFocus, m_fFocusTarget;  // stops relative to the camera distance
-    float m_fFocusScale;             // 2^m_fFocus
-    float m_fFocalDistance;          // world units
-    float m_fAperture, m_fApertureTarget;  // stops
+    float m_fFocus, m_fFocusTarget;            // stops relative to the camera distance
+    float m_fFocusScale;                       // 2^m_fFocus
+    float m_fFocalDistance;                    // world units
+    float m_fAperture, m_fApertureTarget;      // stops
     float m_fBlurScale;
     float m_fLensParam;
     float m_fLumSampleTime;  // application time of the last luminance sample

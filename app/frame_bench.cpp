@@ -14,8 +14,8 @@
 namespace {
 constexpr int STAGE_COUNT = CFrameStageTimer::STAGE_COUNT;
 constexpr int STEP_COUNT = CFrameStageTimer::STEP_COUNT;
-const char* const g_apszStageName[STAGE_COUNT] = {"scene", "combine", "dof", "glare", "luminance", "composite",
-                                                  "overlay"};
+const char* const g_apszStageName[STAGE_COUNT] = {"scene",     "combine",   "dof",    "glare",
+                                                  "luminance", "composite", "overlay"};
 // The glare renderer's steps (IGlareStepObserver::GLARESTEP_*), printed under the glare stage.
 const char* const g_apszStepName[STEP_COUNT] = {"sources", "bloom", "ghosts", "stars", "afterimage", "compose"};
 
@@ -107,8 +107,8 @@ void PrintReport(const COMMANDLINE& cl, const BENCHRESULT& r) {
 }
 
 void PrintLine(const char* pszVaried, const COMMANDLINE& cl, const BENCHRESULT& r) {
-    std::printf("bench varied=%s size=%ux%u glare=%d subframes=%d dof=%d profile=%s", pszVaried, r.nWidth,
-                r.nHeight, r.nGlareType, r.nSubFrames, r.nDofType, ProfileOf(cl).c_str());
+    std::printf("bench varied=%s size=%ux%u glare=%d subframes=%d dof=%d profile=%s", pszVaried, r.nWidth, r.nHeight,
+                r.nGlareType, r.nSubFrames, r.nDofType, ProfileOf(cl).c_str());
     for (int s = 0; s < STAGE_COUNT; ++s)
         std::printf(" %s_ms=%.2f %s_cpu_ms=%.2f", g_apszStageName[s], r.afDeviceMs[s], g_apszStageName[s],
                     r.afProcessorMs[s]);
@@ -117,8 +117,8 @@ void PrintLine(const char* pszVaried, const COMMANDLINE& cl, const BENCHRESULT& 
                 r.afProcessorMs[STAGE_COUNT], r.fFramesPerSecond, r.nWarmupAllocations,
                 r.nFrames ? double(r.nTimedAllocations) / r.nFrames : 0.0);
     for (int k = 0; k < STEP_COUNT; ++k)
-        std::printf(" glare_%s_ms=%.2f glare_%s_cpu_ms=%.2f", g_apszStepName[k], r.afStepDeviceMs[k],
-                    g_apszStepName[k], r.afStepProcessorMs[k]);
+        std::printf(" glare_%s_ms=%.2f glare_%s_cpu_ms=%.2f", g_apszStepName[k], r.afStepDeviceMs[k], g_apszStepName[k],
+                    r.afStepProcessorMs[k]);
     std::printf("\n");
     std::fflush(stdout);
 }

@@ -61,8 +61,8 @@ private:
         IDirect3DQuery9* apStamp[ROW_COUNT] = {};
         IDirect3DQuery9* pDisjoint = nullptr;
         IDirect3DQuery9* pFreq = nullptr;
-        unsigned nIssued = 0;  // bit b: apStamp[b] was issued in this frame
-        int nFrame = -1;       // the kept frame it times, -1 for none
+        unsigned nIssued = 0;   // bit b: apStamp[b] was issued in this frame
+        int nFrame = -1;        // the kept frame it times, -1 for none
         bool bPending = false;  // ended, not read yet
     };
 

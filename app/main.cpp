@@ -47,11 +47,11 @@ int main(int argc, char** argv) {
     COMMANDLINE cl;
     std::string error;
     switch (ParseCommandLine(argc, argv, &cl, &error)) {
-    case CMDLINE_HELP: std::fputs(CommandLineHelp().c_str(), stdout); return 0;
-    case CMDLINE_VERSION: std::fputs(CommandLineVersion().c_str(), stdout); return 0;
-    case CMDLINE_LIST_PROFILES: std::fputs(CommandLineProfileList().c_str(), stdout); return 0;
-    case CMDLINE_ERROR: std::fprintf(stderr, "%s\n", error.c_str()); return 2;
-    case CMDLINE_RUN: break;
+        case CMDLINE_HELP: std::fputs(CommandLineHelp().c_str(), stdout); return 0;
+        case CMDLINE_VERSION: std::fputs(CommandLineVersion().c_str(), stdout); return 0;
+        case CMDLINE_LIST_PROFILES: std::fputs(CommandLineProfileList().c_str(), stdout); return 0;
+        case CMDLINE_ERROR: std::fprintf(stderr, "%s\n", error.c_str()); return 2;
+        case CMDLINE_RUN: break;
     }
     return RunApplication(cl);
 }

@@ -29,18 +29,12 @@ void BuildMaterialParam(const MATERIALDEF& def, MATERIALPARAM* pOut) {
     const D3DXVECTOR4 black(0.0f, 0.0f, 0.0f, 0.0f);
     MATERIALPARAM m = {};
     switch (def.nKind) {
-    case MATERIAL_KIND_METAL:
-        m = {MATERIAL_KIND_METAL, white, k, black};
-        break;
-    case MATERIAL_KIND_TRANSPARENT:
-        m = {MATERIAL_KIND_TRANSPARENT, k, white, black};
-        break;
-    case MATERIAL_KIND_LIGHT:
-        m = {MATERIAL_KIND_SOLID, black, white, k};
-        break;
-    default:  // decal and solid
-        m = {def.nKind, k * 0.65f, white, black};
-        break;
+        case MATERIAL_KIND_METAL: m = {MATERIAL_KIND_METAL, white, k, black}; break;
+        case MATERIAL_KIND_TRANSPARENT: m = {MATERIAL_KIND_TRANSPARENT, k, white, black}; break;
+        case MATERIAL_KIND_LIGHT: m = {MATERIAL_KIND_SOLID, black, white, k}; break;
+        default:  // decal and solid
+            m = {def.nKind, k * 0.65f, white, black};
+            break;
     }
     m.fRefractiveIndex = def.fRefractiveIndex;
     m.fAbbeNumber = def.fAbbeNumber > 0.0f ? def.fAbbeNumber : 10000.0f;
@@ -77,7 +71,7 @@ void ComputeMaterialEffectValues(const MATERIALPARAM& m, bool bFillInside, MATER
     MATERIALEFFECTVALUES e = {};
     e.vDiffuse = ZeroBelowEffectLimit(m.vDiffuse);
     e.vSpecular = ZeroBelowEffectLimit(m.nKind == MATERIAL_KIND_METAL ? AdjustMetalSpecular(m.vSpecular, n)
-                                                                       : m.vSpecular);
+                                                                      : m.vSpecular);
     e.vEmissive = ZeroBelowEffectLimit(m.vEmissive);
     e.vRefractiveIndex = D3DXVECTOR4(0.25f / n, 2.0f * (n - 1.0f), n, 0.25f * n);
     if (m.nKind == MATERIAL_KIND_TRANSPARENT) {

@@ -138,7 +138,8 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
     }
     m_pTexIntensity = new (std::nothrow) CTexIntensity("CMyD3DApplication::m_pTexIntensity");
     if (m_pPrimitive) m_pModelLoader = new (std::nothrow) CModelLoader(this, m_pPrimitive);
-    if (!m_pPrimitive || !m_pPrimSky || !m_pSamplePattern || !m_pRenderTexSet || !m_pRenderGlare || !m_pTexIntensity || !m_pModelLoader)
+    if (!m_pPrimitive || !m_pPrimSky || !m_pSamplePattern || !m_pRenderTexSet || !m_pRenderGlare || !m_pTexIntensity ||
+        !m_pModelLoader)
         return E_OUTOFMEMORY;
 
     for (int i = 0; i < MATERIAL_COUNT; ++i) BuildMaterialParam(g_aMaterialDef[i], &m_pMaterials[i]);

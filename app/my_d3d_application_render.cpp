@@ -12,9 +12,9 @@ namespace {
 // Encoding pairs by technique variant: the sub-frame average (same encoding in and out), and
 // the luminance meter reading the reduced frame as linear RGB.
 const int g_anCombinePair[HDR_VARIANT_COUNT] = {HDR_PAIR_RGB_RGB, HDR_PAIR_RGBS16_RGBS16, HDR_PAIR_RGBE8Q_RGBE8Q,
-                                                 HDR_PAIR_RGB_RGB};
-const int g_anDecodePair[HDR_VARIANT_COUNT] = {HDR_PAIR_RGB_RGB, HDR_PAIR_RGBS16_RGB, HDR_PAIR_RGBE8Q_RGB,
                                                 HDR_PAIR_RGB_RGB};
+const int g_anDecodePair[HDR_VARIANT_COUNT] = {HDR_PAIR_RGB_RGB, HDR_PAIR_RGBS16_RGB, HDR_PAIR_RGBE8Q_RGB,
+                                               HDR_PAIR_RGB_RGB};
 }  // namespace
 
 SCENESTATE CMyD3DApplication::GetSceneState() const {
@@ -68,11 +68,10 @@ HRESULT CMyD3DApplication::RenderHDRScene() {
     if (!m_bDofUnavailable) ApplyDepthOfField(fAspect);
     ReportFrameStage(FRAMESTAGE_DOF);
     const CRenderTex* pScene = m_pRenderTexSet->GetTexture(0);
-    m_pRenderGlare->Render(pScene, m_Lens.m_fExposureScale, m_nGlareType, nullptr, m_fFrameStep,
-                           m_pCamera->FovAt(1.0f), m_Lens.m_fLensParam);
+    m_pRenderGlare->Render(pScene, m_Lens.m_fExposureScale, m_nGlareType, nullptr, m_fFrameStep, m_pCamera->FovAt(1.0f),
+                           m_Lens.m_fLensParam);
     ReportFrameStage(FRAMESTAGE_GLARE);
-    m_pTexIntensity->Measure(m_pRenderGlare->GetSource(0), m_Lens.m_fExposureScale / 16.0f,
-                             g_anDecodePair[m_nVariant]);
+    m_pTexIntensity->Measure(m_pRenderGlare->GetSource(0), m_Lens.m_fExposureScale / 16.0f, g_anDecodePair[m_nVariant]);
     ReportFrameStage(FRAMESTAGE_LUMINANCE);
     const HRESULT hr = RestoreGlare();
     ReportFrameStage(FRAMESTAGE_COMPOSITE);

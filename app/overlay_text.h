@@ -41,12 +41,12 @@ void FormatStatusText(char* pszOut, size_t nSize, const STATUSVALUES& values);
 
 struct FRAMESTATSVALUES {
     float fFPS;
-    int nWidth, nHeight;            // back buffer
-    D3DFORMAT fmtRenderTarget;      // the chosen scene format
-    D3DFORMAT fmtRenderTexture;     // render texture 0's format
+    int nWidth, nHeight;         // back buffer
+    D3DFORMAT fmtRenderTarget;   // the chosen scene format
+    D3DFORMAT fmtRenderTexture;  // render texture 0's format
     bool bDepthBuffer;
     D3DFORMAT fmtDepthStencil;
-    int nSamples;                   // sub-frames
+    int nSamples;  // sub-frames
 };
 // "%.02f fps (%dx%d), <format>[ (<depth>)][ (<n>x Multisample)]", cut to FRAME_STATS_SIZE.
 void FormatFrameStats(char (&szOut)[FRAME_STATS_SIZE], const FRAMESTATSVALUES& values);

@@ -119,8 +119,8 @@ D3DXVECTOR2 CSamplePattern::Get(UINT i) const {
     return m_pvSamples[i % m_nSamples];
 }
 
-D3DXMATRIX* JitteredPerspective(D3DXMATRIX* pOut, float fFovY, float fAspect, float fZNear, float fZFar,
-                                UINT nWidth, UINT nHeight, const D3DXVECTOR2& vOffset) {
+D3DXMATRIX* JitteredPerspective(D3DXMATRIX* pOut, float fFovY, float fAspect, float fZNear, float fZFar, UINT nWidth,
+                                UINT nHeight, const D3DXVECTOR2& vOffset) {
     const float hy = fZNear * std::tan(fFovY / 2.0f);
     const float hx = hy * fAspect;
     const float sx = 2.0f * hx * vOffset.x / (float)nWidth;

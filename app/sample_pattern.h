@@ -37,5 +37,5 @@ private:
 
 // The frustum of D3DXMatrixPerspectiveFovLH(fovy, aspect, zn, zf) moved by vOffset pixels of a
 // nWidth x nHeight target on the near plane.
-D3DXMATRIX* JitteredPerspective(D3DXMATRIX* pOut, float fFovY, float fAspect, float fZNear, float fZFar,
-                                UINT nWidth, UINT nHeight, const D3DXVECTOR2& vOffset);
+D3DXMATRIX* JitteredPerspective(D3DXMATRIX* pOut, float fFovY, float fAspect, float fZNear, float fZFar, UINT nWidth,
+                                UINT nHeight, const D3DXVECTOR2& vOffset);

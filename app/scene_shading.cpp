@@ -86,22 +86,22 @@ void CSceneShading::ApplyMaterial(const MATERIALPARAM& m, bool bPerPixel, const 
     const int v = state.nVariant;
     if (v >= 0 && v < HDR_VARIANT_COUNT) {
         switch (m.nKind) {
-        case MATERIAL_KIND_DECAL:
-            if (state.pTexDecal) m_pEffect->SetTexture(m_hDecal, state.pTexDecal);
-            m_pEffect->SetTechnique(tech[SCENE_TECH_DECAL_PER_PIXEL][v]);
-            break;
-        case MATERIAL_KIND_SOLID:
-            m_pEffect->SetTechnique(tech[bPerPixel ? SCENE_TECH_SOLID_PER_PIXEL : SCENE_TECH_SOLID_PER_VERTEX][v]);
-            break;
-        case MATERIAL_KIND_METAL:
-            m_pEffect->SetTechnique(tech[bPerPixel ? SCENE_TECH_METALIC_PER_PIXEL : SCENE_TECH_METALIC_PER_VERTEX][v]);
-            break;
-        case MATERIAL_KIND_TRANSPARENT:
-            m_pEffect->SetTechnique(
-                tech[state.bFillInside ? SCENE_TECH_TRANSPARENT_FILL_PER_PIXEL : SCENE_TECH_TRANSPARENT_PER_PIXEL][v]);
-            break;
-        default:
-            break;
+            case MATERIAL_KIND_DECAL:
+                if (state.pTexDecal) m_pEffect->SetTexture(m_hDecal, state.pTexDecal);
+                m_pEffect->SetTechnique(tech[SCENE_TECH_DECAL_PER_PIXEL][v]);
+                break;
+            case MATERIAL_KIND_SOLID:
+                m_pEffect->SetTechnique(tech[bPerPixel ? SCENE_TECH_SOLID_PER_PIXEL : SCENE_TECH_SOLID_PER_VERTEX][v]);
+                break;
+            case MATERIAL_KIND_METAL:
+                m_pEffect->SetTechnique(
+                    tech[bPerPixel ? SCENE_TECH_METALIC_PER_PIXEL : SCENE_TECH_METALIC_PER_VERTEX][v]);
+                break;
+            case MATERIAL_KIND_TRANSPARENT:
+                m_pEffect->SetTechnique(tech[state.bFillInside ? SCENE_TECH_TRANSPARENT_FILL_PER_PIXEL
+                                                               : SCENE_TECH_TRANSPARENT_PER_PIXEL][v]);
+                break;
+            default: break;
         }
     }
     MATERIALEFFECTVALUES values;
@@ -150,24 +150,21 @@ HRESULT CSceneShading::DrawWithTechnique(D3DXHANDLE hTechnique, ISceneMesh& mesh
 }
 
 HRESULT CSceneShading::DrawModel(const D3DXMATRIX& world, const D3DXMATRIX& view, const D3DXMATRIX& projection,
-                                 int nForm, const MATERIALPARAM& material, const SCENESTATE& state,
-                                 ISceneMesh& mesh) {
+                                 int nForm, const MATERIALPARAM& material, const SCENESTATE& state, ISceneMesh& mesh) {
     switch (nForm) {
-    case SCENE_FORM_COLOR:
-        ApplyMaterial(material, true, state);
-        SetModelMatrices(world, view, projection, state, mesh);
-        return DrawWithTechnique(nullptr, mesh);
-    case SCENE_FORM_DEPTH:
-    case SCENE_FORM_DOF_SETUP:
-    {
-        // Without its technique the current one would draw: draw nothing instead.
-        const D3DXHANDLE hTechnique = nForm == SCENE_FORM_DEPTH ? m_hTechDepth : m_hTechDofSetup;
-        if (!hTechnique) return E_FAIL;
-        SetModelMatrices(world, view, projection, state, mesh);
-        return DrawWithTechnique(hTechnique, mesh);
-    }
-    default:
-        return E_FAIL;
+        case SCENE_FORM_COLOR:
+            ApplyMaterial(material, true, state);
+            SetModelMatrices(world, view, projection, state, mesh);
+            return DrawWithTechnique(nullptr, mesh);
+        case SCENE_FORM_DEPTH:
+        case SCENE_FORM_DOF_SETUP: {
+            // Without its technique the current one would draw: draw nothing instead.
+            const D3DXHANDLE hTechnique = nForm == SCENE_FORM_DEPTH ? m_hTechDepth : m_hTechDofSetup;
+            if (!hTechnique) return E_FAIL;
+            SetModelMatrices(world, view, projection, state, mesh);
+            return DrawWithTechnique(hTechnique, mesh);
+        }
+        default: return E_FAIL;
     }
 }
 

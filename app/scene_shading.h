@@ -47,12 +47,12 @@ constexpr int SCENE_FORM_DOF_SETUP = 2;  // "tech_DofSetup": the blur amount alo
 
 // What the draws read from the application.
 struct SCENESTATE {
-    int nVariant;                  // m_nVariant, 0..3
-    bool bFillInside;              // m_bFillInside
-    IDirect3DTexture9* pTexDecal;  // m_pTexDecal, may be null
-    D3DXVECTOR3 vModelTranslation; // m_vModelTranslation
-    float fModelScale;             // m_fModelScale
-    float fModelRadius;            // m_fModelRadius
+    int nVariant;                   // m_nVariant, 0..3
+    bool bFillInside;               // m_bFillInside
+    IDirect3DTexture9* pTexDecal;   // m_pTexDecal, may be null
+    D3DXVECTOR3 vModelTranslation;  // m_vModelTranslation
+    float fModelScale;              // m_fModelScale
+    float fModelRadius;             // m_fModelRadius
 };
 
 class CSceneShading {

@@ -122,7 +122,9 @@ private:
 };
 
 // Full-screen (640 x 480) and glare work (160 x 120) sizes.
-void SizeArgs(benchmark::internal::Benchmark* b) { b->Args({640, 480})->Args({160, 120})->Unit(benchmark::kMillisecond); }
+void SizeArgs(benchmark::internal::Benchmark* b) {
+    b->Args({640, 480})->Args({160, 120})->Unit(benchmark::kMillisecond);
+}
 
 // m taps of one texture (m = 1 is the plain copy every other figure compares with).
 void BM_MadTaps(benchmark::State& state, UINT m) {
@@ -173,8 +175,8 @@ void BM_GaussianBlur(benchmark::State& state) {
     bench.Target(tmp, w, h);
     bench.Target(dst, w, h);
     bench.Run(state, dst, [&] {
-        bench.m_pTexUtil->GaussianBlur(&src, &tmp, &dst, 1.0f, D3DXVECTOR3(1, 1, 1), 4.0f, 4.0f, 1.0f,
-                                       HDR_PAIR_RGB_RGB, true);
+        bench.m_pTexUtil->GaussianBlur(&src, &tmp, &dst, 1.0f, D3DXVECTOR3(1, 1, 1), 4.0f, 4.0f, 1.0f, HDR_PAIR_RGB_RGB,
+                                       true);
     });
 }
 BENCHMARK(BM_GaussianBlur)->Apply(SizeArgs);
@@ -208,9 +210,8 @@ void BM_DepthOfField(benchmark::State& state, UINT nType) {
     set.Create(3, w, h, D3DFMT_A16B16G16R16F, D3DFMT_UNKNOWN, 0);
     set.SetRenderTarget(false, 0, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 128, 128, 128), 1.0f, 0);
     CRenderTex* pScene = set.GetTexture(0);
-    bench.Run(state, *pScene, [&] {
-        bench.m_pTexUtil->DepthOfField(nType, &set, 0, 0, 1, 2, float(w) / float(h), 0.01f, 0.3f, true);
-    });
+    bench.Run(state, *pScene,
+              [&] { bench.m_pTexUtil->DepthOfField(nType, &set, 0, 0, 1, 2, float(w) / float(h), 0.01f, 0.3f, true); });
     set.InvalidateDeviceObjects();
     set.DeleteDeviceObjects();
 }

@@ -74,9 +74,7 @@ public:
     BYTE* GetData() { return m_pData; }
     const BYTE* GetData() const { return m_pData; }
     BYTE* GetPixel(UINT x, UINT y) { return m_pData + (size_t)y * m_pitch + (size_t)x * m_bytesPerPixel; }
-    const BYTE* GetPixel(UINT x, UINT y) const {
-        return m_pData + (size_t)y * m_pitch + (size_t)x * m_bytesPerPixel;
-    }
+    const BYTE* GetPixel(UINT x, UINT y) const { return m_pData + (size_t)y * m_pitch + (size_t)x * m_bytesPerPixel; }
 
 private:
     bool IsPlainCross() const { return m_height > 0 && (std::uint64_t)m_width * 4 == (std::uint64_t)m_height * 3; }

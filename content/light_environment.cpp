@@ -130,7 +130,7 @@ HRESULT CLightEnvironment::BuildCache(const CStr& source, const CStr& cache, IDi
     CHDRImage picture, packed;
     if (FAILED(picture.LoadRadiance(source))) return E_FAIL;
     const HRESULT hr = m_fmtEnvMap == D3DFMT_A8R8G8B8 ? packed.ConvertToE8R8G8B8(picture, kE8Base, kE8Bias)
-                                                       : packed.ConvertToM16B16G16R16(picture, kM16Scale, kM16Maximum);
+                                                      : packed.ConvertToM16B16G16R16(picture, kM16Scale, kM16Maximum);
     picture.Clear();
     if (FAILED(hr)) return hr;
     IDirect3DCubeTexture9* cube = packed.CreateCubeTexture(m_pd3dDevice, 0, D3DPOOL_SYSTEMMEM);

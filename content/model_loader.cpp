@@ -54,14 +54,15 @@ HRESULT CModelLoader::LoadXFile(const CStr& path) {
     if (FAILED(hr)) return hr;
     // Position and normal only, 24 bytes a vertex, normals recomputed.
     ID3DXMesh* mesh = nullptr;
-    hr = loaded->CloneMeshFVF(D3DXMESH_SYSTEMMEM | (loaded->GetOptions() & D3DXMESH_32BIT),
-                              D3DFVF_XYZ | D3DFVF_NORMAL, device, &mesh);
+    hr = loaded->CloneMeshFVF(D3DXMESH_SYSTEMMEM | (loaded->GetOptions() & D3DXMESH_32BIT), D3DFVF_XYZ | D3DFVF_NORMAL,
+                              device, &mesh);
     loaded->Release();
     if (FAILED(hr)) return hr;
     hr = D3DXComputeNormals(mesh, nullptr);
     if (SUCCEEDED(hr)) hr = m_pPrimitive->CreateFromMesh(mesh);
     mesh->Release();
-    if (hr == E_NOTIMPL) DebugPrintf("%s: mesh not loaded: more vertices than 16-bit indices address\n", path.GetString());
+    if (hr == E_NOTIMPL)
+        DebugPrintf("%s: mesh not loaded: more vertices than 16-bit indices address\n", path.GetString());
     return hr;
 }
 

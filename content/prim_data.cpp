@@ -44,8 +44,7 @@ HRESULT ParsePVI(const BYTE* bytes, size_t size, PRIMDATA* pData, const char** p
     if (size < 8) return *pReason = "the file is shorter than the header", E_FAIL;
     const DWORD version = GetDword(bytes), blockSize = GetDword(bytes + 4);
     if (version < 0x00010000 || version > 0x0001FFFF) return *pReason = "the version is not 1.x", E_FAIL;
-    if (blockSize < PRIMDATA_HEADER_FIELDS_SIZE)
-        return *pReason = "the block size is smaller than the header", E_FAIL;
+    if (blockSize < PRIMDATA_HEADER_FIELDS_SIZE) return *pReason = "the block size is smaller than the header", E_FAIL;
     if (blockSize > size) return *pReason = "the file is shorter than its block size", E_FAIL;
 
     PRIMDATA data;
@@ -70,7 +69,8 @@ HRESULT ParsePVI(const BYTE* bytes, size_t size, PRIMDATA* pData, const char** p
 
     try {
         if (data.dwNumVertices)
-            data.aVertices.assign(bytes + vertexOffset, bytes + vertexOffset + (size_t)data.dwNumVertices * data.dwStride);
+            data.aVertices.assign(bytes + vertexOffset,
+                                  bytes + vertexOffset + (size_t)data.dwNumVertices * data.dwStride);
         data.aIndices.resize(data.dwNumIndices);
     } catch (const std::bad_alloc&) {
         return *pReason = "the mesh does not fit in memory", E_FAIL;

@@ -29,9 +29,9 @@ struct PRIMDATA {
     DWORD dwNumVertices = 0;
     DWORD dwNumIndices = 0;
     DWORD dwNumFaces = 0;
-    DWORD dwPrimType = 4;            // D3DPT_TRIANGLELIST
-    std::vector<BYTE> aVertices;     // dwNumVertices × dwStride bytes
-    std::vector<WORD> aIndices;      // dwNumIndices indices
+    DWORD dwPrimType = 4;         // D3DPT_TRIANGLELIST
+    std::vector<BYTE> aVertices;  // dwNumVertices × dwStride bytes
+    std::vector<WORD> aIndices;   // dwNumIndices indices
 };
 
 // Primitives one DrawIndexedPrimitive of the block draws: indices / 3 for a triangle list,

@@ -19,9 +19,8 @@ std::vector<std::uint8_t> EncodePVI(const PVIMESHDESC& mesh) {
     const DWORD indexOffset = indexBytes ? (DWORD)(PVI_HEADER_SIZE + vertexBytes) : 0;
     std::vector<std::uint8_t> out(PVI_HEADER_SIZE + vertexBytes + indexBytes, 0);
 
-    const DWORD header[10] = {PVI_VERSION,       (DWORD)out.size(),   mesh.dwFVF,        mesh.dwStride,
-                              mesh.dwNumVertices, mesh.dwNumIndices,   mesh.dwNumFaces,   mesh.dwPrimType,
-                              vertexOffset,       indexOffset};
+    const DWORD header[10] = {PVI_VERSION,       (DWORD)out.size(), mesh.dwFVF,      mesh.dwStride, mesh.dwNumVertices,
+                              mesh.dwNumIndices, mesh.dwNumFaces,   mesh.dwPrimType, vertexOffset,  indexOffset};
     for (int i = 0; i < 10; ++i) PutDword(&out[i * 4], header[i]);
     if (vertexBytes) std::memcpy(&out[PVI_HEADER_SIZE], mesh.pVertices, vertexBytes);
     for (DWORD i = 0; i < mesh.dwNumIndices; ++i) {

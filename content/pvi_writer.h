@@ -16,9 +16,9 @@
 
 struct PVIMESHDESC {
     DWORD dwFVF = 0;
-    DWORD dwStride = 0;      // bytes per vertex; the first three floats are the position
-    DWORD dwPrimType = 4;    // D3DPT_TRIANGLELIST
-    DWORD dwNumFaces = 0;    // reported only
+    DWORD dwStride = 0;    // bytes per vertex; the first three floats are the position
+    DWORD dwPrimType = 4;  // D3DPT_TRIANGLELIST
+    DWORD dwNumFaces = 0;  // reported only
     DWORD dwNumVertices = 0;
     DWORD dwNumIndices = 0;
     const void* pVertices = nullptr;  // dwNumVertices × dwStride bytes

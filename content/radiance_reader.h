@@ -22,9 +22,9 @@ constexpr std::uint64_t GF_MAX_HDR_PIXELS = 64ull * 1024 * 1024;
 constexpr std::uint64_t GF_MAX_HDR_FILE_SIZE = 512ull * 1024 * 1024;
 
 enum RADIANCE_SCANLINE_KIND {
-    RADIANCE_SCANLINE_RLE = 0,       // separated run-length components (2, 2, hi, lo)
-    RADIANCE_SCANLINE_FLAT = 1,      // flat pixels
-    RADIANCE_SCANLINE_FLAT_RUNS = 2, // flat pixels with old-style 1, 1, 1, n repeats
+    RADIANCE_SCANLINE_RLE = 0,        // separated run-length components (2, 2, hi, lo)
+    RADIANCE_SCANLINE_FLAT = 1,       // flat pixels
+    RADIANCE_SCANLINE_FLAT_RUNS = 2,  // flat pixels with old-style 1, 1, 1, n repeats
     RADIANCE_SCANLINE_FAILED = 3,
 };
 

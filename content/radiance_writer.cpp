@@ -60,8 +60,8 @@ void AppendComponentRuns(std::vector<std::uint8_t>& out, const std::vector<std::
 
 std::vector<std::uint8_t> EncodeRadiance(UINT width, UINT height, const float* rgb) {
     char header[128];
-    const int headerLength = std::snprintf(header, sizeof header,
-                                           "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y %u +X %u\n", height, width);
+    const int headerLength = std::snprintf(header, sizeof header, "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y %u +X %u\n",
+                                           height, width);
     std::vector<std::uint8_t> out(header, header + headerLength);
     out.reserve(out.size() + (std::size_t)width * height * 4);
 

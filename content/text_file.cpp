@@ -24,7 +24,7 @@ CStr ReadTextFile(const CStr& path) {
     CStr text;
     char chunk[kChunkSize];
     char lines[kChunkSize + 2];  // the chunk without "\r" before "\n" (plus one held-back "\r")
-    bool pendingCR = false;  // a '\r' at the end of the previous chunk
+    bool pendingCR = false;      // a '\r' at the end of the previous chunk
     long total = 0;
     size_t got;
     while ((got = std::fread(chunk, 1, kChunkSize, file)) > 0) {

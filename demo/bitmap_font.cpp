@@ -51,7 +51,8 @@ HRESULT CBitmapFont::InitFromTexture(IDirect3DDevice9* pd3dDevice, const char* p
     D3DSURFACE_DESC desc;
     // A texture without its table cannot place a single glyph: the system font serves instead.
     if (FAILED(pTexture->GetLevelDesc(0, &desc)) || FAILED(ReadGlyphTable((base + ".ftc").c_str(), m_afTexCoords))) {
-        DebugPrintf("%s.tga: no usable glyph table; drawing the glyphs of \"%s\" instead\n", pszBaseName, m_strFontName);
+        DebugPrintf("%s.tga: no usable glyph table; drawing the glyphs of \"%s\" instead\n", pszBaseName,
+                    m_strFontName);
         pTexture->Release();
         return InitDeviceObjects(pd3dDevice);
     }

@@ -26,7 +26,7 @@ constexpr DWORD FONT_FILTERED = 8;  // DrawText: bilinear filtering (every calle
 
 class CBitmapFont {
 public:
-    static constexpr UINT MAX_VERTICES = 300;         // one batch: 50 glyphs
+    static constexpr UINT MAX_VERTICES = 300;  // one batch: 50 glyphs
     static constexpr UINT VERTEX_BUFFER_BYTES = 9600;
     static constexpr DWORD FVF = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
     static constexpr int FONT_NAME_LENGTH = 80;

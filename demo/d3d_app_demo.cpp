@@ -319,7 +319,8 @@ void CD3DAppDemo::UpdateStats() {
                       D3DUtil_D3DFormatToString(fmtBackBuffer, false),
                       D3DUtil_D3DFormatToString(GetAdapterFormat(), false));
     std::string strDepth;
-    if (m_bUseDepthBuffer) strDepth = std::string(" (") + D3DUtil_D3DFormatToString(GetDepthStencilBufferFormat(), false) + ")";
+    if (m_bUseDepthBuffer)
+        strDepth = std::string(" (") + D3DUtil_D3DFormatToString(GetDepthStencilBufferFormat(), false) + ")";
     char strText[256];
     std::snprintf(strText, sizeof strText, "%.02f fps (%dx%d), %s%s%s", fFPS, (int)m_d3dsdBackBuffer.Width,
                   (int)m_d3dsdBackBuffer.Height, strFormats, strDepth.c_str(), MultisampleText(GetMultisampleType()));
@@ -350,8 +351,9 @@ LRESULT CD3DAppDemo::MsgProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         case WM_LBUTTONDOWN:
         case WM_RBUTTONDOWN:
         case WM_MBUTTONDOWN:
-            SetMouseButtons(m_dwMouseButtons |
-                            (uMsg == WM_LBUTTONDOWN ? MK_LBUTTON : uMsg == WM_RBUTTONDOWN ? MK_RBUTTON : MK_MBUTTON));
+            SetMouseButtons(m_dwMouseButtons | (uMsg == WM_LBUTTONDOWN   ? MK_LBUTTON
+                                                : uMsg == WM_RBUTTONDOWN ? MK_RBUTTON
+                                                                         : MK_MBUTTON));
             if (m_hWnd) SDL_CaptureMouse(SDL_TRUE);
             break;
         case WM_LBUTTONUP:

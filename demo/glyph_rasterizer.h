@@ -15,10 +15,10 @@
 #include "demo/glyph_table.h"
 
 struct GLYPHSHEET {
-    UINT nSize = 0;                    // square, nSize x nSize texels
-    std::vector<BYTE> abCoverage;      // row 0 at the top, 0 (none) ... 255 (full)
+    UINT nSize = 0;                          // square, nSize x nSize texels
+    std::vector<BYTE> abCoverage;            // row 0 at the top, 0 (none) ... 255 (full)
     float afTexCoords[GLYPH_COUNT][4] = {};  // left, top, right, bottom in texture coordinates
-    DWORD dwSpacing = 0;               // texels kept clear on each side of a glyph
+    DWORD dwSpacing = 0;                     // texels kept clear on each side of a glyph
 };
 
 // nPixelHeight is the em height in pixels. E_FAIL (reported on the debug output) when the font

@@ -9,8 +9,8 @@
 
 #include "platform/d3d/d3d9_types.h"
 
-constexpr int FIRST_GLYPH = 32;   // ' '
-constexpr int GLYPH_COUNT = 95;   // ' ' ... '~'
+constexpr int FIRST_GLYPH = 32;  // ' '
+constexpr int GLYPH_COUNT = 95;  // ' ' ... '~'
 constexpr int GLYPH_RECORD_BYTES = 16;
 
 // True for the characters the font has glyphs for.

@@ -5,8 +5,16 @@
 #include "demo/rigid_transform.h"
 
 CViewCamera::CViewCamera()
-    : VIEWCAMERASTATE{}, m_Prev{}, m_fBaseDistance(1.0f), m_fDefaultDistance(1.0f), m_fFov(D3DX_PI / 4.0f),
-      m_fFovFactor(1.0f), m_matView{}, m_afPhase{}, m_afWander{}, m_nUpdates(0) {
+    : VIEWCAMERASTATE{},
+      m_Prev{},
+      m_fBaseDistance(1.0f),
+      m_fDefaultDistance(1.0f),
+      m_fFov(D3DX_PI / 4.0f),
+      m_fFovFactor(1.0f),
+      m_matView{},
+      m_afPhase{},
+      m_afWander{},
+      m_nUpdates(0) {
     Reset(1.0f, D3DX_PI / 4.0f);
 }
 

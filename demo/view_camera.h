@@ -38,8 +38,8 @@ struct VIEWCAMERAPARAM {
 
 // What the camera holds for each frame, current and previous.
 struct VIEWCAMERASTATE {
-    float m_fZoom;      // factor on the tangent of the half field of view; 0.2 ... 5
-    float m_fDistance;  // eye to target: m_fBaseDistance / m_fZoom
+    float m_fZoom;                    // factor on the tangent of the half field of view; 0.2 ... 5
+    float m_fDistance;                // eye to target: m_fBaseDistance / m_fZoom
     float m_fYaw, m_fPitch, m_fRoll;  // orbit; pitch within [-pi/2, pi/2], roll 0
     D3DXVECTOR3 m_vTarget;
     D3DXMATRIX m_matModel;   // orientation of the model

@@ -20,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Drawing reads no index past the array: a list takes three per triangle, a strip or fan two more
     // than its triangles.
     const std::uint64_t primitives = GetPrimitiveCount(block);
-    const std::uint64_t read = block.dwPrimType == D3DPT_TRIANGLELIST ? 3 * primitives : primitives ? primitives + 2 : 0;
+    const std::uint64_t read = block.dwPrimType == D3DPT_TRIANGLELIST ? 3 * primitives
+                               : primitives                           ? primitives + 2
+                                                                      : 0;
     if (read > block.dwNumIndices) std::abort();
     return 0;
 }

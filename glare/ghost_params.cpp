@@ -6,29 +6,20 @@ namespace {
 
 // Base colours of the ghosts, before their drifting factors.
 const D3DXVECTOR4 s_avFirstPassColor[NUM_GHOSTS_PER_PASS] = {
-    {1.0f, 0.7f, 0.5f, 0.0f},
-    {0.7f, 1.0f, 0.7f, 0.0f},
-    {1.0f, 1.0f, 1.0f, 0.0f},
-    {0.8f, 0.8f, 1.0f, 0.0f},
-    {1.0f, 0.5f, 0.5f, 0.0f},
-    {0.7f, 0.7f, 0.7f, 0.0f},
-    {1.0f, 1.0f, 1.0f, 0.0f},
-    D3DXVECTOR4(0.3f, 0.3f, 1.0f, 0.0f) * 8.0f,
+    {1.0f, 0.7f, 0.5f, 0.0f}, {0.7f, 1.0f, 0.7f, 0.0f},
+    {1.0f, 1.0f, 1.0f, 0.0f}, {0.8f, 0.8f, 1.0f, 0.0f},
+    {1.0f, 0.5f, 0.5f, 0.0f}, {0.7f, 0.7f, 0.7f, 0.0f},
+    {1.0f, 1.0f, 1.0f, 0.0f}, D3DXVECTOR4(0.3f, 0.3f, 1.0f, 0.0f) * 8.0f,
 };
 
 const D3DXVECTOR4 s_avSecondPassColor[NUM_GHOSTS_PER_PASS] = {
-    {1.0f, 1.0f, 1.0f, 0.0f},
-    {0.8f, 0.8f, 0.8f, 0.0f},
-    {1.0f, 1.0f, 1.0f, 0.0f},
-    {0.6f, 0.3f, 0.3f, 0.0f},
-    {0.25f, 0.5f, 0.25f, 0.0f},
-    {0.12f, 0.12f, 0.3f, 0.0f},
-    {0.7f, 0.4f, 1.0f, 0.0f},
-    D3DXVECTOR4(0.3f, 0.3f, 1.0f, 0.0f) * 1.5f,
+    {1.0f, 1.0f, 1.0f, 0.0f},   {0.8f, 0.8f, 0.8f, 0.0f},
+    {1.0f, 1.0f, 1.0f, 0.0f},   {0.6f, 0.3f, 0.3f, 0.0f},
+    {0.25f, 0.5f, 0.25f, 0.0f}, {0.12f, 0.12f, 0.3f, 0.0f},
+    {0.7f, 0.4f, 1.0f, 0.0f},   D3DXVECTOR4(0.3f, 0.3f, 1.0f, 0.0f) * 1.5f,
 };
 
-void FillGhostPass(const float afScale[NUM_GHOSTS_PER_PASS],
-                   const D3DXVECTOR4 avBaseColor[NUM_GHOSTS_PER_PASS],
+void FillGhostPass(const float afScale[NUM_GHOSTS_PER_PASS], const D3DXVECTOR4 avBaseColor[NUM_GHOSTS_PER_PASS],
                    const float afColorFactor[NUM_GHOSTS_PER_PASS], GHOSTPASS* pPass) {
     for (int k = 0; k < NUM_GHOSTS_PER_PASS; ++k) {
         pPass->m_afScale[k] = afScale[k];
@@ -38,8 +29,7 @@ void FillGhostPass(const float afScale[NUM_GHOSTS_PER_PASS],
 
 }  // namespace
 
-void ComputeGhostParams(float fFov, float fLensParam, float fGhostDistort, float fWorkRatio,
-                        GHOSTPARAMS* pOut) {
+void ComputeGhostParams(float fFov, float fLensParam, float fGhostDistort, float fWorkRatio, GHOSTPARAMS* pOut) {
     const float a = std::atan(fFov * 0.5f);
     const float L = std::log2(a);
     const float A = fLensParam;
@@ -78,10 +68,7 @@ void ComputeGhostParams(float fFov, float fLensParam, float fGhostDistort, float
     FillGhostPass(afFirstScale, s_avFirstPassColor, afFirstColor, &pOut->m_First);
 
     const float afSecondScale[NUM_GHOSTS_PER_PASS] = {
-        1.0f, 0.2f, -0.25f, -0.75f,
-        bDistorted ? -1.5f : 2.0f,
-        bDistorted ? -1.0f : 3.0f,
-        2.5f, -3.5f,
+        1.0f, 0.2f, -0.25f, -0.75f, bDistorted ? -1.5f : 2.0f, bDistorted ? -1.0f : 3.0f, 2.5f, -3.5f,
     };
     const float fColor4 = 0.25f * std::cos(1.9f * A + 0.25f * L + 1.2f) + 0.95f;
     const float afSecondColor[NUM_GHOSTS_PER_PASS] = {

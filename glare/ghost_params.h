@@ -23,11 +23,10 @@ struct GHOSTPASS {
 };
 
 struct GHOSTPARAMS {
-    bool m_bDistorted;     // fGhostDistort >= GHOST_DISTORTED_LENS
-    float m_fDistortion;   // displacement of the first-pass ghost centres
-    GHOSTPASS m_First;     // eight ghosts of the bright image, already scaled by fWorkRatio
-    GHOSTPASS m_Second;    // eight copies of the first pass's whole ghost image
+    bool m_bDistorted;    // fGhostDistort >= GHOST_DISTORTED_LENS
+    float m_fDistortion;  // displacement of the first-pass ghost centres
+    GHOSTPASS m_First;    // eight ghosts of the bright image, already scaled by fWorkRatio
+    GHOSTPASS m_Second;   // eight copies of the first pass's whole ghost image
 };
 
-void ComputeGhostParams(float fFov, float fLensParam, float fGhostDistort, float fWorkRatio,
-                        GHOSTPARAMS* pOut);
+void ComputeGhostParams(float fFov, float fLensParam, float fGhostDistort, float fWorkRatio, GHOSTPARAMS* pOut);

@@ -8,14 +8,12 @@ GLAREPASSES GetGlarePasses(const GLARETYPE& type) {
     const bool bAfterimage = type.m_fAfterimageLum > 0.0f;
     GLAREPASSES passes;
     passes.m_bSourceChain = (bGlare || bAfterimage) &&
-                            (type.m_fBloomLum > 0.0f || type.m_fGhostLum > 0.0f ||
-                             type.m_fStarLum > 0.0f);
+                            (type.m_fBloomLum > 0.0f || type.m_fGhostLum > 0.0f || type.m_fStarLum > 0.0f);
     passes.m_bBloom = bGlare && type.m_fBloomLum > 0.0f;
     passes.m_bGhosts = bGlare && type.m_fGhostLum > 0.0f;
     passes.m_bStars = bGlare && type.m_fStarLum > 0.0f;
     passes.m_bAfterimage = bAfterimage;
-    passes.m_bCompose =
-        bAfterimage || (bGlare && (type.m_fBloomLum > 0.0f || type.m_fStarLum > 0.0f));
+    passes.m_bCompose = bAfterimage || (bGlare && (type.m_fBloomLum > 0.0f || type.m_fStarLum > 0.0f));
     return passes;
 }
 
@@ -26,12 +24,10 @@ float BloomSigma(float fFov, bool bFloatWork) {
     return std::min(std::max(fSigma, 1.5f), 5.0f);
 }
 
-float BloomGain(float fBloomSigma, float fWorkRatio) {
-    return fBloomSigma * fWorkRatio * 16.0f * 0.1f;
-}
+float BloomGain(float fBloomSigma, float fWorkRatio) { return fBloomSigma * fWorkRatio * 16.0f * 0.1f; }
 
-AFTERIMAGEWEIGHTS ComputeAfterimageWeights(const GLARETYPE& type, float fFrameTime,
-                                           float fExposure, float fPrevExposure) {
+AFTERIMAGEWEIGHTS ComputeAfterimageWeights(const GLARETYPE& type, float fFrameTime, float fExposure,
+                                           float fPrevExposure) {
     const float fFrames = 10.0f * fFrameTime;
     const float fKeepBase = std::pow(std::pow(type.m_fAfterimageKeep, 4.0f), fFrames);
     AFTERIMAGEWEIGHTS weights;

@@ -17,9 +17,9 @@ struct GLAREPASSES {
     bool m_bSourceChain;  // bright pass and the blurred and reduced copies of it
     bool m_bBloom;
     bool m_bGhosts;
-    bool m_bStars;        // also needs streaks; a star without them draws nothing
-    bool m_bAfterimage;   // otherwise the afterimage is cleared
-    bool m_bCompose;      // otherwise the glare image is cleared
+    bool m_bStars;       // also needs streaks; a star without them draws nothing
+    bool m_bAfterimage;  // otherwise the afterimage is cleared
+    bool m_bCompose;     // otherwise the glare image is cleared
 };
 GLAREPASSES GetGlarePasses(const GLARETYPE& type);
 
@@ -38,8 +38,8 @@ struct AFTERIMAGEWEIGHTS {
 constexpr float AFTERIMAGE_FADE = -1.5259022e-5f;
 // Gain and keep scaled to the frame time (at 40 frames per second they are the glare type's
 // own). A previous exposure that is not positive stored nothing usable: q is then 0.
-AFTERIMAGEWEIGHTS ComputeAfterimageWeights(const GLARETYPE& type, float fFrameTime,
-                                           float fExposure, float fPrevExposure);
+AFTERIMAGEWEIGHTS ComputeAfterimageWeights(const GLARETYPE& type, float fFrameTime, float fExposure,
+                                           float fPrevExposure);
 
 // Weights of the textures summed into the glare image, in this order.
 enum GLARECOMPOSEINPUT {
@@ -48,7 +48,7 @@ enum GLARECOMPOSEINPUT {
     GLARECOMPOSE_SOURCE2,     // source chain 2, 3, 4
     GLARECOMPOSE_SOURCE3,
     GLARECOMPOSE_SOURCE4,
-    GLARECOMPOSE_BLOOM4,      // bloom levels, coarsest first
+    GLARECOMPOSE_BLOOM4,  // bloom levels, coarsest first
     GLARECOMPOSE_BLOOM3,
     GLARECOMPOSE_BLOOM2,
     GLARECOMPOSE_BLOOM1,

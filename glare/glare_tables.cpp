@@ -9,13 +9,10 @@ STARTYPE* g_aStarType = nullptr;
 GLARETYPE* g_aGlareType = nullptr;
 
 const D3DXVECTOR4 g_avStarChroma[NUM_STARCHROMA] = {
-    {0.5f, 0.5f, 0.5f, 0.0f},  // white
-    {0.8f, 0.3f, 0.3f, 0.0f},
-    {1.0f, 0.2f, 0.2f, 0.0f},  // red
-    {0.5f, 0.2f, 0.6f, 0.0f},
-    {0.2f, 0.2f, 1.0f, 0.0f},  // blue
-    {0.2f, 0.3f, 0.7f, 0.0f},
-    {0.2f, 0.6f, 0.2f, 0.0f},  // green
+    {0.5f, 0.5f, 0.5f, 0.0f},                            // white
+    {0.8f, 0.3f, 0.3f, 0.0f}, {1.0f, 0.2f, 0.2f, 0.0f},  // red
+    {0.5f, 0.2f, 0.6f, 0.0f}, {0.2f, 0.2f, 1.0f, 0.0f},  // blue
+    {0.2f, 0.3f, 0.7f, 0.0f}, {0.2f, 0.6f, 0.2f, 0.0f},  // green
     {0.3f, 0.5f, 0.3f, 0.0f},
 };
 
@@ -30,10 +27,8 @@ struct STARTYPEROW {
 
 // Star types 0 .. 4; type 5, "SunnyCross", alternates its decays and is built apart.
 const STARTYPEROW s_aStarTypeRows[] = {
-    {"Disable", 0, 0, 0.0f, 0.0f, 0.0f, false},
-    {"Cross", 4, 3, 1.0f, 0.85f, 0.0f, true},
-    {"CrossFilter", 4, 3, 1.0f, 0.95f, 0.0f, true},
-    {"snowCross", 6, 3, 1.0f, 0.95f, 0.34906587f, true},  // 20 degrees
+    {"Disable", 0, 0, 0.0f, 0.0f, 0.0f, false},     {"Cross", 4, 3, 1.0f, 0.85f, 0.0f, true},
+    {"CrossFilter", 4, 3, 1.0f, 0.95f, 0.0f, true}, {"snowCross", 6, 3, 1.0f, 0.95f, 0.34906587f, true},  // 20 degrees
     {"Vertical", 2, 3, 1.0f, 0.96f, 0.0f, false},
 };
 constexpr int STARTYPE_SUNNYCROSS = 5;
@@ -95,11 +90,9 @@ HRESULT BuildStarTypes() {
     HRESULT hr = S_OK;
     for (int i = 0; i < STARTYPE_SUNNYCROSS && SUCCEEDED(hr); ++i) {
         const STARTYPEROW& row = s_aStarTypeRows[i];
-        hr = aStarType[i].Set(row.pszName, row.nStreaks, row.nPasses, row.fStep, row.fDecay,
-                              row.fTilt, row.bRotate);
+        hr = aStarType[i].Set(row.pszName, row.nStreaks, row.nPasses, row.fStep, row.fDecay, row.fTilt, row.bRotate);
     }
-    if (SUCCEEDED(hr))
-        hr = aStarType[STARTYPE_SUNNYCROSS].SetAlternating("SunnyCross", 1.0f, 0.88f, 0.95f, 0.0f);
+    if (SUCCEEDED(hr)) hr = aStarType[STARTYPE_SUNNYCROSS].SetAlternating("SunnyCross", 1.0f, 0.88f, 0.95f, 0.0f);
     if (FAILED(hr)) {
         delete[] aStarType;
         return hr;
@@ -116,10 +109,9 @@ HRESULT BuildGlareTypes() {
     if (!aGlareType) return E_OUTOFMEMORY;
     for (int i = 0; i < NUM_GLARETYPES && SUCCEEDED(hr); ++i) {
         const GLARETYPEROW& row = s_aGlareTypeRows[i];
-        hr = aGlareType[i].Set(row.pszName, row.fGlareLum, row.fBloomLum, row.fGhostLum,
-                               row.fGhostDistort, row.fStarLum, row.nStarType, row.fStarTilt,
-                               row.fChromatic, row.fAfterimageGain, row.fAfterimageKeep,
-                               row.fAfterimageLum);
+        hr = aGlareType[i].Set(row.pszName, row.fGlareLum, row.fBloomLum, row.fGhostLum, row.fGhostDistort,
+                               row.fStarLum, row.nStarType, row.fStarTilt, row.fChromatic, row.fAfterimageGain,
+                               row.fAfterimageKeep, row.fAfterimageLum);
     }
     if (FAILED(hr)) {
         delete[] aGlareType;
@@ -145,8 +137,7 @@ HRESULT ResolveGlareType(int nIndex, const GLARETYPE* pGlareType, const GLARETYP
             return E_FAIL;
         }
         if (const char* pszMisfit = GlareTypeMisfit(*pGlareType)) {
-            DebugPrintf("WORN: glare type \"%s\" rejected: %s\n", (const char*)pGlareType->m_strName,
-                        pszMisfit);
+            DebugPrintf("WORN: glare type \"%s\" rejected: %s\n", (const char*)pGlareType->m_strName, pszMisfit);
             return E_FAIL;
         }
         *ppOut = pGlareType;

@@ -40,8 +40,8 @@ HRESULT STARTYPE::AllocStreaks(int nStreaks) {
     return S_OK;
 }
 
-HRESULT STARTYPE::Set(const char* pszName, int nStreaks, int nPasses, float fStep, float fDecay,
-                      float fTilt, bool bRotate) {
+HRESULT STARTYPE::Set(const char* pszName, int nStreaks, int nPasses, float fStep, float fDecay, float fTilt,
+                      bool bRotate) {
     if (nStreaks < 0) return E_INVALIDARG;
     m_strName = pszName ? pszName : "";
     m_fTilt = fTilt;
@@ -57,8 +57,7 @@ HRESULT STARTYPE::Set(const char* pszName, int nStreaks, int nPasses, float fSte
     return S_OK;
 }
 
-HRESULT STARTYPE::SetAlternating(const char* pszName, float fStep, float fDecayOdd,
-                                 float fDecayEven, float fTilt) {
+HRESULT STARTYPE::SetAlternating(const char* pszName, float fStep, float fDecayOdd, float fDecayEven, float fTilt) {
     HRESULT hr = Set(pszName, 8, 3, fStep, fDecayEven, fTilt, false);
     if (FAILED(hr)) return hr;
     for (int i = 1; i < m_nStreaks; i += 2) m_pStreaks[i].m_fDecay = fDecayOdd;
@@ -76,10 +75,9 @@ HRESULT STARTYPE::CopyFrom(const STARTYPE& other) {
     return S_OK;
 }
 
-HRESULT GLARETYPE::Set(const char* pszName, float fGlareLum, float fBloomLum, float fGhostLum,
-                       float fGhostDistort, float fStarLum, int nStarType, float fStarTilt,
-                       float fChromatic, float fAfterimageGain, float fAfterimageKeep,
-                       float fAfterimageLum) {
+HRESULT GLARETYPE::Set(const char* pszName, float fGlareLum, float fBloomLum, float fGhostLum, float fGhostDistort,
+                       float fStarLum, int nStarType, float fStarTilt, float fChromatic, float fAfterimageGain,
+                       float fAfterimageKeep, float fAfterimageLum) {
     if (!g_aStarType || nStarType < 0 || nStarType >= NUM_STARTYPES) return E_INVALIDARG;
     HRESULT hr = m_Star.CopyFrom(g_aStarType[nStarType]);
     if (FAILED(hr)) return hr;

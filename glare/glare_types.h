@@ -17,10 +17,10 @@ constexpr int MAX_STAR_PASSES = 3;
 
 // One streak, drawn outward from each bright pixel in one direction.
 struct STARSTREAK {
-    int m_nPasses = 0;    // blur passes growing the streak
-    float m_fStep = 0;    // tap distance of the first pass, in star work texels
-    float m_fDecay = 0;   // attenuation per tap
-    float m_fAngle = 0;   // radians, from the texture's +v axis towards +u
+    int m_nPasses = 0;   // blur passes growing the streak
+    float m_fStep = 0;   // tap distance of the first pass, in star work texels
+    float m_fDecay = 0;  // attenuation per tap
+    float m_fAngle = 0;  // radians, from the texture's +v axis towards +u
 };
 
 // A star shape: a set of streaks, turned as a whole by its tilt.
@@ -38,11 +38,9 @@ public:
     ~STARTYPE();
 
     // nStreaks streaks evenly spread over the full turn, all with the same passes, step and decay.
-    HRESULT Set(const char* pszName, int nStreaks, int nPasses, float fStep, float fDecay,
-                float fTilt, bool bRotate);
+    HRESULT Set(const char* pszName, int nStreaks, int nPasses, float fStep, float fDecay, float fTilt, bool bRotate);
     // Eight streaks 45 degrees apart, 3 passes each; odd streaks get fDecayOdd, even fDecayEven.
-    HRESULT SetAlternating(const char* pszName, float fStep, float fDecayOdd, float fDecayEven,
-                           float fTilt);
+    HRESULT SetAlternating(const char* pszName, float fStep, float fDecayOdd, float fDecayEven, float fTilt);
     // Deep copy; copying onto itself does nothing.
     HRESULT CopyFrom(const STARTYPE& other);
 
@@ -55,10 +53,10 @@ private:
 class GLARETYPE {
 public:
     CStr m_strName;
-    float m_fGlareLum = 0;        // 0 switches every effect off; scales glare and ghosts
+    float m_fGlareLum = 0;  // 0 switches every effect off; scales glare and ghosts
     float m_fBloomLum = 0;
     float m_fGhostLum = 0;
-    float m_fGhostDistort = 0;    // from 0.03 on the ghosts are those of a cheap lens
+    float m_fGhostDistort = 0;  // from 0.03 on the ghosts are those of a cheap lens
     float m_fStarLum = 0;
     float m_fStarTilt = 0;        // radians added to the star type's tilt
     float m_fChromatic = 0;       // tint of the star streaks, 0 = grey
@@ -69,8 +67,7 @@ public:
 
     // Stores the values and copies g_aStarType[nStarType] into m_Star. Fails, changing
     // nothing, when the star table is absent or nStarType is not one of its entries.
-    HRESULT Set(const char* pszName, float fGlareLum, float fBloomLum, float fGhostLum,
-                float fGhostDistort, float fStarLum, int nStarType, float fStarTilt,
-                float fChromatic, float fAfterimageGain, float fAfterimageKeep,
-                float fAfterimageLum);
+    HRESULT Set(const char* pszName, float fGlareLum, float fBloomLum, float fGhostLum, float fGhostDistort,
+                float fStarLum, int nStarType, float fStarTilt, float fChromatic, float fAfterimageGain,
+                float fAfterimageKeep, float fAfterimageLum);
 };

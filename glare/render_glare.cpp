@@ -87,11 +87,11 @@ bool CRenderGlare::HasAllChildren() const {
 
 CRenderTexSet* CRenderGlare::GetBloom(int nLevel) const {
     switch (nLevel) {
-    case 1: return m_pBloom1;
-    case 2: return m_pBloom2;
-    case 3: return m_pBloom3;
-    case 4: return m_pBloom4;
-    default: return nullptr;
+        case 1: return m_pBloom1;
+        case 2: return m_pBloom2;
+        case 3: return m_pBloom3;
+        case 4: return m_pBloom4;
+        default: return nullptr;
     }
 }
 
@@ -114,8 +114,7 @@ HRESULT CRenderGlare::Create(UINT nWidth, UINT nHeight, D3DFORMAT fmtScene, D3DF
     const int nSrcEnc = GetFormatEncoding(fmtScene);
     const int nGlareEnc = fmtWork == D3DFMT_A8R8G8B8 ? HDR_ENC_RGBE8Q : HDR_ENC_RGB;
     const bool bWorkKnown = fmtWork == D3DFMT_A8R8G8B8 || fmtWork == D3DFMT_A16B16G16R16 || IsFloatFormat(fmtWork);
-    if (nSrcEnc < 0 || !bWorkKnown || (nSrcEnc == HDR_ENC_RGBE8Q) != (nGlareEnc == HDR_ENC_RGBE8Q))
-        return E_INVALIDARG;
+    if (nSrcEnc < 0 || !bWorkKnown || (nSrcEnc == HDR_ENC_RGBE8Q) != (nGlareEnc == HDR_ENC_RGBE8Q)) return E_INVALIDARG;
     m_nSrcEnc = nSrcEnc;
     m_nGlareEnc = nGlareEnc;
 

@@ -29,9 +29,11 @@ HRESULT CRenderGlare::RestoreGlare(IDirect3DSurface9* pTarget, int nWidth, int n
 
     CPixelShader* pProgram;
     if (m_nGlareEnc == HDR_ENC_RGBE8Q)
-        pProgram = bGammaInProgram ? m_ShaderSet.m_pRG_RestoreGlare_RGBE8Q_SRGB : m_ShaderSet.m_pRG_RestoreGlare_RGBE8Q_RGB;
+        pProgram = bGammaInProgram ? m_ShaderSet.m_pRG_RestoreGlare_RGBE8Q_SRGB
+                                   : m_ShaderSet.m_pRG_RestoreGlare_RGBE8Q_RGB;
     else if (m_nSrcEnc == HDR_ENC_RGBS16)
-        pProgram = bGammaInProgram ? m_ShaderSet.m_pRG_RestoreGlare_RGBS16_SRGB : m_ShaderSet.m_pRG_RestoreGlare_RGBS16_RGB;
+        pProgram = bGammaInProgram ? m_ShaderSet.m_pRG_RestoreGlare_RGBS16_SRGB
+                                   : m_ShaderSet.m_pRG_RestoreGlare_RGBS16_RGB;
     else
         pProgram = bGammaInProgram ? m_ShaderSet.m_pRG_RestoreGlare_RGB_SRGB : m_ShaderSet.m_pRG_RestoreGlare_RGB_RGB;
     if (!pProgram) return E_FAIL;
@@ -40,11 +42,13 @@ HRESULT CRenderGlare::RestoreGlare(IDirect3DSurface9* pTarget, int nWidth, int n
     pProgram->SetShader();
 
     // Without a glare type (no frame rendered yet) nothing but the scene is shown.
-    const RESTOREGLARESCALES scales =
-        m_pGlareType ? ComputeRestoreGlareScales(*m_pGlareType, fGlareScale) : RESTOREGLARESCALES{0.0f, 0.0f};
+    const RESTOREGLARESCALES scales = m_pGlareType ? ComputeRestoreGlareScales(*m_pGlareType, fGlareScale)
+                                                   : RESTOREGLARESCALES{0.0f, 0.0f};
     const float E = m_fExposure, G = scales.m_fGlare, Q = scales.m_fGhost;
-    const float avConstant[4][4] = {
-        {E, E, E, 0}, {G, G, G, 0}, {Q, Q, Q, 0}, {kCenterLuminance, kCenterLuminance, kCenterLuminance, 0}};
+    const float avConstant[4][4] = {{E, E, E, 0},
+                                    {G, G, G, 0},
+                                    {Q, Q, Q, 0},
+                                    {kCenterLuminance, kCenterLuminance, kCenterLuminance, 0}};
     m_pd3dDevice->SetPixelShaderConstantF(0, &avConstant[0][0], 4);
 
     const D3DXVECTOR4 avRect[4] = {

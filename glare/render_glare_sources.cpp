@@ -47,9 +47,9 @@ void StageBlur12Taps(float fTexelU, float fTexelV, float fGain) {
 // The pair that keeps the scene's encoding in its reduction.
 int ReductionPair(int nSrcEnc) {
     switch (nSrcEnc) {
-    case HDR_ENC_RGBS16: return HDR_PAIR_RGBS16_RGBS16;
-    case HDR_ENC_RGBE8Q: return HDR_PAIR_RGBE8Q_RGBE8Q;
-    default: return HDR_PAIR_RGB_RGB;
+        case HDR_ENC_RGBS16: return HDR_PAIR_RGBS16_RGBS16;
+        case HDR_ENC_RGBE8Q: return HDR_PAIR_RGBE8Q_RGBE8Q;
+        default: return HDR_PAIR_RGB_RGB;
     }
 }
 
@@ -139,8 +139,7 @@ HRESULT CRenderGlare::PrepareSources(CTexUtil* pTexUtil, const CRenderTex* pScen
 
     // Where the work textures are clamped (no border addressing, or float work) the passes keep
     // a one-texel black frame, so that samples outside the image read black.
-    if (m_dwGlareAddress != D3DTADDRESS_BORDER)
-        m_pd3dDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+    if (m_dwGlareAddress != D3DTADDRESS_BORDER) m_pd3dDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
 
     // Bright pass: what exceeds 1.0 after exposure, in units of the work range.
     const float e = m_fExposure / m_fWorkScale;
@@ -193,8 +192,8 @@ HRESULT CRenderGlare::RenderBloom(CTexUtil* pTexUtil) {
     };
     HRESULT hr = S_OK;
     for (const Level& level : aLevel)
-        hr = pTexUtil->GaussianBlur(level.pSource, level.pSet->GetTexture(1), level.pSet->GetTexture(0), g,
-                                    level.color, m_fBloomSigma, 4.0f, 1.0f, m_nGlareEnc, false);
+        hr = pTexUtil->GaussianBlur(level.pSource, level.pSet->GetTexture(1), level.pSet->GetTexture(0), g, level.color,
+                                    m_fBloomSigma, 4.0f, 1.0f, m_nGlareEnc, false);
     return hr;
 }
 

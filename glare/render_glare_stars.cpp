@@ -45,8 +45,9 @@ HRESULT CRenderGlare::RenderStars(CTexUtil* pTexUtil) {
         const int nPasses = PlanStarStreak(star.m_pStreaks[s], s, fBaseAngle, frame, g_StarColors, g_aStarPass);
         for (int p = 0; p < nPasses && SUCCEEDED(hr); ++p) {
             const STARPASS& pass = g_aStarPass[p];
-            const CRenderTex* pSource =
-                pass.m_nSource == STAR_SRC_BRIGHT_PASS ? pBright : m_pStar->GetTexture(UINT(pass.m_nSource));
+            const CRenderTex* pSource = pass.m_nSource == STAR_SRC_BRIGHT_PASS
+                                            ? pBright
+                                            : m_pStar->GetTexture(UINT(pass.m_nSource));
             CRenderTex* pDest = m_pStar->GetTexture(UINT(pass.m_nDest));
             hr = pDest->SetRenderTarget(0);
             if (SUCCEEDED(hr))
@@ -67,8 +68,7 @@ HRESULT CRenderGlare::RenderStars(CTexUtil* pTexUtil) {
         avWeight[i] = D3DXVECTOR4(r, r, r, r);
     }
     m_pStar->GetTexture(STAR_TEX_RESULT)->SetRenderTarget(0);
-    pTexUtil->MadRenderTextures(W, H, 0, 0, w, h, 0, 0, u, v, nMerge,
-                                m_pStar->GetTexture(STAR_TEX_FIRST_STREAK), avWeight, m_nGlareEnc,
-                                D3DXFX_DONOTSAVESTATE);
+    pTexUtil->MadRenderTextures(W, H, 0, 0, w, h, 0, 0, u, v, nMerge, m_pStar->GetTexture(STAR_TEX_FIRST_STREAK),
+                                avWeight, m_nGlareEnc, D3DXFX_DONOTSAVESTATE);
     return S_OK;
 }

@@ -45,9 +45,8 @@ float StarBaseAngle(const STARTYPE& star, float fStarTilt, float fLensParam) {
     return fAngle;
 }
 
-int PlanStarStreak(const STARSTREAK& streak, int nStreak, float fBaseAngle,
-                   const STARFRAME& frame, const STARCOLORTABLE& colors,
-                   STARPASS aPass[MAX_STAR_PASSES]) {
+int PlanStarStreak(const STARSTREAK& streak, int nStreak, float fBaseAngle, const STARFRAME& frame,
+                   const STARCOLORTABLE& colors, STARPASS aPass[MAX_STAR_PASSES]) {
     const int nPasses = std::min(streak.m_nPasses, MAX_STAR_PASSES);
     const float fTheta = fBaseAngle + streak.m_fAngle;
     float du = frame.m_fTexelU * streak.m_fStep * std::sin(fTheta);

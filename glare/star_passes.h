@@ -34,9 +34,9 @@ struct STARFRAME {
 };
 
 struct STARPASS {
-    int m_nSource;  // STAR_SRC_BRIGHT_PASS or a star texture index
-    int m_nDest;    // star texture index
-    int m_nTaps;    // 1 .. MAX_STAR_TAPS
+    int m_nSource;                          // STAR_SRC_BRIGHT_PASS or a star texture index
+    int m_nDest;                            // star texture index
+    int m_nTaps;                            // 1 .. MAX_STAR_TAPS
     D3DXVECTOR4 m_avOffset[MAX_STAR_TAPS];  // texture-coordinate offsets (u, v, 0, 0)
     D3DXVECTOR4 m_avWeight[MAX_STAR_TAPS];  // the same in all four channels
 };
@@ -58,6 +58,5 @@ float StarBaseAngle(const STARTYPE& star, float fStarTilt, float fLensParam);
 // The passes of streak nStreak (0 .. MAX_STAR_STREAKS - 1) in direction fBaseAngle +
 // streak angle; returns how many of aPass are used. A streak stops early once one row of taps
 // crosses the whole texture. Pass counts above MAX_STAR_PASSES are limited to it.
-int PlanStarStreak(const STARSTREAK& streak, int nStreak, float fBaseAngle,
-                   const STARFRAME& frame, const STARCOLORTABLE& colors,
-                   STARPASS aPass[MAX_STAR_PASSES]);
+int PlanStarStreak(const STARSTREAK& streak, int nStreak, float fBaseAngle, const STARFRAME& frame,
+                   const STARCOLORTABLE& colors, STARPASS aPass[MAX_STAR_PASSES]);

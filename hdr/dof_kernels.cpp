@@ -35,8 +35,8 @@ struct HexagonTable {
 };
 
 // Pentagon passes take these table entries, in this order.
-const int g_anPentagonPass1[] = {0, 1, 2, 3, 4, 5, 6};                  // i0..i4, o0, o1
-const int g_anPentagonPass2[] = {7, 8, 9, 10, 11, 12, 13, 14};          // o2..o4, m0..m4
+const int g_anPentagonPass1[] = {0, 1, 2, 3, 4, 5, 6};          // i0..i4, o0, o1
+const int g_anPentagonPass2[] = {7, 8, 9, 10, 11, 12, 13, 14};  // o2..o4, m0..m4
 
 DOFPASS Pass(DOFPROGRAM program, DOFTEXTURE source0, DOFTEXTURE target, float fCentreWeight) {
     DOFPASS pass{};
@@ -68,8 +68,7 @@ DOFPASS HexagonPass(DOFTEXTURE source0, DOFTEXTURE target, float fRadius, float 
 }
 
 template <size_t N>
-DOFPASS PentagonPass(DOFPROGRAM program, DOFTEXTURE source0, DOFTEXTURE target, const int (&anPoint)[N],
-                     float fAngle) {
+DOFPASS PentagonPass(DOFPROGRAM program, DOFTEXTURE source0, DOFTEXTURE target, const int (&anPoint)[N], float fAngle) {
     DOFPASS pass = Pass(program, source0, target, 1.0f);
     for (int i : anPoint) AddOffset(&pass, DofPentagonPoints()[i], 1.0f, fAngle);
     return pass;
@@ -95,32 +94,32 @@ bool DofMakePlan(UINT nType, float fAngle, DOFPLAN* pPlan) {
     DOFPLAN& plan = *pPlan;
     plan.nPasses = 0;
     switch (nType) {
-    case DOFTYPE_SQUARE81:
-        // Rows, then columns of the rows: 9 x 9 points.
-        plan.aPass[plan.nPasses++] = SquarePass(DOFTEXTURE_SOURCE, DOFTEXTURE_WORK1, D3DXVECTOR2(1, 0), fAngle);
-        plan.aPass[plan.nPasses++] = SquarePass(DOFTEXTURE_WORK1, DOFTEXTURE_DEST, D3DXVECTOR2(0, 1), fAngle);
-        return true;
-    case DOFTYPE_PENTAGON16: {
-        // Two gathers of the same source, averaged: 16 distinct points.
-        plan.aPass[plan.nPasses++] =
-            PentagonPass(DOFPROGRAM_GATHER7, DOFTEXTURE_SOURCE, DOFTEXTURE_WORK1, g_anPentagonPass1, fAngle);
-        plan.aPass[plan.nPasses++] =
-            PentagonPass(DOFPROGRAM_GATHER8RING, DOFTEXTURE_NONE, DOFTEXTURE_WORK2, g_anPentagonPass2, fAngle);
-        DOFPASS average = Pass(DOFPROGRAM_AVERAGE, DOFTEXTURE_WORK1, DOFTEXTURE_DEST, 1.0f);
-        average.source1 = DOFTEXTURE_WORK2;
-        plan.aPass[plan.nPasses++] = average;
-        return true;
-    }
-    case DOFTYPE_HEXAGON37:
-        plan.aPass[plan.nPasses++] = HexagonPass(DOFTEXTURE_SOURCE, DOFTEXTURE_WORK1, 0.5f, 2.0f, fAngle);
-        plan.aPass[plan.nPasses++] = HexagonPass(DOFTEXTURE_WORK1, DOFTEXTURE_DEST, 1.0f, 1.0f, fAngle);
-        return true;
-    case DOFTYPE_HEXAGON141:
-        plan.aPass[plan.nPasses++] = HexagonPass(DOFTEXTURE_SOURCE, DOFTEXTURE_WORK1, 0.25f, 2.0f, fAngle);
-        plan.aPass[plan.nPasses++] = HexagonPass(DOFTEXTURE_WORK1, DOFTEXTURE_WORK2, 0.5f, 2.0f, fAngle);
-        plan.aPass[plan.nPasses++] = HexagonPass(DOFTEXTURE_WORK2, DOFTEXTURE_DEST, 1.0f, 1.0f, fAngle);
-        return true;
-    default: return false;
+        case DOFTYPE_SQUARE81:
+            // Rows, then columns of the rows: 9 x 9 points.
+            plan.aPass[plan.nPasses++] = SquarePass(DOFTEXTURE_SOURCE, DOFTEXTURE_WORK1, D3DXVECTOR2(1, 0), fAngle);
+            plan.aPass[plan.nPasses++] = SquarePass(DOFTEXTURE_WORK1, DOFTEXTURE_DEST, D3DXVECTOR2(0, 1), fAngle);
+            return true;
+        case DOFTYPE_PENTAGON16: {
+            // Two gathers of the same source, averaged: 16 distinct points.
+            plan.aPass[plan.nPasses++] = PentagonPass(DOFPROGRAM_GATHER7, DOFTEXTURE_SOURCE, DOFTEXTURE_WORK1,
+                                                      g_anPentagonPass1, fAngle);
+            plan.aPass[plan.nPasses++] = PentagonPass(DOFPROGRAM_GATHER8RING, DOFTEXTURE_NONE, DOFTEXTURE_WORK2,
+                                                      g_anPentagonPass2, fAngle);
+            DOFPASS average = Pass(DOFPROGRAM_AVERAGE, DOFTEXTURE_WORK1, DOFTEXTURE_DEST, 1.0f);
+            average.source1 = DOFTEXTURE_WORK2;
+            plan.aPass[plan.nPasses++] = average;
+            return true;
+        }
+        case DOFTYPE_HEXAGON37:
+            plan.aPass[plan.nPasses++] = HexagonPass(DOFTEXTURE_SOURCE, DOFTEXTURE_WORK1, 0.5f, 2.0f, fAngle);
+            plan.aPass[plan.nPasses++] = HexagonPass(DOFTEXTURE_WORK1, DOFTEXTURE_DEST, 1.0f, 1.0f, fAngle);
+            return true;
+        case DOFTYPE_HEXAGON141:
+            plan.aPass[plan.nPasses++] = HexagonPass(DOFTEXTURE_SOURCE, DOFTEXTURE_WORK1, 0.25f, 2.0f, fAngle);
+            plan.aPass[plan.nPasses++] = HexagonPass(DOFTEXTURE_WORK1, DOFTEXTURE_WORK2, 0.5f, 2.0f, fAngle);
+            plan.aPass[plan.nPasses++] = HexagonPass(DOFTEXTURE_WORK2, DOFTEXTURE_DEST, 1.0f, 1.0f, fAngle);
+            return true;
+        default: return false;
     }
 }
 

@@ -48,8 +48,8 @@ enum DOFTEXTURE {
 
 struct DOFPASS {
     DOFPROGRAM program;
-    DOFTEXTURE source0;   // stage 0
-    DOFTEXTURE source1;   // stage 1 (the average only)
+    DOFTEXTURE source0;  // stage 0
+    DOFTEXTURE source1;  // stage 1 (the average only)
     DOFTEXTURE target;
     float fCentreWeight;  // blurScale.w
     UINT nOffsets;

@@ -6,8 +6,7 @@ namespace {
 constexpr float kLog2e = 1.44269504f;
 
 // Tap 0 and nPairs filtered pairs on each side, normalised.
-UINT MakeFilteredTaps(float* afOffset, float* afWeight, UINT nPairs, UINT n, float fSigma, float fGamma,
-                      float fDelta) {
+UINT MakeFilteredTaps(float* afOffset, float* afWeight, UINT nPairs, UINT n, float fSigma, float fGamma, float fDelta) {
     const float k0 = GaussianKernel(0.0f, fSigma, fGamma);
     afOffset[0] = 0.0f;
     afWeight[0] = 0.5f * k0;
@@ -44,8 +43,8 @@ UINT MakeGaussianTaps9(float afOffset[GAUSSIAN_TAPS_9], float afWeight[GAUSSIAN_
     return MakeFilteredTaps(afOffset, afWeight, 4, n, fSigma, fGamma, fDelta);
 }
 
-UINT MakeGaussianTapsPoint15(float afOffset[GAUSSIAN_TAPS_15], float afWeight[GAUSSIAN_TAPS_15], UINT n,
-                             float fSigma, float fGamma, float fDelta) {
+UINT MakeGaussianTapsPoint15(float afOffset[GAUSSIAN_TAPS_15], float afWeight[GAUSSIAN_TAPS_15], UINT n, float fSigma,
+                             float fGamma, float fDelta) {
     const float k0 = GaussianKernel(0.0f, fSigma, fGamma);
     afOffset[0] = 0.0f;
     afWeight[0] = 0.5f * k0;

@@ -26,5 +26,5 @@ UINT MakeGaussianTaps9(float afOffset[GAUSSIAN_TAPS_9], float afWeight[GAUSSIAN_
                        float fGamma, float fDelta);
 // Texel centres: taps 1..7 at +(i + 1) / n, 8..14 at -(i + 1) / n; the centre weighs half its
 // kernel value.
-UINT MakeGaussianTapsPoint15(float afOffset[GAUSSIAN_TAPS_15], float afWeight[GAUSSIAN_TAPS_15], UINT n,
-                             float fSigma, float fGamma, float fDelta);
+UINT MakeGaussianTapsPoint15(float afOffset[GAUSSIAN_TAPS_15], float afWeight[GAUSSIAN_TAPS_15], UINT n, float fSigma,
+                             float fGamma, float fDelta);

@@ -37,9 +37,9 @@ const char* GetTechniqueVariantSuffix(int nVariant) {
 
 int SelectTechniqueVariant(D3DFORMAT fmtTarget, D3DFORMAT fmtEnvironment) {
     switch (GetFormatEncoding(fmtTarget)) {
-    case HDR_ENC_RGBE8Q: return 2;
-    case HDR_ENC_RGBS16: return 1;
-    default: return GetFormatEncoding(fmtEnvironment) == HDR_ENC_RGBE8Q ? 3 : 0;
+        case HDR_ENC_RGBE8Q: return 2;
+        case HDR_ENC_RGBS16: return 1;
+        default: return GetFormatEncoding(fmtEnvironment) == HDR_ENC_RGBE8Q ? 3 : 0;
     }
 }
 
@@ -52,13 +52,13 @@ int GetFormatEncoding(D3DFORMAT fmt) {
 
 bool IsFloatFormat(D3DFORMAT fmt) {
     switch (fmt) {
-    case D3DFMT_R16F:
-    case D3DFMT_G16R16F:
-    case D3DFMT_A16B16G16R16F:
-    case D3DFMT_R32F:
-    case D3DFMT_G32R32F:
-    case D3DFMT_A32B32G32R32F: return true;
-    default: return false;
+        case D3DFMT_R16F:
+        case D3DFMT_G16R16F:
+        case D3DFMT_A16B16G16R16F:
+        case D3DFMT_R32F:
+        case D3DFMT_G32R32F:
+        case D3DFMT_A32B32G32R32F: return true;
+        default: return false;
     }
 }
 

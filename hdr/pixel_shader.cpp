@@ -40,9 +40,7 @@ HRESULT ID3DShaderManage::SetFunction(const char* pFunction, size_t nSize) {
 
 // ---- CPixelShader ----------------------------------------------------------------------------
 
-CPixelShader::CPixelShader(const char* pszName) : ID3DShaderManage(pszName) {
-    SetDebugName("CPixelShader", pszName);
-}
+CPixelShader::CPixelShader(const char* pszName) : ID3DShaderManage(pszName) { SetDebugName("CPixelShader", pszName); }
 
 CPixelShader::~CPixelShader() { ReleaseAll(); }
 

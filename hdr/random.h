@@ -18,11 +18,11 @@ public:
     std::uint32_t GetPrevious() const { return m_nPrevious; }
 
     // The draws below use the top 18 bits of Next().
-    int RandomInt(int n);                  // 0 .. n - 1
-    float RandomFloat(float x);            // uniform in [0, x]
-    float RandomRange(float a, float b);   // uniform in [a, b]
-    float RandomSigned(float x);           // uniform in [-x, x]
-    float RandomSign();                    // +1 when bit 14 of the next state is clear, else -1
+    int RandomInt(int n);                 // 0 .. n - 1
+    float RandomFloat(float x);           // uniform in [0, x]
+    float RandomRange(float a, float b);  // uniform in [a, b]
+    float RandomSigned(float x);          // uniform in [-x, x]
+    float RandomSign();                   // +1 when bit 14 of the next state is clear, else -1
 
 private:
     std::uint32_t m_nState;

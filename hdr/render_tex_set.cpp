@@ -61,8 +61,8 @@ HRESULT CRenderTexSet::RestoreDeviceObjects() {
         }
     }
     if (!m_pDepthSurface && fmtCreate != D3DFMT_UNKNOWN) {
-        HRESULT hr = m_pd3dDevice->CreateDepthStencilSurface(nWidth, nHeight, fmtCreate, D3DMULTISAMPLE_NONE, 0,
-                                                             FALSE, &m_pDepthSurface, nullptr);
+        HRESULT hr = m_pd3dDevice->CreateDepthStencilSurface(nWidth, nHeight, fmtCreate, D3DMULTISAMPLE_NONE, 0, FALSE,
+                                                             &m_pDepthSurface, nullptr);
         if (FAILED(hr)) return hr;
     }
     m_DepthFormatUsed = D3DFMT_UNKNOWN;

@@ -4,9 +4,7 @@
 
 // ---- ID3DBaseResourceManage ------------------------------------------------------------------
 
-ID3DBaseResourceManage::ID3DBaseResourceManage(const char* pszName) {
-    SetDebugName("ID3DBaseResourceManage", pszName);
-}
+ID3DBaseResourceManage::ID3DBaseResourceManage(const char* pszName) { SetDebugName("ID3DBaseResourceManage", pszName); }
 
 ID3DBaseResourceManage::~ID3DBaseResourceManage() { ReleaseAll(); }
 

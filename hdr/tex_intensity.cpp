@@ -114,8 +114,7 @@ HRESULT CTexIntensity::Measure(const CRenderTex* pSource, float fScale, int nPai
     if (FAILED(hr)) return hr;
     return pTexUtil->MadTaps(float(dest.GetTexWidth()), float(dest.GetTexHeight()), 0, 0, float(dest.GetWidth()),
                              float(dest.GetHeight()), 0, 0, pSource->GetUsedU(), pSource->GetUsedV(), n,
-                             g_avMeasureOffset, g_avMeasureWeight, pSource->GetTexture(), nPair,
-                             D3DXFX_DONOTSAVESTATE);
+                             g_avMeasureOffset, g_avMeasureWeight, pSource->GetTexture(), nPair, D3DXFX_DONOTSAVESTATE);
 }
 
 HRESULT CTexIntensity::ReadBack(float fWidthFactor) {
@@ -128,16 +127,15 @@ HRESULT CTexIntensity::ReadBack(float fWidthFactor) {
         hr = m_pReadSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY | D3DLOCK_DONOTWAIT);
     } while (hr == D3DERR_WASSTILLDRAWING);
     if (FAILED(hr)) return hr;
-    m_vCenterAverage = CenterAverage(static_cast<const BYTE*>(locked.pBits), locked.Pitch,
-                                     m_pWorkBuffer[0].GetWidth(), m_pWorkBuffer[0].GetHeight(), fWidthFactor);
+    m_vCenterAverage = CenterAverage(static_cast<const BYTE*>(locked.pBits), locked.Pitch, m_pWorkBuffer[0].GetWidth(),
+                                     m_pWorkBuffer[0].GetHeight(), fWidthFactor);
     m_pReadSurface->UnlockRect();
     m_fCenterLuminance = Luminance(m_vCenterAverage);
     m_nCurrent = (m_nCurrent + 1) % 2;
     return S_OK;
 }
 
-D3DXVECTOR3 CTexIntensity::CenterAverage(const BYTE* pBits, INT nPitch, UINT nWidth, UINT nHeight,
-                                         float fWidthFactor) {
+D3DXVECTOR3 CTexIntensity::CenterAverage(const BYTE* pBits, INT nPitch, UINT nWidth, UINT nHeight, float fWidthFactor) {
     const float cx = float(nWidth) * 0.5f - 0.5f, cy = float(nHeight) * 0.5f - 0.5f;
     const float fSigma = float(nWidth) * fWidthFactor * 0.5f;
     const float k = 1.0f / (2.0f * fSigma * fSigma);

@@ -25,10 +25,10 @@
 
 // The texture-utility programs (GLSL pixel programs on the pre-transformed quad).
 struct TEXSHADERSET {
-    CPixelShader* m_pT0cpRGBA;      // texel of stage 0 at coordinate 0
-    CPixelShader* m_pT0mulRGBA;     // 4 x texel(stage 0) x c0
-    CPixelShader* m_pT0T1madRGBA;   // texel(stage 0) x c0 + texel(stage 1) x c1 + c16, one coordinate
-    CPixelShader* m_pDofGather6;    // the depth-of-field gathers (hdr/dof_gather_shaders.h)
+    CPixelShader* m_pT0cpRGBA;     // texel of stage 0 at coordinate 0
+    CPixelShader* m_pT0mulRGBA;    // 4 x texel(stage 0) x c0
+    CPixelShader* m_pT0T1madRGBA;  // texel(stage 0) x c0 + texel(stage 1) x c1 + c16, one coordinate
+    CPixelShader* m_pDofGather6;   // the depth-of-field gathers (hdr/dof_gather_shaders.h)
     CPixelShader* m_pDofGather7;
     CPixelShader* m_pDofGather8;
     CPixelShader* m_pDofGather8Ring;
@@ -41,7 +41,7 @@ constexpr DWORD TEXUTIL_KEEP = 0x7fffffff;
 
 class CTexUtil : public ID3DResourceManage {
 public:
-    static constexpr UINT MAX_SAMPLES = 16;   // samples of the sample-count family, textures of Mad
+    static constexpr UINT MAX_SAMPLES = 16;     // samples of the sample-count family, textures of Mad
     static constexpr UINT MAX_VERTEX_TAPS = 8;  // offsets sent as interpolated coordinates
     static constexpr UINT JITTER_COUNT = 8;
     static constexpr UINT GHOST_COUNT = 8;  // ghosts drawn by one ghost pass
@@ -76,8 +76,8 @@ public:
     // Sum over k < n of decode(texture(uv + offsets[k])) x weights[k]; runs the smallest family
     // member with at least n samples (the extra ones weigh 0). E_NOTIMPL without one.
     HRESULT MadTaps(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1, float tv1,
-                    UINT n, const D3DXVECTOR4* pOffsets, const D3DXVECTOR4* pWeights,
-                    IDirect3DBaseTexture9* pTexture, int nPair, DWORD dwFlags);
+                    UINT n, const D3DXVECTOR4* pOffsets, const D3DXVECTOR4* pWeights, IDirect3DBaseTexture9* pTexture,
+                    int nPair, DWORD dwFlags);
     // Sum over i < n of decode(textures[i](uv)) x weights[i] (null weights: all 1), for n in
     // {2, 3, 4, 6, 8, 9, 10, 12, 16}; E_NOTIMPL, drawing nothing, for other counts.
     HRESULT MadTextures(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1,
@@ -87,12 +87,12 @@ public:
                               float tv1, UINT n, const CRenderTex* pTextures, const D3DXVECTOR4* pWeights, int nPair,
                               DWORD dwFlags);
     // decode(texture(uv)) x weight + offset (a null texture keeps the one set before).
-    HRESULT MadOffset1(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1,
-                       float tv1, const D3DXVECTOR4& weight, const D3DXVECTOR4& offset,
-                       IDirect3DBaseTexture9* pTexture, int nPair, DWORD dwFlags);
+    HRESULT MadOffset1(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1, float tv1,
+                       const D3DXVECTOR4& weight, const D3DXVECTOR4& offset, IDirect3DBaseTexture9* pTexture, int nPair,
+                       DWORD dwFlags);
     // Sum over i < n of decode(textures[i](uv)) x weights[i] + offset, n = 1 or 2.
-    HRESULT MadOffset(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1,
-                      float tv1, UINT n, IDirect3DBaseTexture9* const* ppTextures, const D3DXVECTOR4* pWeights,
+    HRESULT MadOffset(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1, float tv1,
+                      UINT n, IDirect3DBaseTexture9* const* ppTextures, const D3DXVECTOR4* pWeights,
                       const D3DXVECTOR4& offset, int nPair, DWORD dwFlags);
     bool HasMadTaps(UINT m, int nPair) const;
     static bool IsMadTexturesCount(UINT n);
@@ -101,8 +101,7 @@ public:
     // Horizontal pass into pTemp, vertical pass into pDest, scaled by fGain in all channels and
     // tinted by colour in the second; kernel k(x) = exp(-(x^2 + gamma sigma^2) / (2 sigma^2)).
     HRESULT GaussianBlur(const CRenderTex* pSource, CRenderTex* pTemp, CRenderTex* pDest, float fGain,
-                         const D3DXVECTOR3& color, float fSigma, float fGamma, float fDelta, int nPair,
-                         bool bSetState);
+                         const D3DXVECTOR3& color, float fSigma, float fGamma, float fDelta, int nPair, bool bSetState);
 
     // ---- lens ghosts (tex_util_ghosts.cpp) ----
     // Eight ghosts into pDest (bound with the border flag): ghost k reads source k mod 4 at
@@ -110,8 +109,8 @@ public:
     // avColor[k] and weighted by the alpha of pTrim. centre_k is the middle of the first source's
     // used part, moved by fDistortion x afScale[k] x jitter k when fDistortion is not 0.
     HRESULT DrawGhostsTrim(const CRenderTex* const apSource[4], IDirect3DTexture9* pTrim, CRenderTex* pDest,
-                           const float afScale[GHOST_COUNT], float fDistortion,
-                           const D3DXVECTOR4 avColor[GHOST_COUNT], int nPair, DWORD dwFlags);
+                           const float afScale[GHOST_COUNT], float fDistortion, const D3DXVECTOR4 avColor[GHOST_COUNT],
+                           int nPair, DWORD dwFlags);
     // The same from three sources, without distortion and trim.
     HRESULT DrawGhosts(const CRenderTex* const apSource[3], CRenderTex* pDest, const float afScale[GHOST_COUNT],
                        const D3DXVECTOR4 avColor[GHOST_COUNT], int nPair, DWORD dwFlags);
@@ -122,8 +121,8 @@ public:
     // nWork1 (and nWork2 for types 3 and 5); negative indices: the set's current texture; an
     // aspect of 0: the textures' own. Type 0 does nothing; 1 and above 5 only set the state.
     // E_FAIL without a device or when the set lacks a texture the type needs; else S_OK.
-    HRESULT DepthOfField(UINT nType, CRenderTexSet* pSet, int nSource, int nDest, int nWork1, int nWork2,
-                         float fAspect, float fBlurScale, float fAngle, bool bSetState);
+    HRESULT DepthOfField(UINT nType, CRenderTexSet* pSet, int nSource, int nDest, int nWork1, int nWork2, float fAspect,
+                         float fBlurScale, float fAngle, bool bSetState);
 
     // ---- lookup texture (tex_util_fresnel.cpp) ----
     // A8, managed, floor(log2 width) - 3 levels (at least 1): Fresnel(u, 4v) over the texture.
@@ -145,9 +144,8 @@ protected:
     HRESULT DrawTechnique(D3DXHANDLE hTechnique, float W, float H, float x, float y, float w, float h, float tu0,
                           float tv0, float tu1, float tv1, DWORD dwFlags);
     // The shared part of the two ghost passes: centres, scalers, colours, sources, the quad.
-    HRESULT DrawGhostPass(D3DXHANDLE hTechnique, UINT nSources, const CRenderTex* const* apSource,
-                          CRenderTex* pDest, const float* afScale, float fDistortion, const D3DXVECTOR4* avColor,
-                          DWORD dwFlags);
+    HRESULT DrawGhostPass(D3DXHANDLE hTechnique, UINT nSources, const CRenderTex* const* apSource, CRenderTex* pDest,
+                          const float* afScale, float fDistortion, const D3DXVECTOR4* avColor, DWORD dwFlags);
 
     TEXSHADERSET m_ShaderSet = {};
     ID3DXEffect* m_pEffect = nullptr;

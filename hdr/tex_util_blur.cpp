@@ -15,10 +15,10 @@ enum class Builder { Filtered15, Filtered9, Point15 };
 
 UINT BuildTaps(Builder builder, UINT n, float fSigma, float fGamma, float fDelta) {
     switch (builder) {
-    case Builder::Filtered15: return MakeGaussianTaps15(g_afTapOffset, g_afTapWeight, n, fSigma, fGamma, fDelta);
-    case Builder::Filtered9: return MakeGaussianTaps9(g_afTapOffset, g_afTapWeight, n, fSigma, fGamma, fDelta);
-    case Builder::Point15:
-    default: return MakeGaussianTapsPoint15(g_afTapOffset, g_afTapWeight, n, fSigma, fGamma, fDelta);
+        case Builder::Filtered15: return MakeGaussianTaps15(g_afTapOffset, g_afTapWeight, n, fSigma, fGamma, fDelta);
+        case Builder::Filtered9: return MakeGaussianTaps9(g_afTapOffset, g_afTapWeight, n, fSigma, fGamma, fDelta);
+        case Builder::Point15:
+        default: return MakeGaussianTapsPoint15(g_afTapOffset, g_afTapWeight, n, fSigma, fGamma, fDelta);
     }
 }
 
@@ -67,8 +67,8 @@ HRESULT CTexUtil::GaussianBlur(const CRenderTex* pSource, CRenderTex* pTemp, CRe
     HRESULT hr = m_pd3dDevice->SetRenderTarget(0, pTemp->GetSurface());
     if (FAILED(hr)) return hr;
     hr = MadTaps(float(pTemp->GetTexWidth()), float(pTemp->GetTexHeight()), 0, 0, float(pTemp->GetWidth()),
-                 float(pTemp->GetHeight()), 0, 0, pSource->GetUsedU(), pSource->GetUsedV(), nSamples,
-                 g_avBlurOffset, g_avBlurWeight, pSource->GetTexture(), nPair, D3DXFX_DONOTSAVESTATE);
+                 float(pTemp->GetHeight()), 0, 0, pSource->GetUsedU(), pSource->GetUsedV(), nSamples, g_avBlurOffset,
+                 g_avBlurWeight, pSource->GetTexture(), nPair, D3DXFX_DONOTSAVESTATE);
     if (FAILED(hr)) return hr;
 
     // Vertical, into the destination, tinted.

@@ -40,12 +40,12 @@ bool HasTextures(const DOFPLAN& plan, const CRenderTexSet& set, const DofIndices
 
 CPixelShader* DofProgram(const TEXSHADERSET& set, DOFPROGRAM program) {
     switch (program) {
-    case DOFPROGRAM_GATHER6: return set.m_pDofGather6;
-    case DOFPROGRAM_GATHER7: return set.m_pDofGather7;
-    case DOFPROGRAM_GATHER8: return set.m_pDofGather8;
-    case DOFPROGRAM_GATHER8RING: return set.m_pDofGather8Ring;
-    case DOFPROGRAM_AVERAGE:
-    default: return set.m_pT0T1madRGBA;
+        case DOFPROGRAM_GATHER6: return set.m_pDofGather6;
+        case DOFPROGRAM_GATHER7: return set.m_pDofGather7;
+        case DOFPROGRAM_GATHER8: return set.m_pDofGather8;
+        case DOFPROGRAM_GATHER8RING: return set.m_pDofGather8Ring;
+        case DOFPROGRAM_AVERAGE:
+        default: return set.m_pT0T1madRGBA;
     }
 }
 }  // namespace

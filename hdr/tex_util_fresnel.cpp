@@ -24,8 +24,7 @@ IDirect3DTexture9* CTexUtil::CreateFresnelTexture(IDirect3DDevice9* pd3dDevice, 
     int nLevels = int(std::floor(std::log2(float(nWidth)))) - 3;
     if (nLevels < 1) nLevels = 1;
     IDirect3DTexture9* pTexture = nullptr;
-    if (FAILED(D3DXCreateTexture(pd3dDevice, nWidth, nHeight, UINT(nLevels), 0, D3DFMT_A8, D3DPOOL_MANAGED,
-                                 &pTexture)))
+    if (FAILED(D3DXCreateTexture(pd3dDevice, nWidth, nHeight, UINT(nLevels), 0, D3DFMT_A8, D3DPOOL_MANAGED, &pTexture)))
         return nullptr;
     if (FAILED(D3DXFillTexture(pTexture, FillFresnel, nullptr))) SafeRelease(pTexture);
     return pTexture;

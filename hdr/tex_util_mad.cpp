@@ -21,16 +21,16 @@ const D3DXVECTOR4* StageWeights(UINT n, const D3DXVECTOR4* pWeights) {
 
 int MadTexturesIndex(UINT n) {
     switch (n) {
-    case 2: return 0;
-    case 3: return 1;
-    case 4: return 2;
-    case 6: return 3;
-    case 8: return 4;
-    case 9: return 5;
-    case 10: return 6;
-    case 12: return 7;
-    case 16: return 8;
-    default: return -1;
+        case 2: return 0;
+        case 3: return 1;
+        case 4: return 2;
+        case 6: return 3;
+        case 8: return 4;
+        case 9: return 5;
+        case 10: return 6;
+        case 12: return 7;
+        case 16: return 8;
+        default: return -1;
     }
 }
 }  // namespace
@@ -39,8 +39,8 @@ bool CTexUtil::HasMadTaps(UINT m, int nPair) const {
     return m >= 1 && m <= MAX_SAMPLES && IsPair(nPair) && m_ahMadTaps[m - 1][nPair] != nullptr;
 }
 
-HRESULT CTexUtil::DrawTechnique(D3DXHANDLE hTechnique, float W, float H, float x, float y, float w, float h,
-                                float tu0, float tv0, float tu1, float tv1, DWORD dwFlags) {
+HRESULT CTexUtil::DrawTechnique(D3DXHANDLE hTechnique, float W, float H, float x, float y, float w, float h, float tu0,
+                                float tv0, float tu1, float tv1, DWORD dwFlags) {
     if (!hTechnique || FAILED(m_pEffect->SetTechnique(hTechnique))) return E_NOTIMPL;
     return DrawQuad(W, H, x, y, w, h, tu0, tv0, tu1, tv1, dwFlags);
 }
@@ -70,8 +70,8 @@ HRESULT CTexUtil::MadTaps(float W, float H, float x, float y, float w, float h, 
 }
 
 HRESULT CTexUtil::MadTextures(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1,
-                              float tv1, UINT n, IDirect3DBaseTexture9* const* ppTextures,
-                              const D3DXVECTOR4* pWeights, int nPair, DWORD dwFlags) {
+                              float tv1, UINT n, IDirect3DBaseTexture9* const* ppTextures, const D3DXVECTOR4* pWeights,
+                              int nPair, DWORD dwFlags) {
     const int nIndex = MadTexturesIndex(n);
     if (nIndex < 0 || !IsPair(nPair)) return E_NOTIMPL;
     if (!m_pd3dDevice || !m_pEffect) return E_FAIL;

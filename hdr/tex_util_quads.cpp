@@ -15,8 +15,7 @@ struct QuadVertexRHW4 {  // pre-transformed, four coordinate sets
     float x, y, z, rhw;
     float uv[4][2];
 };
-static_assert(sizeof(QuadVertex) == 20 && sizeof(QuadVertexRHW) == 24 && sizeof(QuadVertexRHW4) == 48,
-              "quad strides");
+static_assert(sizeof(QuadVertex) == 20 && sizeof(QuadVertexRHW) == 24 && sizeof(QuadVertexRHW4) == 48, "quad strides");
 
 // Staging for one quad of each kind (the passes are not reentrant).
 QuadVertex g_aQuad[4];
@@ -83,8 +82,8 @@ HRESULT CTexUtil::DrawQuad(float W, float H, float x, float y, float w, float h,
     UINT nPasses = 0;
     m_pEffect->Begin(&nPasses, dwFlags);
     m_pEffect->Pass(0);
-    const HRESULT hr = m_pd3dDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLESTRIP, 0, 4, 2, g_awQuadIndex,
-                                                            D3DFMT_INDEX16, g_aQuad, sizeof(QuadVertex));
+    const HRESULT hr = m_pd3dDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLESTRIP, 0, 4, 2, g_awQuadIndex, D3DFMT_INDEX16,
+                                                            g_aQuad, sizeof(QuadVertex));
     m_pEffect->End();
     return hr;
 }
@@ -93,10 +92,10 @@ HRESULT CTexUtil::DrawQuadRHW(float x, float y, float w, float h, float tu0, flo
     if (!m_pd3dDevice) return E_FAIL;
     for (int k = 0; k < 4; ++k) {
         g_aQuadRHW[k] = {(CornerRight(k) ? x + w : x) - 0.5f, (CornerBottom(k) ? y + h : y) - 0.5f, 0.5f, 1.0f,
-                         CornerRight(k) ? tu1 : tu0, CornerBottom(k) ? tv1 : tv0};
+                         CornerRight(k) ? tu1 : tu0,          CornerBottom(k) ? tv1 : tv0};
     }
-    return m_pd3dDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLESTRIP, 0, 4, 2, g_awQuadIndex, D3DFMT_INDEX16,
-                                                g_aQuadRHW, sizeof(QuadVertexRHW));
+    return m_pd3dDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLESTRIP, 0, 4, 2, g_awQuadIndex, D3DFMT_INDEX16, g_aQuadRHW,
+                                                sizeof(QuadVertexRHW));
 }
 
 HRESULT CTexUtil::DrawQuadRHW4(float x, float y, float w, float h, const D3DXVECTOR4 avRect[4]) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, then runs three stages and stops at the first that fails:
+# Installs what is missing, then runs four stages and stops at the first that fails:
+#   0. the formatting check: every tracked C++ file as .clang-format has it (scripts/format.sh);
 #   1. the normal build (build/) and the whole test suite;
 #   2. the unit and gpu suites built with AddressSanitizer, UndefinedBehaviorSanitizer and
 #      LeakSanitizer (build-asan/; library leaks are suppressed by scripts/lsan.supp, nothing of
@@ -13,6 +14,9 @@ gf_install_packages
 gf_ctest() {
     (cd "$GF_BUILD" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@")
 }
+
+echo "== formatting"
+"$GF_ROOT/scripts/format.sh" --check
 
 echo "== normal build"
 gf_build

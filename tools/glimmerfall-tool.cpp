@@ -22,10 +22,12 @@
 namespace {
 
 void PrintUsage(std::FILE* out) {
-    std::fprintf(out, "usage: glimmerfall-tool make-media DIR\n"
-                      "       glimmerfall-tool make-lem IN [--face-size N] [--name NAME] -o OUT.lem\n"
-                      "       glimmerfall-tool make-lem --faces PX NX PY NY PZ NZ [--face-size N] [--name NAME] -o OUT.lem\n"
-                      "%s", FileCommandsUsage());
+    std::fprintf(out,
+                 "usage: glimmerfall-tool make-media DIR\n"
+                 "       glimmerfall-tool make-lem IN [--face-size N] [--name NAME] -o OUT.lem\n"
+                 "       glimmerfall-tool make-lem --faces PX NX PY NY PZ NZ [--face-size N] [--name NAME] -o OUT.lem\n"
+                 "%s",
+                 FileCommandsUsage());
 }
 
 int Usage() {

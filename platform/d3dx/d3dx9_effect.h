@@ -98,9 +98,9 @@ public:
 // ppCompilationErrors is given, into a NUL-terminated text buffer. Shader programs compile on
 // first use; their errors go to the debug output.
 HRESULT D3DXCreateEffectFromFileA(IDirect3DDevice9* pDevice, const char* pSrcFile, const D3DXMACRO* pDefines,
-                                  ID3DXInclude* pInclude, DWORD Flags, ID3DXEffectPool* pPool,
-                                  ID3DXEffect** ppEffect, ID3DXBuffer** ppCompilationErrors);
+                                  ID3DXInclude* pInclude, DWORD Flags, ID3DXEffectPool* pPool, ID3DXEffect** ppEffect,
+                                  ID3DXBuffer** ppCompilationErrors);
 // The same from text in memory; #include names are resolved against the current directory.
-HRESULT D3DXCreateEffect(IDirect3DDevice9* pDevice, const void* pSrcData, UINT SrcDataLen,
-                         const D3DXMACRO* pDefines, ID3DXInclude* pInclude, DWORD Flags, ID3DXEffectPool* pPool,
-                         ID3DXEffect** ppEffect, ID3DXBuffer** ppCompilationErrors);
+HRESULT D3DXCreateEffect(IDirect3DDevice9* pDevice, const void* pSrcData, UINT SrcDataLen, const D3DXMACRO* pDefines,
+                         ID3DXInclude* pInclude, DWORD Flags, ID3DXEffectPool* pPool, ID3DXEffect** ppEffect,
+                         ID3DXBuffer** ppCompilationErrors);

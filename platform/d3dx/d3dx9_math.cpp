@@ -203,8 +203,7 @@ D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* pOut, float fovy, float aspec
     return pOut;
 }
 
-D3DXMATRIX* D3DXMatrixPerspectiveOffCenterLH(D3DXMATRIX* pOut, float l, float r, float b, float t, float zn,
-                                             float zf) {
+D3DXMATRIX* D3DXMatrixPerspectiveOffCenterLH(D3DXMATRIX* pOut, float l, float r, float b, float t, float zn, float zf) {
     std::memset(pOut->m, 0, sizeof pOut->m);
     pOut->_11 = 2.0f * zn / (r - l);
     pOut->_22 = 2.0f * zn / (t - b);
@@ -294,7 +293,8 @@ D3DXQUATERNION* D3DXQuaternionMultiply(D3DXQUATERNION* pOut, const D3DXQUATERNIO
     // The rotation pQ1 followed by pQ2: the Hamilton product pQ2 * pQ1.
     const D3DXQUATERNION a = *pQ2, b = *pQ1;
     *pOut = D3DXQUATERNION(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-                           a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
+                           a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
+                           a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
     return pOut;
 }
 

@@ -101,10 +101,10 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* pDevice, const char* pSrc
 HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* pDevice, const char* pSrcFile, IDirect3DTexture9** ppTexture);
 
 // Cube textures from .dds cube files (Size: D3DX_DEFAULT, 0 or D3DX_FROM_FILE = the file's).
-HRESULT D3DXCreateCubeTextureFromFileExA(IDirect3DDevice9* pDevice, const char* pSrcFile, UINT Size,
-                                         UINT MipLevels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, DWORD Filter,
-                                         DWORD MipFilter, D3DCOLOR ColorKey, D3DXIMAGE_INFO* pSrcInfo,
-                                         PALETTEENTRY* pPalette, IDirect3DCubeTexture9** ppCubeTexture);
+HRESULT D3DXCreateCubeTextureFromFileExA(IDirect3DDevice9* pDevice, const char* pSrcFile, UINT Size, UINT MipLevels,
+                                         DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, DWORD Filter, DWORD MipFilter,
+                                         D3DCOLOR ColorKey, D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY* pPalette,
+                                         IDirect3DCubeTexture9** ppCubeTexture);
 
 // D3DXIFF_DDS: 2D and cube textures with all their levels, in A8R8G8B8, X8R8G8B8, A8B8G8R8,
 // A4R4G4B4, A8, A16B16G16R16, A16B16G16R16F or A32B32G32R32F. D3DXIFF_BMP and D3DXIFF_PNG: level 0
@@ -116,5 +116,5 @@ HRESULT D3DXSaveTextureToFileA(const char* pDestFile, D3DXIMAGE_FILEFORMAT DestF
 // D3DXIFF_BMP (24-bit, bottom-up rows), D3DXIFF_PNG (8-bit RGB or RGBA) or D3DXIFF_DDS, of the
 // surface or of pSrcRect within it. Render targets and the back buffer are read back through
 // GetRenderTargetData. Written through a temporary name like D3DXSaveTextureToFileA.
-HRESULT D3DXSaveSurfaceToFileA(const char* pDestFile, D3DXIMAGE_FILEFORMAT DestFormat,
-                               IDirect3DSurface9* pSrcSurface, const PALETTEENTRY* pSrcPalette, const RECT* pSrcRect);
+HRESULT D3DXSaveSurfaceToFileA(const char* pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DSurface9* pSrcSurface,
+                               const PALETTEENTRY* pSrcPalette, const RECT* pSrcRect);

@@ -95,8 +95,7 @@ bool FormatFromPixelFormat(const BYTE* d, D3DFORMAT* pFormat, std::string* pReas
             return true;
         }
     }
-    *pReason = "unsupported pixel format (flags " + std::to_string(flags) + ", " + std::to_string(bitCount) +
-               " bits)";
+    *pReason = "unsupported pixel format (flags " + std::to_string(flags) + ", " + std::to_string(bitCount) + " bits)";
     return false;
 }
 
@@ -137,8 +136,8 @@ bool ParseDds(const BYTE* data, std::size_t size, TextureImage* pImage, std::str
     std::uint32_t levels = (flags & DDSD_MIPMAPCOUNT) ? Get32(data, kOffMipCount) : 1;
     if (levels == 0) levels = 1;
     if (levels > FullMipChainLength(width, height)) {
-        *pReason = "mip count " + std::to_string(levels) + " exceeds the chain of a " + std::to_string(width) +
-                   " x " + std::to_string(height) + " texture";
+        *pReason = "mip count " + std::to_string(levels) + " exceeds the chain of a " + std::to_string(width) + " x " +
+                   std::to_string(height) + " texture";
         return false;
     }
     D3DFORMAT format;
@@ -209,8 +208,7 @@ bool EncodeDds(const TextureImage& image, std::vector<BYTE>* pBytes, std::string
             }
     }
     const bool complex = image.levels > 1 || image.cube;
-    Put32(h, kOffCaps,
-          DDSCAPS_TEXTURE | (complex ? DDSCAPS_COMPLEX : 0u) | (image.levels > 1 ? DDSCAPS_MIPMAP : 0u));
+    Put32(h, kOffCaps, DDSCAPS_TEXTURE | (complex ? DDSCAPS_COMPLEX : 0u) | (image.levels > 1 ? DDSCAPS_MIPMAP : 0u));
     Put32(h, kOffCaps2, image.cube ? DDSCAPS2_CUBEMAP | DDSCAPS2_ALLFACES : 0u);
     for (const auto& s : image.surfaces) bytes.insert(bytes.end(), s.begin(), s.end());
     *pBytes = std::move(bytes);

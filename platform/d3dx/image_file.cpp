@@ -1,7 +1,7 @@
 #include "platform/d3dx/image_file.h"
 
-#include <cstring>
 #include <strings.h>
+#include <cstring>
 
 #define STBI_NO_STDIO
 #define STBI_NO_HDR
@@ -38,8 +38,7 @@ bool ValidateTga(const BYTE* d, std::size_t size, std::string* pReason) {
     const unsigned mapLength = Get16(d + 5), mapEntryBits = d[7];
     const unsigned width = Get16(d + 12), height = Get16(d + 14), bits = d[16];
     const bool mapped = imageType == 1 || imageType == 9, rle = imageType >= 9;
-    if (!(imageType == 1 || imageType == 2 || imageType == 3 || imageType == 9 || imageType == 10 ||
-          imageType == 11)) {
+    if (!(imageType == 1 || imageType == 2 || imageType == 3 || imageType == 9 || imageType == 10 || imageType == 11)) {
         *pReason = "unsupported TGA image type " + std::to_string(imageType);
         return false;
     }
@@ -122,8 +121,8 @@ bool ReadPictureInfo(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT ty
                      D3DFORMAT* pFormat, std::string* pReason) {
     if (!CheckStbInput(data, size, type, pReason)) return false;
     int w = 0, h = 0, comp = 0;
-    if (!stbi_info_from_memory(data, (int)size, &w, &h, &comp) || w <= 0 || h <= 0 ||
-        (UINT)w > kMaxTextureDimension || (UINT)h > kMaxTextureDimension) {
+    if (!stbi_info_from_memory(data, (int)size, &w, &h, &comp) || w <= 0 || h <= 0 || (UINT)w > kMaxTextureDimension ||
+        (UINT)h > kMaxTextureDimension) {
         *pReason = std::string("unreadable picture header (") + (stbi_failure_reason() ? stbi_failure_reason() : "?") +
                    ")";
         return false;

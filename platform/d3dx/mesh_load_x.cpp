@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-HRESULT D3DXLoadMeshFromXA(const char* pFilename, DWORD Options, IDirect3DDevice9* pD3DDevice, ID3DXBuffer** ppAdjacency,
-                           ID3DXBuffer** ppMaterials, ID3DXBuffer** ppEffectInstances, DWORD* pNumMaterials,
-                           ID3DXMesh** ppMesh) {
+HRESULT D3DXLoadMeshFromXA(const char* pFilename, DWORD Options, IDirect3DDevice9* pD3DDevice,
+                           ID3DXBuffer** ppAdjacency, ID3DXBuffer** ppMaterials, ID3DXBuffer** ppEffectInstances,
+                           DWORD* pNumMaterials, ID3DXMesh** ppMesh) {
     if (ppAdjacency) *ppAdjacency = nullptr;
     if (ppMaterials) *ppMaterials = nullptr;
     if (ppEffectInstances) *ppEffectInstances = nullptr;

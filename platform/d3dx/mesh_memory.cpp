@@ -27,7 +27,8 @@ struct FvfLayout {
         if (fvf & D3DFVF_SPECULAR) rest += 4;
         const UINT sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
         static const int kFloats[4] = {2, 3, 4, 1};
-        for (UINT i = 0; i < sets && i < 8; ++i) texSize[i] = 4 * kFloats[(fvf >> (16 + 2 * i)) & 3], rest += texSize[i];
+        for (UINT i = 0; i < sets && i < 8; ++i)
+            texSize[i] = 4 * kFloats[(fvf >> (16 + 2 * i)) & 3], rest += texSize[i];
         positionSize = (int)total - rest;
         at = positionSize;
         if (fvf & D3DFVF_NORMAL) normal = at, at += 12;
@@ -41,7 +42,10 @@ struct FvfLayout {
 class CMemoryMesh : public ID3DXMesh {
 public:
     CMemoryMesh(DWORD options, DWORD fvf, DWORD numVertices, DWORD numFaces)
-        : m_options(options), m_fvf(fvf), m_numVertices(numVertices), m_numFaces(numFaces),
+        : m_options(options),
+          m_fvf(fvf),
+          m_numVertices(numVertices),
+          m_numFaces(numFaces),
           m_stride(D3DXGetFVFVertexSize(fvf)) {}
     bool Allocate() {
         try {
@@ -174,7 +178,8 @@ HRESULT D3DXComputeNormals(ID3DXMesh* pMesh, const DWORD*) {
             e2[a] = position(idx[2], a) - position(idx[0], a);
         }
         // Left-handed, clockwise front faces: the normal is e1 x e2, its length twice the area.
-        const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]};
+        const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                             e1[0] * e2[1] - e1[1] * e2[0]};
         for (int k = 0; k < 3; ++k)
             for (int a = 0; a < 3; ++a) sums[(size_t)idx[k] * 3 + a] += n[a];
     }

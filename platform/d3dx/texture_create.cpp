@@ -42,7 +42,8 @@ HRESULT D3DXFillTexture(IDirect3DTexture9* pTexture, LPD3DXFILL2D pFunction, voi
                 row[x] = D3DXVECTOR4(0, 0, 0, 0);
                 pFunction(&row[x], &uv, &texelSizeUV, pData);
             }
-            EncodeTexels(desc.Format, row.data(), desc.Width, static_cast<BYTE*>(locked.pBits) + (size_t)y * locked.Pitch);
+            EncodeTexels(desc.Format, row.data(), desc.Width,
+                         static_cast<BYTE*>(locked.pBits) + (size_t)y * locked.Pitch);
         }
         hr = pTexture->UnlockRect(level);
         if (FAILED(hr)) return hr;

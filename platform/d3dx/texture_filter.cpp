@@ -35,8 +35,7 @@ std::vector<std::vector<Tap>> AreaTaps(UINT srcSize, UINT dstSize) {
     return taps;
 }
 
-std::vector<D3DXVECTOR4> Resample(const std::vector<D3DXVECTOR4>& src, UINT sw, UINT sh, UINT dw, UINT dh,
-                                  DWORD kind) {
+std::vector<D3DXVECTOR4> Resample(const std::vector<D3DXVECTOR4>& src, UINT sw, UINT sh, UINT dw, UINT dh, DWORD kind) {
     std::vector<D3DXVECTOR4> dst((size_t)dw * dh, D3DXVECTOR4(0, 0, 0, 0));
     if (kind == D3DX_FILTER_NONE) {
         for (UINT y = 0; y < dh && y < sh; ++y)
@@ -98,8 +97,8 @@ bool ResizeImage(const TextureImage& src, UINT width, UINT height, DWORD filter,
             out.Surface(face, 0) = src.Surface(face, 0);
             continue;
         }
-        const std::vector<D3DXVECTOR4> texels =
-            Resample(Decode(src, face, 0), src.width, src.height, width, height, FilterKind(filter));
+        const std::vector<D3DXVECTOR4> texels = Resample(Decode(src, face, 0), src.width, src.height, width, height,
+                                                         FilterKind(filter));
         EncodeTexels(src.format, texels.data(), (UINT)texels.size(), out.Surface(face, 0).data());
     }
     *pOut = std::move(out);
@@ -111,9 +110,10 @@ void BuildMipLevels(TextureImage* pImage, UINT fromLevel, DWORD filter) {
     if (kind == D3DX_FILTER_NONE) return;
     for (UINT face = 0; face < pImage->FaceCount(); ++face)
         for (UINT level = fromLevel + 1; level < pImage->levels; ++level) {
-            const std::vector<D3DXVECTOR4> texels =
-                Resample(Decode(*pImage, face, level - 1), pImage->LevelWidth(level - 1), pImage->LevelHeight(level - 1),
-                         pImage->LevelWidth(level), pImage->LevelHeight(level), kind);
+            const std::vector<D3DXVECTOR4> texels = Resample(Decode(*pImage, face, level - 1),
+                                                             pImage->LevelWidth(level - 1),
+                                                             pImage->LevelHeight(level - 1), pImage->LevelWidth(level),
+                                                             pImage->LevelHeight(level), kind);
             EncodeTexels(pImage->format, texels.data(), (UINT)texels.size(), pImage->Surface(face, level).data());
         }
 }

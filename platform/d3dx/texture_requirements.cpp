@@ -55,7 +55,8 @@ HRESULT CheckTextureRequirements(IDirect3DDevice9* pDevice, bool cube, DWORD usa
 
     const D3DRESOURCETYPE type = cube ? D3DRTYPE_CUBETEXTURE : D3DRTYPE_TEXTURE;
     D3DFORMAT format = *pFormat == D3DFMT_UNKNOWN ? D3DFMT_A8R8G8B8 : *pFormat;
-    while (format != D3DFMT_UNKNOWN && FAILED(pDevice->CheckDeviceFormat(usage, type, format))) format = Fallback(format);
+    while (format != D3DFMT_UNKNOWN && FAILED(pDevice->CheckDeviceFormat(usage, type, format)))
+        format = Fallback(format);
     if (format == D3DFMT_UNKNOWN) return D3DERR_NOTAVAILABLE;
 
     *pWidth = w;

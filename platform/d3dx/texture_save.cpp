@@ -36,8 +36,8 @@ HRESULT D3DXSaveTextureToFileA(const char* pDestFile, D3DXIMAGE_FILEFORMAT DestF
     return EncodeAndReplace(pDestFile, DestFormat, image);
 }
 
-HRESULT D3DXSaveSurfaceToFileA(const char* pDestFile, D3DXIMAGE_FILEFORMAT DestFormat,
-                               IDirect3DSurface9* pSrcSurface, const PALETTEENTRY* pSrcPalette, const RECT* pSrcRect) {
+HRESULT D3DXSaveSurfaceToFileA(const char* pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DSurface9* pSrcSurface,
+                               const PALETTEENTRY* pSrcPalette, const RECT* pSrcRect) {
     if (!pDestFile || !pSrcSurface) return D3DERR_INVALIDCALL;
     TextureImage image;
     HRESULT hr = ReadSurfaceImage(pSrcSurface, pSrcRect, &image);

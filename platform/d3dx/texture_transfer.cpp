@@ -48,7 +48,7 @@ HRESULT ReadSurfaceTexels(IDirect3DSurface9* pSurface, const D3DSURFACE_DESC& de
 HRESULT GetLevelSurface(IDirect3DBaseTexture9* pTexture, UINT face, UINT level, IDirect3DSurface9** ppSurface) {
     if (IsCube(pTexture))
         return static_cast<IDirect3DCubeTexture9*>(pTexture)->GetCubeMapSurface((D3DCUBEMAP_FACES)face, level,
-                                                                               ppSurface);
+                                                                                ppSurface);
     return static_cast<IDirect3DTexture9*>(pTexture)->GetSurfaceLevel(level, ppSurface);
 }
 
@@ -61,11 +61,10 @@ HRESULT GetTextureLevelDesc(IDirect3DBaseTexture9* pTexture, UINT level, D3DSURF
     return D3DERR_INVALIDCALL;
 }
 
-HRESULT LockTextureLevel(IDirect3DBaseTexture9* pTexture, UINT face, UINT level, D3DLOCKED_RECT* pLocked,
-                         DWORD flags) {
+HRESULT LockTextureLevel(IDirect3DBaseTexture9* pTexture, UINT face, UINT level, D3DLOCKED_RECT* pLocked, DWORD flags) {
     if (IsCube(pTexture))
-        return static_cast<IDirect3DCubeTexture9*>(pTexture)->LockRect((D3DCUBEMAP_FACES)face, level, pLocked,
-                                                                       nullptr, flags);
+        return static_cast<IDirect3DCubeTexture9*>(pTexture)->LockRect((D3DCUBEMAP_FACES)face, level, pLocked, nullptr,
+                                                                       flags);
     return static_cast<IDirect3DTexture9*>(pTexture)->LockRect(level, pLocked, nullptr, flags);
 }
 

@@ -11,8 +11,7 @@
 
 // Level desc, lock and unlock of face `face` (0 for 2D textures) of a 2D or cube texture.
 HRESULT GetTextureLevelDesc(IDirect3DBaseTexture9* pTexture, UINT level, D3DSURFACE_DESC* pDesc);
-HRESULT LockTextureLevel(IDirect3DBaseTexture9* pTexture, UINT face, UINT level, D3DLOCKED_RECT* pLocked,
-                         DWORD flags);
+HRESULT LockTextureLevel(IDirect3DBaseTexture9* pTexture, UINT face, UINT level, D3DLOCKED_RECT* pLocked, DWORD flags);
 HRESULT UnlockTextureLevel(IDirect3DBaseTexture9* pTexture, UINT face, UINT level);
 
 // Every face and level; D3DERR_INVALIDCALL (reported) for formats pixel_format.h does not handle.

@@ -1,8 +1,8 @@
 #include "platform/d3dx/x_file_import.h"
 
-#include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <assimp/Importer.hpp>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -177,7 +177,8 @@ bool DecodeChildOutput(const std::vector<char>& bytes, XFILEMESH* pMesh, std::st
 bool ImportXFileFlattened(const char* path, XFILEMESH* pMesh, std::string* pReason) {
     *pMesh = XFILEMESH();
     struct stat st;
-    if (!path || ::stat(path, &st) != 0 || ::access(path, R_OK) != 0) return *pReason = "the file cannot be opened", false;
+    if (!path || ::stat(path, &st) != 0 || ::access(path, R_OK) != 0)
+        return *pReason = "the file cannot be opened", false;
     if (!S_ISREG(st.st_mode)) return *pReason = "it is not a regular file", false;
     const std::uint64_t allowance = ImportMemoryAllowance((std::uint64_t)st.st_size);
     int fds[2];
@@ -208,9 +209,11 @@ bool ImportXFileFlattened(const char* path, XFILEMESH* pMesh, std::string* pReas
         return *pReason = "the importer passed its time limit of " + std::to_string(GF_X_IMPORT_TIME_LIMIT) +
                           " s and was stopped",
                false;
-    if (end == ReadEnd::TooMuch) return *pReason = "the importer gave more than the loader allows and was stopped", false;
+    if (end == ReadEnd::TooMuch)
+        return *pReason = "the importer gave more than the loader allows and was stopped", false;
     if (WIFSIGNALED(status))
-        return *pReason = std::string("the importer crashed on the file (signal ") + std::to_string(WTERMSIG(status)) + ")",
+        return *pReason = std::string("the importer crashed on the file (signal ") + std::to_string(WTERMSIG(status)) +
+                          ")",
                false;
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (code == kExitMemoryLimit)

@@ -16,9 +16,9 @@
 #include <vector>
 
 struct XFILEMESH {
-    std::vector<float> positions;          // 3 floats a vertex, left-handed as in the file
-    std::vector<float> normals;            // 3 floats a vertex (zero when the file has none)
-    std::vector<std::uint32_t> indices;    // 3 a triangle, clockwise front faces
+    std::vector<float> positions;        // 3 floats a vertex, left-handed as in the file
+    std::vector<float> normals;          // 3 floats a vertex (zero when the file has none)
+    std::vector<std::uint32_t> indices;  // 3 a triangle, clockwise front faces
 };
 
 // Largest mesh handed back (vertices and triangles each).

@@ -21,8 +21,8 @@
 
 #include "platform/d3d/d3d9.h"
 #include "platform/framework/frame_timer.h"
-#include "platform/framework/window_overlay.h"
 #include "platform/framework/window_messages.h"
+#include "platform/framework/window_overlay.h"
 
 // What the settings window chooses.
 struct D3DAppSettings {
@@ -49,23 +49,23 @@ public:
     CD3DApplication& operator=(const CD3DApplication&) = delete;
 
     // ---- virtual operations, in their fixed slot order ----
-    virtual HRESULT Render3DEnvironment();      // 0: one frame, called by the main loop
-    virtual HRESULT AdjustWindowForChange();    // 1: the window for windowed/full screen
-    virtual void UpdateStats() {}               // 2: the frame-statistics text
+    virtual HRESULT Render3DEnvironment();    // 0: one frame, called by the main loop
+    virtual HRESULT AdjustWindowForChange();  // 1: the window for windowed/full screen
+    virtual void UpdateStats() {}             // 2: the frame-statistics text
     virtual HRESULT ConfirmDevice(D3DCAPS9* pCaps, DWORD dwBehavior, D3DFORMAT BackBufferFormat);  // 3
-    virtual HRESULT OneTimeSceneInit() { return S_OK; }         // 4
-    virtual HRESULT InitDeviceObjects() { return S_OK; }        // 5
-    virtual HRESULT RestoreDeviceObjects() { return S_OK; }     // 6
-    virtual HRESULT FrameMove() { return S_OK; }                // 7
-    virtual HRESULT Render() { return S_OK; }                   // 8
-    virtual HRESULT InvalidateDeviceObjects() { return S_OK; }  // 9
-    virtual HRESULT DeleteDeviceObjects() { return S_OK; }      // 10
-    virtual HRESULT FinalCleanup() { return S_OK; }             // 11
-    virtual HRESULT Create(HINSTANCE hInstance);                // 12
-    virtual INT Run();                                          // 13
-    virtual LRESULT MsgProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);  // 14
-    virtual void Pause(bool bPause);                            // 15
-    virtual ~CD3DApplication();                                 // 16
+    virtual HRESULT OneTimeSceneInit() { return S_OK; }                                            // 4
+    virtual HRESULT InitDeviceObjects() { return S_OK; }                                           // 5
+    virtual HRESULT RestoreDeviceObjects() { return S_OK; }                                        // 6
+    virtual HRESULT FrameMove() { return S_OK; }                                                   // 7
+    virtual HRESULT Render() { return S_OK; }                                                      // 8
+    virtual HRESULT InvalidateDeviceObjects() { return S_OK; }                                     // 9
+    virtual HRESULT DeleteDeviceObjects() { return S_OK; }                                         // 10
+    virtual HRESULT FinalCleanup() { return S_OK; }                                                // 11
+    virtual HRESULT Create(HINSTANCE hInstance);                                                   // 12
+    virtual INT Run();                                                                             // 13
+    virtual LRESULT MsgProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);                   // 14
+    virtual void Pause(bool bPause);                                                               // 15
+    virtual ~CD3DApplication();                                                                    // 16
 
     // ---- driving the framework (the program's headless mode, tests) ----
     // Before Create: no window, the headless device, nFrames frames of fFrameStep seconds each.

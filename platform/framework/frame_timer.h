@@ -30,8 +30,8 @@ private:
     double m_fFixedStep = 0.0;
     double m_fFixedClock = 0.0;  // the clock's value in fixed-step mode
     bool m_bStopped = true;
-    double m_fStopTime = 0.0;    // clock value when stopped
-    double m_fBaseTime = 0.0;    // clock value at application time 0
+    double m_fStopTime = 0.0;  // clock value when stopped
+    double m_fBaseTime = 0.0;  // clock value at application time 0
     double m_fLastElapsed = 0.0;
     bool m_bStarted = false;
 };

@@ -99,6 +99,6 @@ constexpr WPARAM VK_OEM_6 = 0xDD;  // ]}
 constexpr WPARAM VK_OEM_7 = 0xDE;  // '"
 
 // ---- framework command ids ---------------------------------------------------------------------
-constexpr WPARAM IDM_CHANGEDEVICE = 40002;        // the settings window, then device recreation
+constexpr WPARAM IDM_CHANGEDEVICE = 40002;  // the settings window, then device recreation
 constexpr WPARAM IDM_TOGGLEFULLSCREEN = 40003;
 constexpr WPARAM IDM_EXIT = 40006;

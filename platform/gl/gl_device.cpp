@@ -47,8 +47,8 @@ IDirect3DDevice9* GlDeviceInterface(GlDevice* device) { return device; }
 GlDevice::GlDevice(const GlProfile& profile, std::unique_ptr<GlContext> context)
     : m_pProfile(&profile), m_context(std::move(context)) {}
 
-HRESULT GlDevice::Create(const GlProfile& profile, std::unique_ptr<GlContext> context,
-                         D3DPRESENT_PARAMETERS* pPresent, GlDevice** ppDevice) {
+HRESULT GlDevice::Create(const GlProfile& profile, std::unique_ptr<GlContext> context, D3DPRESENT_PARAMETERS* pPresent,
+                         GlDevice** ppDevice) {
     *ppDevice = nullptr;
     if (!context || !pPresent) return D3DERR_INVALIDCALL;
     GlDevice* device = new GlDevice(profile, std::move(context));
@@ -294,11 +294,13 @@ HRESULT GlDevice::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usag
     const GlFormatInfo* info = FindGlFormat(Format);
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (!info || Width == 0 || Height == 0 || Width > UINT(maxSize) || Height > UINT(maxSize)) return D3DERR_INVALIDCALL;
+    if (!info || Width == 0 || Height == 0 || Width > UINT(maxSize) || Height > UINT(maxSize))
+        return D3DERR_INVALIDCALL;
     if ((Usage & D3DUSAGE_RENDERTARGET) && Pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
     if (CountsAsPow2Violation(Width, Height)) return D3DERR_INVALIDCALL;
-    if (GlCheckDeviceFormat(*m_pProfile, m_present.BackBufferFormat, Usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL),
-                            D3DRTYPE_TEXTURE, Format) != D3D_OK)
+    if (GlCheckDeviceFormat(*m_pProfile, m_present.BackBufferFormat,
+                            Usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL), D3DRTYPE_TEXTURE,
+                            Format) != D3D_OK)
         return D3DERR_INVALIDCALL;
     const UINT full = GlFullMipCount(Width, Height);
     if (Levels > full) return D3DERR_INVALIDCALL;
@@ -322,8 +324,8 @@ HRESULT GlDevice::CreateCubeTexture(UINT EdgeLength, UINT Levels, DWORD Usage, D
         return D3DERR_INVALIDCALL;
     const UINT full = GlFullMipCount(EdgeLength, EdgeLength);
     if (Levels > full) return D3DERR_INVALIDCALL;
-    *ppCubeTexture =
-        new GlCubeTexture(this, {EdgeLength, EdgeLength, Levels ? Levels : full, Usage, Format, Pool}, info);
+    *ppCubeTexture = new GlCubeTexture(this, {EdgeLength, EdgeLength, Levels ? Levels : full, Usage, Format, Pool},
+                                       info);
     return D3D_OK;
 }
 
@@ -350,19 +352,19 @@ HRESULT GlDevice::CreateRenderTarget(UINT Width, UINT Height, D3DFORMAT Format, 
                                      IDirect3DSurface9** ppSurface, HANDLE*) {
     if (!ppSurface || Width == 0 || Height == 0) return D3DERR_INVALIDCALL;
     MakeCurrent();
-    if (GlCheckDeviceFormat(*m_pProfile, m_present.BackBufferFormat, D3DUSAGE_RENDERTARGET, D3DRTYPE_SURFACE,
-                            Format) != D3D_OK)
+    if (GlCheckDeviceFormat(*m_pProfile, m_present.BackBufferFormat, D3DUSAGE_RENDERTARGET, D3DRTYPE_SURFACE, Format) !=
+        D3D_OK)
         return D3DERR_INVALIDCALL;
     *ppSurface = NewStandaloneSurface(Width, Height, Format, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, true);
     return D3D_OK;
 }
 
-HRESULT GlDevice::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE, DWORD,
-                                            BOOL, IDirect3DSurface9** ppSurface, HANDLE*) {
+HRESULT GlDevice::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE, DWORD, BOOL,
+                                            IDirect3DSurface9** ppSurface, HANDLE*) {
     if (!ppSurface || Width == 0 || Height == 0) return D3DERR_INVALIDCALL;
     MakeCurrent();
-    if (GlCheckDeviceFormat(*m_pProfile, m_present.BackBufferFormat, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE,
-                            Format) != D3D_OK)
+    if (GlCheckDeviceFormat(*m_pProfile, m_present.BackBufferFormat, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, Format) !=
+        D3D_OK)
         return D3DERR_INVALIDCALL;
     *ppSurface = NewStandaloneSurface(Width, Height, Format, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, true);
     return D3D_OK;

@@ -37,8 +37,8 @@ using GlPixelShader = GlShaderObject<IDirect3DPixelShader9>;
 
 class GlDevice final : public IDirect3DDevice9 {
 public:
-    static HRESULT Create(const GlProfile& profile, std::unique_ptr<GlContext> context,
-                          D3DPRESENT_PARAMETERS* pPresent, GlDevice** ppDevice);
+    static HRESULT Create(const GlProfile& profile, std::unique_ptr<GlContext> context, D3DPRESENT_PARAMETERS* pPresent,
+                          GlDevice** ppDevice);
 
     ULONG AddRef() override { return ++m_nRef; }
     ULONG Release() override;

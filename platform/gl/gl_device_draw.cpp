@@ -13,13 +13,31 @@
 namespace {
 bool PrimitiveMode(D3DPRIMITIVETYPE type, UINT primitives, GLenum* mode, GLsizei* vertices) {
     switch (type) {
-    case D3DPT_POINTLIST: *mode = GL_POINTS; *vertices = GLsizei(primitives); return true;
-    case D3DPT_LINELIST: *mode = GL_LINES; *vertices = GLsizei(primitives * 2); return true;
-    case D3DPT_LINESTRIP: *mode = GL_LINE_STRIP; *vertices = GLsizei(primitives + 1); return true;
-    case D3DPT_TRIANGLELIST: *mode = GL_TRIANGLES; *vertices = GLsizei(primitives * 3); return true;
-    case D3DPT_TRIANGLESTRIP: *mode = GL_TRIANGLE_STRIP; *vertices = GLsizei(primitives + 2); return true;
-    case D3DPT_TRIANGLEFAN: *mode = GL_TRIANGLE_FAN; *vertices = GLsizei(primitives + 2); return true;
-    default: return false;
+        case D3DPT_POINTLIST:
+            *mode = GL_POINTS;
+            *vertices = GLsizei(primitives);
+            return true;
+        case D3DPT_LINELIST:
+            *mode = GL_LINES;
+            *vertices = GLsizei(primitives * 2);
+            return true;
+        case D3DPT_LINESTRIP:
+            *mode = GL_LINE_STRIP;
+            *vertices = GLsizei(primitives + 1);
+            return true;
+        case D3DPT_TRIANGLELIST:
+            *mode = GL_TRIANGLES;
+            *vertices = GLsizei(primitives * 3);
+            return true;
+        case D3DPT_TRIANGLESTRIP:
+            *mode = GL_TRIANGLE_STRIP;
+            *vertices = GLsizei(primitives + 2);
+            return true;
+        case D3DPT_TRIANGLEFAN:
+            *mode = GL_TRIANGLE_FAN;
+            *vertices = GLsizei(primitives + 2);
+            return true;
+        default: return false;
     }
 }
 
@@ -99,8 +117,8 @@ void GlDevice::ApplyVertexInput(const GlVertexLayout& layout, bool userPointer, 
             m_shadow.VertexBuffer(m_vao, s, s == 0 ? m_stream.Name() : 0, s == 0 ? upVertexOffset : 0,
                                   GLsizei(upStride));
         else
-            m_shadow.VertexBuffer(m_vao, s, m_streams[s].buffer ? m_streams[s].buffer->Name() : 0,
-                                  m_streams[s].offset, GLsizei(m_streams[s].stride));
+            m_shadow.VertexBuffer(m_vao, s, m_streams[s].buffer ? m_streams[s].buffer->Name() : 0, m_streams[s].offset,
+                                  GLsizei(m_streams[s].stride));
     }
 }
 
@@ -141,8 +159,8 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex
     return D3D_OK;
 }
 
-HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT, UINT,
-                                       UINT StartIndex, UINT PrimCount) {
+HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseVertexIndex, UINT, UINT, UINT StartIndex,
+                                       UINT PrimCount) {
     GLenum mode;
     GLsizei count;
     if (!PrimitiveMode(PrimitiveType, PrimCount, &mode, &count) || PrimCount > kMaxPrimitives || !m_pIndices)

@@ -36,8 +36,7 @@ UINT GlDevice::DepthBits() const { return m_pDepthStencil ? m_pDepthStencil->For
 HRESULT GlDevice::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget) {
     if (RenderTargetIndex != 0) return pRenderTarget ? D3DERR_INVALIDCALL : D3D_OK;  // one target only
     auto* surface = static_cast<GlSurface*>(pRenderTarget);
-    if (!surface || !surface->HasImage() || !(surface->Desc().Usage & D3DUSAGE_RENDERTARGET))
-        return D3DERR_INVALIDCALL;
+    if (!surface || !surface->HasImage() || !(surface->Desc().Usage & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
     surface->AddRef();
     m_pRenderTarget->Release();
     m_pRenderTarget = surface;
@@ -77,8 +76,7 @@ HRESULT GlDevice::GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface) 
 HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DSurface9* pDestSurface) {
     auto* source = static_cast<GlSurface*>(pRenderTarget);
     auto* dest = static_cast<GlSurface*>(pDestSurface);
-    if (!source || !dest || !(source->Desc().Usage & D3DUSAGE_RENDERTARGET) ||
-        dest->Desc().Pool != D3DPOOL_SYSTEMMEM)
+    if (!source || !dest || !(source->Desc().Usage & D3DUSAGE_RENDERTARGET) || dest->Desc().Pool != D3DPOOL_SYSTEMMEM)
         return D3DERR_INVALIDCALL;
     MakeCurrent();
     return dest->BeginReadBack(*source);

@@ -26,9 +26,9 @@ struct GlFormatInfo {
     GLenum transferFormat;  // client-memory layout for uploads and read-backs
     GLenum transferType;
     UINT bytesPerPixel;
-    GLint swizzle[4];       // texture swizzle R, G, B, A
+    GLint swizzle[4];  // texture swizzle R, G, B, A
     GlFormatClass cls;
-    bool colorRenderable;   // may be a render target
+    bool colorRenderable;  // may be a render target
     bool hasStencil;
     UINT depthBits;
 };

@@ -26,7 +26,8 @@ GLuint GlFramebufferCache::Get(const GlSurface* color, const GlSurface* depth) {
         glNamedFramebufferDrawBuffer(fbo, GL_NONE);
         glNamedFramebufferReadBuffer(fbo, GL_NONE);
     }
-    if (depth) Attach(fbo, depth->Format()->hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, depth->Image());
+    if (depth)
+        Attach(fbo, depth->Format()->hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, depth->Image());
     const GLenum status = glCheckNamedFramebufferStatus(fbo, GL_DRAW_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         DebugPrintf("GL device: framebuffer incomplete (status 0x%x)", status);

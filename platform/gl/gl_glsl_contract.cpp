@@ -116,9 +116,7 @@ void ReportCompileLog(const char* what, const std::string& log) {
 }
 }  // namespace
 
-std::string GlVertexStageSource(const char* source) {
-    return std::string(kVertexPreamble) + source + kVertexEpilogue;
-}
+std::string GlVertexStageSource(const char* source) { return std::string(kVertexPreamble) + source + kVertexEpilogue; }
 
 std::string GlPixelStageSource(const char* source) { return std::string(kPixelPreamble) + source + kPixelEpilogue; }
 

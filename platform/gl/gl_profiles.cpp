@@ -9,11 +9,21 @@
 namespace {
 const GlProfile g_aProfiles[] = {
     {{"full-float", "float, 16-bit and 8-bit render targets, border addressing, any texture size"},
-     true, true, true, true, true, true},
+     true,
+     true,
+     true,
+     true,
+     true,
+     true},
     {{"rgba16-only", "16-bit unsigned render targets, no float render targets"}, false, true, true, true, true, true},
     {{"rgba8-only", "8-bit render targets only"}, false, false, true, true, true, true},
     {{"float-no-rgba16-cube", "float render targets, no A16B16G16R16 cube textures"},
-     true, true, false, true, true, true},
+     true,
+     true,
+     false,
+     true,
+     true,
+     true},
     {{"no-border", "no border texture addressing"}, true, true, true, false, true, true},
     {{"pow2-only", "power-of-two texture sizes only"}, true, true, true, true, false, true},
     {{"no-srgb-backbuffer", "the back buffer cannot convert to sRGB"}, true, true, true, true, true, false},
@@ -28,10 +38,10 @@ bool DriverSupports(GLenum target, GLenum internalFormat, GLenum what) {
 
 bool ProfileAllowsTarget(const GlProfile& p, const GlFormatInfo& f) {
     switch (f.cls) {
-    case GlFormatClass::Unorm8: return true;
-    case GlFormatClass::Unorm16: return p.unorm16Targets;
-    case GlFormatClass::Float: return p.floatTargets;
-    default: return false;
+        case GlFormatClass::Unorm8: return true;
+        case GlFormatClass::Unorm16: return p.unorm16Targets;
+        case GlFormatClass::Float: return p.floatTargets;
+        default: return false;
     }
 }
 }  // namespace
@@ -76,8 +86,8 @@ void GlFillDeviceCaps(const GlProfile& profile, D3DCAPS9* pCaps) {
     *pCaps = caps;
 }
 
-HRESULT GlCheckDeviceFormat(const GlProfile& profile, D3DFORMAT backBufferFormat, DWORD usage,
-                            D3DRESOURCETYPE rtype, D3DFORMAT format) {
+HRESULT GlCheckDeviceFormat(const GlProfile& profile, D3DFORMAT backBufferFormat, DWORD usage, D3DRESOURCETYPE rtype,
+                            D3DFORMAT format) {
     const GlFormatInfo* f = FindGlFormat(format);
     if (!f) return D3DERR_NOTAVAILABLE;
     if (rtype != D3DRTYPE_TEXTURE && rtype != D3DRTYPE_CUBETEXTURE && rtype != D3DRTYPE_SURFACE)

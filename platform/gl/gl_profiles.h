@@ -21,5 +21,5 @@ const GlProfile* GlProfiles(size_t* pCount);
 const GlProfile* GlFindProfile(const char* name);
 
 void GlFillDeviceCaps(const GlProfile& profile, D3DCAPS9* pCaps);
-HRESULT GlCheckDeviceFormat(const GlProfile& profile, D3DFORMAT backBufferFormat, DWORD usage,
-                            D3DRESOURCETYPE rtype, D3DFORMAT format);
+HRESULT GlCheckDeviceFormat(const GlProfile& profile, D3DFORMAT backBufferFormat, DWORD usage, D3DRESOURCETYPE rtype,
+                            D3DFORMAT format);

@@ -37,8 +37,7 @@ public:
 
 private:
     GLuint m_program;
-    GLint m_locVc, m_locC, m_locViewport, m_locAlphaFunc, m_locAlphaRef, m_locSrgb, m_locPre, m_locStages,
-        m_locTFactor;
+    GLint m_locVc, m_locC, m_locViewport, m_locAlphaFunc, m_locAlphaRef, m_locSrgb, m_locPre, m_locStages, m_locTFactor;
     std::uint64_t m_vertexGeneration = ~0ull, m_pixelGeneration = ~0ull;
     float m_viewport[4] = {-1, -1, -1, -1};
     std::int32_t m_alphaFunc = -1, m_srgb = -1, m_pre = -1;

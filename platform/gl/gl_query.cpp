@@ -10,8 +10,7 @@ bool GlQueryTypeSupported(D3DQUERYTYPE type) {
         case D3DQUERYTYPE_EVENT:
         case D3DQUERYTYPE_TIMESTAMP:
         case D3DQUERYTYPE_TIMESTAMPDISJOINT:
-        case D3DQUERYTYPE_TIMESTAMPFREQ:
-            return true;
+        case D3DQUERYTYPE_TIMESTAMPFREQ: return true;
     }
     return false;
 }
@@ -61,9 +60,7 @@ HRESULT GlQuery::Issue(DWORD dwIssueFlags) {
     m_bIssued = true;
     m_bAnswered = false;
     switch (m_type) {
-        case D3DQUERYTYPE_TIMESTAMP:
-            glQueryCounter(m_query, GL_TIMESTAMP);
-            break;
+        case D3DQUERYTYPE_TIMESTAMP: glQueryCounter(m_query, GL_TIMESTAMP); break;
         case D3DQUERYTYPE_EVENT:
             if (m_fence) glDeleteSync(m_fence);
             m_fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);

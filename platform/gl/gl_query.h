@@ -35,7 +35,7 @@ private:
     HRESULT Poll(bool bFlush, std::uint64_t* pnValue);
 
     D3DQUERYTYPE m_type;
-    GLuint m_query = 0;       // TIMESTAMP
+    GLuint m_query = 0;        // TIMESTAMP
     GLsync m_fence = nullptr;  // EVENT
     bool m_bIssued = false;
     bool m_bAnswered = false;  // the result of the last issue has arrived and is kept

@@ -65,12 +65,12 @@ void GlStateShadow::BindSampler(int unit, GLuint sampler) {
 
 int GlStateShadow::CapIndex(GLenum cap) {
     switch (cap) {
-    case GL_DEPTH_TEST: return kDepthTest;
-    case GL_BLEND: return kBlend;
-    case GL_CULL_FACE: return kCullFace;
-    case GL_SCISSOR_TEST: return kScissorTest;
-    case GL_STENCIL_TEST: return kStencilTest;
-    default: return kPolygonOffsetFill;
+        case GL_DEPTH_TEST: return kDepthTest;
+        case GL_BLEND: return kBlend;
+        case GL_CULL_FACE: return kCullFace;
+        case GL_SCISSOR_TEST: return kScissorTest;
+        case GL_STENCIL_TEST: return kStencilTest;
+        default: return kPolygonOffsetFill;
     }
 }
 

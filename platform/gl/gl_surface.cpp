@@ -101,9 +101,8 @@ HRESULT GlSurface::BeginReadBack(const GlSurface& source) {
     if (m_fence) glDeleteSync(m_fence);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, m_pbo);
     const GlImage& src = source.m_image;
-    glGetTextureSubImage(src.texture, src.level, 0, 0, src.target == GL_TEXTURE_CUBE_MAP ? src.layer : 0,
-                         m_desc.Width, m_desc.Height, 1, m_pFormat->transferFormat, m_pFormat->transferType, size,
-                         nullptr);
+    glGetTextureSubImage(src.texture, src.level, 0, 0, src.target == GL_TEXTURE_CUBE_MAP ? src.layer : 0, m_desc.Width,
+                         m_desc.Height, 1, m_pFormat->transferFormat, m_pFormat->transferType, size, nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     m_fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();

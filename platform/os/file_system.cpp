@@ -1,8 +1,8 @@
 #include "platform/os/file_system.h"
 
 #include <dirent.h>
-#include <strings.h>
 #include <fnmatch.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,8 +55,9 @@ OsFindHandle OsFindFirstFile(const char* pattern, OsFileInfo* pInfo) {
             if (StatInfo(dir + "/" + e->d_name, e->d_name, &info)) state->entries.push_back(info);
         }
         ::closedir(d);
-        std::sort(state->entries.begin(), state->entries.end(),
-                  [](const OsFileInfo& a, const OsFileInfo& b) { return strcasecmp(a.name.c_str(), b.name.c_str()) < 0; });
+        std::sort(state->entries.begin(), state->entries.end(), [](const OsFileInfo& a, const OsFileInfo& b) {
+            return strcasecmp(a.name.c_str(), b.name.c_str()) < 0;
+        });
     }
     if (state->entries.empty()) {
         delete state;

@@ -60,7 +60,8 @@ std::string OsWritableDirectoryFor(const std::string& dir, const std::string& me
     if (user.empty()) return dir;
     fs::path relative = fs::path(dir).lexically_relative(mediaDir);
     std::string target = user;
-    if (!relative.empty() && *relative.begin() != "..") target = (fs::path(user) / relative).lexically_normal().string();
+    if (!relative.empty() && *relative.begin() != "..")
+        target = (fs::path(user) / relative).lexically_normal().string();
     CreateDirectories(target);
     return target;
 }

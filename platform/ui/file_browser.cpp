@@ -51,7 +51,8 @@ bool ReadDirectory(const std::string& strDir, std::vector<FileBrowserEntry>* pEn
 }
 
 std::string NormalisePath(const std::string& strBase, const std::string& strPath) {
-    std::string strFull = !strPath.empty() && (strPath[0] == '/' || strPath[0] == '\\') ? strPath : strBase + "/" + strPath;
+    std::string strFull = !strPath.empty() && (strPath[0] == '/' || strPath[0] == '\\') ? strPath
+                                                                                        : strBase + "/" + strPath;
     std::replace(strFull.begin(), strFull.end(), '\\', '/');
     std::vector<std::string> aParts;
     size_t start = 0;
@@ -108,8 +109,10 @@ void CFileBrowser::ClearName() {
 void CFileBrowser::SelectName(const std::string& strName) {
     const auto it = std::find_if(m_aEntries.begin(), m_aEntries.end(),
                                  [&](const FileBrowserEntry& e) { return e.strName == strName; });
-    if (it == m_aEntries.end()) ClearName();
-    else Select((int)(it - m_aEntries.begin()));
+    if (it == m_aEntries.end())
+        ClearName();
+    else
+        Select((int)(it - m_aEntries.begin()));
 }
 
 void CFileBrowser::Select(int nIndex) {
@@ -123,8 +126,10 @@ void CFileBrowser::Select(int nIndex) {
 
 void CFileBrowser::MoveSelection(int nDelta) {
     if (m_aEntries.empty() || !nDelta) return;
-    if (m_nSelected < 0) Select(nDelta > 0 ? 0 : (int)m_aEntries.size() - 1);
-    else Select(m_nSelected + nDelta);
+    if (m_nSelected < 0)
+        Select(nDelta > 0 ? 0 : (int)m_aEntries.size() - 1);
+    else
+        Select(m_nSelected + nDelta);
 }
 
 void CFileBrowser::SetName(const std::string& strName) {
@@ -162,7 +167,8 @@ CFileBrowser::Outcome CFileBrowser::Submit() {
         case Kind::kMissing: break;
     }
     const bool bHasExt = LastComponent(strTarget).find('.') != std::string::npos;
-    if (!bFolderOnly && !bHasExt && !m_strDefaultExt.empty() && KindOf(strTarget + "." + m_strDefaultExt) == Kind::kFile) {
+    if (!bFolderOnly && !bHasExt && !m_strDefaultExt.empty() &&
+        KindOf(strTarget + "." + m_strDefaultExt) == Kind::kFile) {
         m_strChosen = strTarget + "." + m_strDefaultExt;
         return kChosen;
     }

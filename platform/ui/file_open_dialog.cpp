@@ -28,8 +28,10 @@ void CFileOpenDialog::Open(const FileOpenRequest& request) {
 
 void CFileOpenDialog::ShowBrowserName() {
     // An active field keeps its own copy of the text: it takes the new one in its callback.
-    if (m_bFieldActive) m_bShowBrowserName = true;
-    else m_strField = m_pBrowser->Name();
+    if (m_bFieldActive)
+        m_bShowBrowserName = true;
+    else
+        m_strField = m_pBrowser->Name();
     m_bScrollToSelection = true;
 }
 
@@ -78,8 +80,10 @@ void CFileOpenDialog::DrawListing(float fHeight, Result* pResult) {
         }
         if (i == m_pBrowser->Selected() && m_bScrollToSelection) ImGui::SetScrollHereY();
         ImGui::SameLine(fX);
-        if (entry.bDirectory) ImGui::Text("%s/", entry.strName.c_str());
-        else ImGui::TextUnformatted(entry.strName.c_str());
+        if (entry.bDirectory)
+            ImGui::Text("%s/", entry.strName.c_str());
+        else
+            ImGui::TextUnformatted(entry.strName.c_str());
         ImGui::PopID();
     }
     m_bScrollToSelection = false;
@@ -116,7 +120,8 @@ CFileOpenDialog::Result CFileOpenDialog::Draw() {
     if (!m_bOpen) return kNone;
     const ImGuiViewport* pViewport = ImGui::GetMainViewport();
     ImGui::SetNextWindowPos(pViewport->GetCenter(), ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
-    ImGui::SetNextWindowSize(ImVec2(std::min(kWidth, pViewport->Size.x - 16.0f), std::min(kHeight, pViewport->Size.y - 16.0f)),
+    ImGui::SetNextWindowSize(ImVec2(std::min(kWidth, pViewport->Size.x - 16.0f),
+                                    std::min(kHeight, pViewport->Size.y - 16.0f)),
                              ImGuiCond_Appearing);
     if (m_bAppearing) {
         ImGui::SetNextWindowFocus();
@@ -130,8 +135,10 @@ CFileOpenDialog::Result CFileOpenDialog::Draw() {
         ImGui::TextUnformatted(m_pBrowser->Directory().c_str());
         // Below the listing: the message, the name field, the file type, the buttons.
         const ImGuiStyle& style = ImGui::GetStyle();
-        const float fBelow = ImGui::GetTextLineHeightWithSpacing() * 2.0f + ImGui::GetFrameHeightWithSpacing() * 2.0f + style.ItemSpacing.y;
-        DrawListing(std::max(ImGui::GetContentRegionAvail().y - fBelow, ImGui::GetTextLineHeightWithSpacing() * 3.0f), &result);
+        const float fBelow = ImGui::GetTextLineHeightWithSpacing() * 2.0f + ImGui::GetFrameHeightWithSpacing() * 2.0f +
+                             style.ItemSpacing.y;
+        DrawListing(std::max(ImGui::GetContentRegionAvail().y - fBelow, ImGui::GetTextLineHeightWithSpacing() * 3.0f),
+                    &result);
         ImGui::TextColored(kMessageColour, "%s", m_pBrowser->Message().c_str());
         if (result == kNone) DrawNameField(&result);
         ImGui::TextDisabled("Files of type: %s", m_pBrowser->Filter().Description().c_str());

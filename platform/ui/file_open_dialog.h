@@ -51,9 +51,9 @@ private:
     bool m_bAppearing = false;
     std::string m_strTitle;
     std::unique_ptr<CFileBrowser> m_pBrowser;
-    std::string m_strField;            // the name field as ImGui edits it
-    bool m_bFieldActive = false;       // the field had the keyboard last frame
-    bool m_bShowBrowserName = false;   // the field is to show the browser's name
+    std::string m_strField;           // the name field as ImGui edits it
+    bool m_bFieldActive = false;      // the field had the keyboard last frame
+    bool m_bShowBrowserName = false;  // the field is to show the browser's name
     bool m_bScrollToSelection = false;
     std::string m_strPath;
 };

@@ -19,9 +19,9 @@
 class CMenu;
 
 struct MenuItem {
-    UINT uFlags = MF_STRING;  // MF_SEPARATOR, MF_POPUP, MF_CHECKED, MF_GRAYED, MF_DISABLED
-    UINT uId = 0;             // the WM_COMMAND id; 0 for separators and popups
-    std::string strText;      // with its "&" marks and "\t" shortcut, as given
+    UINT uFlags = MF_STRING;          // MF_SEPARATOR, MF_POPUP, MF_CHECKED, MF_GRAYED, MF_DISABLED
+    UINT uId = 0;                     // the WM_COMMAND id; 0 for separators and popups
+    std::string strText;              // with its "&" marks and "\t" shortcut, as given
     std::unique_ptr<CMenu> pSubMenu;  // for MF_POPUP items
 };
 

@@ -14,7 +14,8 @@ void UnderlineMnemonic(ImDrawList* pList, const MenuItemText& parts, ImVec2 text
     const float fLeft = ImGui::CalcTextSize(pszLabel, pszLabel + parts.nMnemonic).x;
     const float fWidth = ImGui::CalcTextSize(pszLabel + parts.nMnemonic, pszLabel + parts.nMnemonic + 1).x;
     const float fY = textPos.y + ImGui::GetFontSize();
-    pList->AddLine(ImVec2(textPos.x + fLeft, fY), ImVec2(textPos.x + fLeft + fWidth, fY), ImGui::GetColorU32(ImGuiCol_Text));
+    pList->AddLine(ImVec2(textPos.x + fLeft, fY), ImVec2(textPos.x + fLeft + fWidth, fY),
+                   ImGui::GetColorU32(ImGuiCol_Text));
 }
 
 // Menus and items draw their text where the cursor was; menu-bar items first move it right by
@@ -53,8 +54,8 @@ void DrawItems(const CMenu& menu, IMenuBarListener* pListener) {
             }
         } else {
             const char* pszShortcut = parts.strShortcut.empty() ? nullptr : parts.strShortcut.c_str();
-            const bool bChosen =
-                ImGui::MenuItem(parts.strLabel.c_str(), pszShortcut, (item.uFlags & MF_CHECKED) != 0, bEnabled);
+            const bool bChosen = ImGui::MenuItem(parts.strLabel.c_str(), pszShortcut, (item.uFlags & MF_CHECKED) != 0,
+                                                 bEnabled);
             UnderlineMnemonic(place.pList, parts, place.pos);
             // An inactive item looks like the others but chooses nothing.
             if (bChosen && !(item.uFlags & MF_DISABLED)) pListener->OnMenuCommand(item.uId);

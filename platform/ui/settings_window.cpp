@@ -36,7 +36,8 @@ void CSettingsWindow::DrawDisplayMode() {
 
 void CSettingsWindow::DrawWindowSize() {
     char szSize[32];
-    std::snprintf(szSize, sizeof szSize, "%d x %d", m_aSizes[(size_t)m_nSize].nWidth, m_aSizes[(size_t)m_nSize].nHeight);
+    std::snprintf(szSize, sizeof szSize, "%d x %d", m_aSizes[(size_t)m_nSize].nWidth,
+                  m_aSizes[(size_t)m_nSize].nHeight);
     ImGui::BeginDisabled(!m_choice.IsWindowed);
     m_bListOpen = ImGui::BeginCombo("Window size", szSize);
     if (m_bListOpen) {

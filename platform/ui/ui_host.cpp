@@ -1,9 +1,9 @@
 #include "platform/ui/ui_host.h"
 
 #include <SDL.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include <utility>
 
@@ -225,8 +225,7 @@ void CUiHost::BuildFrame() {
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
     bool bMenuOpen = false;
-    if (m_pMenu && OsGetClientTop(m_hWnd) > 0)
-        bMenuOpen = DrawMenuBar(*m_pMenu, m_nOpenRequest, IsDialogOpen(), this);
+    if (m_pMenu && OsGetClientTop(m_hWnd) > 0) bMenuOpen = DrawMenuBar(*m_pMenu, m_nOpenRequest, IsDialogOpen(), this);
     m_nOpenRequest = -1;
     if (m_settings.Draw() == CSettingsWindow::kApplied) m_bApply = true;
     const CFileOpenDialog::Result fileResult = m_fileDialog.Draw();

@@ -58,8 +58,8 @@ HRESULT BudgetDevice::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
     return m_pInner->Reset(pPresentationParameters);
 }
 
-HRESULT BudgetDevice::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format,
-                                    D3DPOOL Pool, IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) {
+HRESULT BudgetDevice::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
+                                    IDirect3DTexture9** ppTexture, HANDLE* pSharedHandle) {
     const bool bRenderTarget = (Usage & D3DUSAGE_RENDERTARGET) && Width >= m_nMinWidth && Height >= m_nMinHeight;
     if (bRenderTarget && LiveRenderTargetTextures() >= m_nBudget) {
         ++m_nRefused;

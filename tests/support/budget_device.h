@@ -16,7 +16,7 @@
 class CD3DApplication;
 
 class BudgetDevice : public IDirect3DDevice9 {
-   public:
+public:
     BudgetDevice(IDirect3DDevice9* pInner, int nBudget, UINT nMinWidth, UINT nMinHeight)
         : m_pInner(pInner), m_nBudget(nBudget), m_nMinWidth(nMinWidth), m_nMinHeight(nMinHeight) {}
     static void Install(CD3DApplication& app, int nBudget, UINT nMinWidth, UINT nMinHeight);
@@ -178,7 +178,7 @@ class BudgetDevice : public IDirect3DDevice9 {
                                                 IndexDataFormat, pVertexStreamZeroData, VertexStreamZeroStride);
     }
 
-   private:
+private:
     ~BudgetDevice() override;
     // Drops the render-target textures only this wrapper still holds.
     void Purge();

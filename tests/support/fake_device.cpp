@@ -153,8 +153,8 @@ HRESULT FakeDevice::CreateVertexBuffer(UINT, DWORD, DWORD, D3DPOOL, IDirect3DVer
 HRESULT FakeDevice::CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer9** pp, HANDLE*) {
     return NotMade(pp);
 }
-HRESULT FakeDevice::CreateRenderTarget(UINT, UINT, D3DFORMAT, D3DMULTISAMPLE_TYPE, DWORD, BOOL,
-                                       IDirect3DSurface9** pp, HANDLE*) {
+HRESULT FakeDevice::CreateRenderTarget(UINT, UINT, D3DFORMAT, D3DMULTISAMPLE_TYPE, DWORD, BOOL, IDirect3DSurface9** pp,
+                                       HANDLE*) {
     return NotMade(pp);
 }
 HRESULT FakeDevice::CreateDepthStencilSurface(UINT, UINT, D3DFORMAT, D3DMULTISAMPLE_TYPE, DWORD, BOOL,

@@ -25,7 +25,7 @@ public:
     HRESULT hrPresent = D3D_OK;
     // Null answers D3D_OK for every format question.
     std::function<HRESULT(DWORD usage, D3DRESOURCETYPE type, D3DFORMAT format)> checkDeviceFormat;
-    D3DPRESENT_PARAMETERS present{};  // back buffer and depth surface descriptions
+    D3DPRESENT_PARAMETERS present{};              // back buffer and depth surface descriptions
     D3DFORMAT backBufferFormat = D3DFMT_UNKNOWN;  // when set, the back buffer's format instead
 
     // ---- what tests read ----
@@ -53,8 +53,8 @@ public:
     HRESULT CreateIndexBuffer(UINT, DWORD, D3DFORMAT, D3DPOOL, IDirect3DIndexBuffer9** pp, HANDLE*) override;
     HRESULT CreateRenderTarget(UINT, UINT, D3DFORMAT, D3DMULTISAMPLE_TYPE, DWORD, BOOL, IDirect3DSurface9** pp,
                                HANDLE*) override;
-    HRESULT CreateDepthStencilSurface(UINT, UINT, D3DFORMAT, D3DMULTISAMPLE_TYPE, DWORD, BOOL,
-                                      IDirect3DSurface9** pp, HANDLE*) override;
+    HRESULT CreateDepthStencilSurface(UINT, UINT, D3DFORMAT, D3DMULTISAMPLE_TYPE, DWORD, BOOL, IDirect3DSurface9** pp,
+                                      HANDLE*) override;
     HRESULT CreateOffscreenPlainSurface(UINT, UINT, D3DFORMAT, D3DPOOL, IDirect3DSurface9** pp, HANDLE*) override;
     HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9*, IDirect3DVertexDeclaration9** pp) override;
     HRESULT CreateVertexShader(const char*, IDirect3DVertexShader9** pp) override;

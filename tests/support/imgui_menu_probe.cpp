@@ -37,9 +37,7 @@ bool OpenMenuRect(int nDepth, MenuRect* pRect) {
     return true;
 }
 
-unsigned HoveredItemId() {
-    return ImGui::GetCurrentContext() ? ImGui::GetCurrentContext()->HoveredId : 0;
-}
+unsigned HoveredItemId() { return ImGui::GetCurrentContext() ? ImGui::GetCurrentContext()->HoveredId : 0; }
 
 unsigned OpenMenuId(int nDepth) {
     const ImGuiContext* pContext = ImGui::GetCurrentContext();

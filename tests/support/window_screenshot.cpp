@@ -20,7 +20,8 @@ bool TakeWindowScreenshot(SDL_Window* pWindow, const std::string& path, WindowSc
     if (std::system(command.c_str()) != 0) return false;
     const std::vector<unsigned char> bytes = ReadFileBytes(path);
     int n = 0;
-    unsigned char* pixels = stbi_load_from_memory(bytes.data(), (int)bytes.size(), &pShot->width, &pShot->height, &n, 3);
+    unsigned char* pixels = stbi_load_from_memory(bytes.data(), (int)bytes.size(), &pShot->width, &pShot->height, &n,
+                                                  3);
     if (!pixels) return false;
     pShot->rgb.assign(pixels, pixels + (size_t)pShot->width * pShot->height * 3);
     stbi_image_free(pixels);

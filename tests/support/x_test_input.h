@@ -17,8 +17,8 @@ public:
     bool Open(std::string* pWhyNot);
 
     // Each call returns once the server has handled the event.
-    void MoveTo(int x, int y);  // screen pixels
-    void Button(int nButton, bool bDown);  // 1 left, 2 middle, 3 right
+    void MoveTo(int x, int y);                    // screen pixels
+    void Button(int nButton, bool bDown);         // 1 left, 2 middle, 3 right
     void Key(const char* pszKeysym, bool bDown);  // X key names: "c", "Shift_L"
 
 private:

@@ -12,8 +12,8 @@ ProgressLine::ProgressLine(std::string label, std::FILE* out, bool show, double 
     : m_label(std::move(label)),
       m_out(out),
       m_show(show),
-      m_showFrom(std::chrono::steady_clock::now() +
-                 std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(delaySeconds))) {}
+      m_showFrom(std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                        std::chrono::duration<double>(delaySeconds))) {}
 
 void ProgressLine::Update(double fraction) {
     if (!m_show || m_finished) return;

@@ -107,8 +107,8 @@ int DdsInfo(const std::vector<std::string>& args) {
     if (FAILED(D3DXGetImageInfoFromFileA(args[0].c_str(), &info)))
         return Fail(LastReason((args[0] + ": cannot be read").c_str()));
     std::printf("size: %u x %u\nformat: %s (%u)\ncube map: %s\nmip levels: %u\n", info.Width, info.Height,
-                FormatName(info.Format), (unsigned)info.Format, info.ResourceType == D3DRTYPE_CUBETEXTURE ? "yes" : "no",
-                info.MipLevels);
+                FormatName(info.Format), (unsigned)info.Format,
+                info.ResourceType == D3DRTYPE_CUBETEXTURE ? "yes" : "no", info.MipLevels);
     return 0;
 }
 
@@ -131,7 +131,8 @@ bool LoadMesh(const std::string& path, CPrimitive* prim, ToolModelHost* host, st
     ClearDebugOutput();
     if (FAILED(loader.ReloadModel())) {
         std::string last = LastReason("cannot be loaded");
-        *reason = last.compare(0, std::strlen(full), full) == 0 ? path + last.substr(std::strlen(full)) : path + ": " + last;
+        *reason = last.compare(0, std::strlen(full), full) == 0 ? path + last.substr(std::strlen(full))
+                                                                : path + ": " + last;
         return false;
     }
     return true;
@@ -173,7 +174,8 @@ const Command kCommands[] = {
     {"hdr-info", 1, "hdr-info FILE", "a Radiance picture's header, size, scanline encodings and value range", HdrInfo},
     {"hdr-to-pfm", 2, "hdr-to-pfm IN OUT", "the decoded floats of a Radiance picture as a PFM image", HdrToPfm},
     {"dds-info", 1, "dds-info FILE", "a .dds file's size, format, cube or not and mip levels", DdsInfo},
-    {"mesh-info", 1, "mesh-info FILE", "face, vertex and index counts and bounding sphere of a .pvi or .x mesh", MeshInfo},
+    {"mesh-info", 1, "mesh-info FILE", "face, vertex and index counts and bounding sphere of a .pvi or .x mesh",
+     MeshInfo},
     {"mesh-to-pvi", 2, "mesh-to-pvi IN OUT", "a .x or .pvi mesh, as the program loads it, written as .pvi", MeshToPvi},
 };
 

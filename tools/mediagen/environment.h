@@ -19,9 +19,9 @@
 #include <vector>
 
 struct DiscLight {
-    Vec3 direction;        // towards the light, normalised
-    double radius;         // angular radius in radians
-    Vec3 radiance;         // RGB radiance across the disc
+    Vec3 direction;  // towards the light, normalised
+    double radius;   // angular radius in radians
+    Vec3 radiance;   // RGB radiance across the disc
 };
 
 struct Environment {

@@ -20,8 +20,8 @@ constexpr int kFontAtlasSize = 512;
 constexpr int kFirstGlyph = 32, kGlyphCount = 95;
 
 struct FontAtlas {
-    int pixelSize = 0;                                 // the font size that fitted
-    std::vector<std::uint8_t> coverage;                // kFontAtlasSize², row 0 at the top
+    int pixelSize = 0;                                      // the font size that fitted
+    std::vector<std::uint8_t> coverage;                     // kFontAtlasSize², row 0 at the top
     std::array<std::array<float, 4>, kGlyphCount> rects{};  // left, top, right, bottom (0 ... 1)
 };
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 struct RenderedGlyph {
-    int left = 0, top = 0;      // bitmap origin relative to the pen on the baseline (top upwards)
-    int width = 0, height = 0;  // bitmap size
-    int advance = 0;            // pen advance in pixels
+    int left = 0, top = 0;               // bitmap origin relative to the pen on the baseline (top upwards)
+    int width = 0, height = 0;           // bitmap size
+    int advance = 0;                     // pen advance in pixels
     std::vector<std::uint8_t> coverage;  // width × height, row 0 at the top
 };
 

@@ -32,7 +32,8 @@ CubeFaces ComputeIrradiance(const Environment& env, int faceSize, int sourceSize
                 }
                 Vec3 e = sum * (1.0 / weights);
                 for (const DiscLight& light : env.lights)
-                    e += light.radiance * (DiscSolidAngle(light.radius) * std::max(0.0, Dot(n, light.direction)) / M_PI);
+                    e += light.radiance *
+                         (DiscSolidAngle(light.radius) * std::max(0.0, Dot(n, light.direction)) / M_PI);
                 irradiance.Texel(f, x, y) = e;
             }
     return irradiance;

@@ -18,7 +18,7 @@ constexpr int kIrradianceFaceSize = 32;
 
 // The level-0 faces and the two pictures, kept apart from writing so that tests can look at them.
 struct LightEnvironmentPictures {
-    CubeFaces environment;  // level 0
+    CubeFaces environment;          // level 0
     FloatPicture environmentCross;  // with its mip chain
     CubeFaces irradiance;
     FloatPicture irradianceCross;

@@ -19,8 +19,8 @@ double Glint(double x, double y, double cx, double cy, double size) {
     };
     const double d1 = (dx + dy) * M_SQRT1_2, d2 = (dx - dy) * M_SQRT1_2;
     const double core = std::exp(-(dx * dx + dy * dy) / 0.04);
-    const double rays = std::max({ray(dx, dy, 1.0, 0.09), ray(dy, dx, 1.0, 0.09), 0.8 * ray(d1, d2, 0.5, 0.07),
-                                  0.8 * ray(d2, d1, 0.5, 0.07)});
+    const double rays = std::max(
+        {ray(dx, dy, 1.0, 0.09), ray(dy, dx, 1.0, 0.09), 0.8 * ray(d1, d2, 0.5, 0.07), 0.8 * ray(d2, d1, 0.5, 0.07)});
     return std::min(1.0, 2.5 * std::max(core, rays));
 }
 
@@ -56,7 +56,8 @@ bool RenderLogo(FontFace& face, std::vector<std::uint8_t>& rgba, std::string& er
     std::vector<double> glint((std::size_t)kW * kH, 0.0), letters((std::size_t)kW * kH, 0.0);
     const double cx = 19.0 * kOversample, cy = 24.0 * kOversample;
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) glint[(std::size_t)y * kW + x] = Glint(x + 0.5, y + 0.5, cx, cy, 18.0 * kOversample);
+        for (int x = 0; x < kW; ++x)
+            glint[(std::size_t)y * kW + x] = Glint(x + 0.5, y + 0.5, cx, cy, 18.0 * kOversample);
 
     // The name on two lines right of the glint, as large as fits.
     const int left = 35 * kOversample, room = kW - left - 2 * kOversample;
@@ -92,7 +93,8 @@ bool RenderLogo(FontFace& face, std::vector<std::uint8_t>& rgba, std::string& er
             const double pale[3] = {1.0, 0.97, 0.88};
             const double alpha = std::max(g, t), mix = alpha > 0 ? t / (g + t) : 0.0;
             std::uint8_t* out = &rgba[((std::size_t)y * kLogoWidth + x) * 4];
-            for (int c = 0; c < 3; ++c) out[c] = (std::uint8_t)std::lround(255.0 * (gold[c] * mix + pale[c] * (1.0 - mix)));
+            for (int c = 0; c < 3; ++c)
+                out[c] = (std::uint8_t)std::lround(255.0 * (gold[c] * mix + pale[c] * (1.0 - mix)));
             out[3] = (std::uint8_t)std::lround(255.0 * alpha);
         }
     return true;

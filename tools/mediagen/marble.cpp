@@ -47,7 +47,8 @@ TextureImage MakeMarbleTexture(UINT size) {
         for (UINT y = 0; y < w; ++y)
             for (UINT x = 0; x < w; ++x)
                 for (int c = 0; c < 4; ++c) {
-                    const unsigned sum = fine[((2 * y) * fw + 2 * x) * 4 + c] + fine[((2 * y) * fw + 2 * x + 1) * 4 + c] +
+                    const unsigned sum = fine[((2 * y) * fw + 2 * x) * 4 + c] +
+                                         fine[((2 * y) * fw + 2 * x + 1) * 4 + c] +
                                          fine[((2 * y + 1) * fw + 2 * x) * 4 + c] +
                                          fine[((2 * y + 1) * fw + 2 * x + 1) * 4 + c];
                     coarse[(y * w + x) * 4 + c] = (BYTE)((sum + 2) / 4);

@@ -26,7 +26,8 @@ struct Builder {
     SphereMesh Finish() const {
         SphereMesh mesh;
         for (const Vec3& p : points)
-            mesh.vertices.insert(mesh.vertices.end(), {(float)p.x, (float)p.y, (float)p.z, (float)p.x, (float)p.y, (float)p.z});
+            mesh.vertices.insert(mesh.vertices.end(),
+                                 {(float)p.x, (float)p.y, (float)p.z, (float)p.x, (float)p.y, (float)p.z});
         mesh.indices = indices;
         return mesh;
     }
@@ -37,12 +38,12 @@ struct Builder {
 SphereMesh GeodesicSphere(int subdivisions) {
     Builder b;
     const double g = (1.0 + std::sqrt(5.0)) / 2.0;
-    const Vec3 corners[12] = {{-1, g, 0}, {1, g, 0}, {-1, -g, 0}, {1, -g, 0}, {0, -1, g}, {0, 1, g},
-                              {0, -1, -g}, {0, 1, -g}, {g, 0, -1}, {g, 0, 1}, {-g, 0, -1}, {-g, 0, 1}};
+    const Vec3 corners[12] = {{-1, g, 0},  {1, g, 0},  {-1, -g, 0}, {1, -g, 0}, {0, -1, g},  {0, 1, g},
+                              {0, -1, -g}, {0, 1, -g}, {g, 0, -1},  {g, 0, 1},  {-g, 0, -1}, {-g, 0, 1}};
     for (const Vec3& c : corners) b.Add(c);
-    std::vector<WORD> faces = {0, 11, 5, 0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
-                               4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3, 9,  4, 3,  4,  2, 3, 2, 6, 3,
-                               6, 8,  3,  8, 9,  4, 9, 5, 2, 4, 11, 6, 2, 10, 8,  6, 7, 9, 8, 1};
+    std::vector<WORD> faces = {0, 11, 5,  0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
+                               4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3,  9,  4, 3,  4,  2, 3, 2, 6, 3,
+                               6, 8,  3,  8, 9,  4, 9, 5, 2, 4, 11, 6,  2, 10, 8,  6, 7, 9, 8, 1};
     for (int level = 0; level < subdivisions; ++level) {
         std::map<std::pair<WORD, WORD>, WORD> midpoints;
         auto midpoint = [&](WORD i, WORD j) {

@@ -24,7 +24,7 @@ struct EffectParam {
     UINT elements = 0;       // 0: not an array
     UINT firstRegister = 0;  // numeric parameters: same index in vc[] and c[]
     UINT registerCount = 0;
-    UINT samplerStage = 0;   // textures
+    UINT samplerStage = 0;  // textures
     std::vector<EffectState> samplerStates;
     int line = 0;
 };

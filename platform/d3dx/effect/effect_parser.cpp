@@ -21,8 +21,8 @@ bool IsIdentifier(const std::string& s) {
 
 // Names the generated GLSL uses itself.
 bool IsReservedName(const std::string& s) {
-    static const std::set<std::string> kReserved = {"main", "c", "vc", "oC0", "t0", "t1", "t2", "t3", "t4",
-                                                    "t5", "t6", "t7", "v0", "v1"};
+    static const std::set<std::string> kReserved = {"main", "c",  "vc", "oC0", "t0", "t1", "t2",
+                                                    "t3",   "t4", "t5", "t6",  "t7", "v0", "v1"};
     if (kReserved.count(s) || s.compare(0, 3, "gl_") == 0 || s.compare(0, 2, "a_") == 0) return true;
     if (s.size() >= 2 && s[0] == 's') {
         return s.find_first_not_of("0123456789", 1) == std::string::npos;
@@ -81,11 +81,16 @@ struct ParamTypeName {
 };
 
 const ParamTypeName kParamTypes[] = {
-    {"float", EffectParamType::Float, 1, true},          {"float2", EffectParamType::Float2, 1, true},
-    {"float3", EffectParamType::Float3, 1, true},        {"float4", EffectParamType::Float4, 1, true},
-    {"int", EffectParamType::Int, 1, true},              {"bool", EffectParamType::Bool, 1, true},
-    {"float4x3", EffectParamType::Float4x3, 4, false},   {"float4x4", EffectParamType::Float4x4, 4, false},
-    {"texture2D", EffectParamType::Texture2D, 0, false}, {"textureCUBE", EffectParamType::TextureCube, 0, false},
+    {"float", EffectParamType::Float, 1, true},
+    {"float2", EffectParamType::Float2, 1, true},
+    {"float3", EffectParamType::Float3, 1, true},
+    {"float4", EffectParamType::Float4, 1, true},
+    {"int", EffectParamType::Int, 1, true},
+    {"bool", EffectParamType::Bool, 1, true},
+    {"float4x3", EffectParamType::Float4x3, 4, false},
+    {"float4x4", EffectParamType::Float4x4, 4, false},
+    {"texture2D", EffectParamType::Texture2D, 0, false},
+    {"textureCUBE", EffectParamType::TextureCube, 0, false},
 };
 
 enum class Section { None, Parameters, Shared, Vertex, Pixel, Variants, Technique };
@@ -281,7 +286,8 @@ private:
         for (size_t i = 2; i < tokens.size(); ++i) {
             if (!IsTextureParam(param.type)) return Fail(line, "unexpected text after parameter \"" + name + "\"");
             std::string key, value;
-            if (!SplitAssignment(tokens[i], &key, &value)) return Fail(line, "expected State=Value, not \"" + tokens[i] + "\"");
+            if (!SplitAssignment(tokens[i], &key, &value))
+                return Fail(line, "expected State=Value, not \"" + tokens[i] + "\"");
             EffectState state;
             std::string reason;
             if (!ParseSamplerState(key, value, &state, &reason)) return Fail(line, reason);
@@ -362,7 +368,8 @@ private:
         pass.line = line;
         for (size_t i = 1; i < tokens.size(); ++i) {
             std::string key, value;
-            if (!SplitAssignment(tokens[i], &key, &value)) return Fail(line, "expected Key=Value, not \"" + tokens[i] + "\"");
+            if (!SplitAssignment(tokens[i], &key, &value))
+                return Fail(line, "expected Key=Value, not \"" + tokens[i] + "\"");
             if (key == "vertex" || key == "pixel") {
                 if (!IsIdentifier(value)) return Fail(line, "bad function name \"" + value + "\"");
                 (key == "vertex" ? pass.vertexFunction : pass.pixelFunction) = value;
@@ -401,7 +408,8 @@ private:
     static bool DefinesFunction(const std::vector<EffectCodeChunk>& code, const std::string& name) {
         for (const EffectCodeChunk& chunk : code) {
             for (size_t at = chunk.text.find(name); at != std::string::npos; at = chunk.text.find(name, at + 1)) {
-                bool startsToken = at == 0 || !(std::isalnum((unsigned char)chunk.text[at - 1]) || chunk.text[at - 1] == '_');
+                bool startsToken = at == 0 ||
+                                   !(std::isalnum((unsigned char)chunk.text[at - 1]) || chunk.text[at - 1] == '_');
                 size_t next = chunk.text.find_first_not_of(" \t", at + name.size());
                 if (startsToken && next != std::string::npos && chunk.text[next] == '(') return true;
             }

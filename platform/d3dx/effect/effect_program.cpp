@@ -49,10 +49,11 @@ std::string CopyFromRegisters(const EffectParam& p, const std::string& file) {
         return "    " + p.name + " = " + MatrixValue(p.type, file, p.firstRegister) + ";\n";
     }
     if (p.elements == 0) {
-        return "    " + p.name + " = " + VectorValue(p.type, file + "[" + std::to_string(p.firstRegister) + "]") + ";\n";
+        return "    " + p.name + " = " + VectorValue(p.type, file + "[" + std::to_string(p.firstRegister) + "]") +
+               ";\n";
     }
-    return "    for (int i_ = 0; i_ < " + std::to_string(p.elements) + "; ++i_) " + p.name + "[i_] = " +
-           VectorValue(p.type, file + "[" + std::to_string(p.firstRegister) + " + i_]") + ";\n";
+    return "    for (int i_ = 0; i_ < " + std::to_string(p.elements) + "; ++i_) " + p.name +
+           "[i_] = " + VectorValue(p.type, file + "[" + std::to_string(p.firstRegister) + " + i_]") + ";\n";
 }
 
 // Appends generated text, keeping the line map in step.

@@ -135,8 +135,8 @@ public:
         int p = FindParam(hParameter);
         if (p < 0 || !IsTextureParam(m_desc.params[p].type)) return D3DERR_INVALIDCALL;
         if (pTexture) {
-            D3DRESOURCETYPE want =
-                m_desc.params[p].type == EffectParamType::TextureCube ? D3DRTYPE_CUBETEXTURE : D3DRTYPE_TEXTURE;
+            D3DRESOURCETYPE want = m_desc.params[p].type == EffectParamType::TextureCube ? D3DRTYPE_CUBETEXTURE
+                                                                                         : D3DRTYPE_TEXTURE;
             if (pTexture->GetType() != want) return D3DERR_INVALIDCALL;
             pTexture->AddRef();
         }
@@ -283,8 +283,8 @@ private:
         const EffectTechnique& technique = m_desc.techniques[t];
         const EffectPass& desc = technique.passes[pass];
         if (!desc.vertexFunction.empty()) {
-            EffectStageProgram vs =
-                BuildEffectStage(m_desc, technique, EffectStage::Vertex, desc.vertexFunction, m_macros);
+            EffectStageProgram vs = BuildEffectStage(m_desc, technique, EffectStage::Vertex, desc.vertexFunction,
+                                                     m_macros);
             size_t firstText = DebugOutputTexts().size();
             program.pVertexShader = CachedShader(m_vertexShaders, vs.source, [this](const char* s, auto** pp) {
                 return m_pDevice->CreateVertexShader(s, pp);
@@ -296,7 +296,8 @@ private:
             }
         }
         if (!desc.pixelFunction.empty()) {
-            EffectStageProgram ps = BuildEffectStage(m_desc, technique, EffectStage::Pixel, desc.pixelFunction, m_macros);
+            EffectStageProgram ps = BuildEffectStage(m_desc, technique, EffectStage::Pixel, desc.pixelFunction,
+                                                     m_macros);
             size_t firstText = DebugOutputTexts().size();
             program.pPixelShader = CachedShader(m_pixelShaders, ps.source, [this](const char* s, auto** pp) {
                 return m_pDevice->CreatePixelShader(s, pp);

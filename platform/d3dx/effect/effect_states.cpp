@@ -1,9 +1,9 @@
 #include "platform/d3dx/effect/effect_states.h"
 
+#include <strings.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -16,10 +16,14 @@ struct NamedValue {
 
 const NamedValue kBoolValues[] = {{"false", 0}, {"true", 1}};
 const NamedValue kCullValues[] = {{"None", D3DCULL_NONE}, {"CW", D3DCULL_CW}, {"CCW", D3DCULL_CCW}};
-const NamedValue kCmpValues[] = {{"Never", D3DCMP_NEVER},     {"Less", D3DCMP_LESS},
-                                 {"Equal", D3DCMP_EQUAL},     {"LessEqual", D3DCMP_LESSEQUAL},
-                                 {"Greater", D3DCMP_GREATER}, {"NotEqual", D3DCMP_NOTEQUAL},
-                                 {"GreaterEqual", D3DCMP_GREATEREQUAL}, {"Always", D3DCMP_ALWAYS}};
+const NamedValue kCmpValues[] = {{"Never", D3DCMP_NEVER},
+                                 {"Less", D3DCMP_LESS},
+                                 {"Equal", D3DCMP_EQUAL},
+                                 {"LessEqual", D3DCMP_LESSEQUAL},
+                                 {"Greater", D3DCMP_GREATER},
+                                 {"NotEqual", D3DCMP_NOTEQUAL},
+                                 {"GreaterEqual", D3DCMP_GREATEREQUAL},
+                                 {"Always", D3DCMP_ALWAYS}};
 const NamedValue kBlendValues[] = {{"Zero", D3DBLEND_ZERO},
                                    {"One", D3DBLEND_ONE},
                                    {"SrcColor", D3DBLEND_SRCCOLOR},
@@ -139,7 +143,8 @@ bool ParseFloatBits(const std::string& text, DWORD* pValue) {
 
 bool ParseValue(ValueKind kind, const std::string& text, DWORD* pValue) {
     switch (kind) {
-        case ValueKind::Bool: return FindNamed(kBoolValues, text, pValue) || (ParseNumber(text, pValue) && *pValue <= 1);
+        case ValueKind::Bool:
+            return FindNamed(kBoolValues, text, pValue) || (ParseNumber(text, pValue) && *pValue <= 1);
         case ValueKind::Number: return ParseNumber(text, pValue);
         case ValueKind::Float: return ParseFloatBits(text, pValue);
         case ValueKind::Cull: return FindNamed(kCullValues, text, pValue);

@@ -97,8 +97,11 @@ TEST_F(ProgramTest, PackedEncodingsShowTheSamePictureAsFloatTargets) {
         const std::string shot = dir.File(profile + ".png");
         // The packed variants have no depth of field; the orbits are seeded alike; the overlay
         // names each variant's formats and options, so it is left out.
-        ProgramRun run = RunProgram(dir, "--headless --size 320x240 --frames 30 --still --no-demo --no-overlay --dof 0 --seed 7 "
-                                         "--device-profile " + profile + " --screenshot '" + shot + "'");
+        ProgramRun run =
+            RunProgram(dir,
+                       "--headless --size 320x240 --frames 30 --still --no-demo --no-overlay --dof 0 --seed 7 "
+                       "--device-profile " +
+                           profile + " --screenshot '" + shot + "'");
         EXPECT_EQ(run.code, 0) << profile << ": " << run.err;
         EXPECT_EQ(run.err.find("WORN: "), std::string::npos) << run.err;
         return ReadPicture(shot);
@@ -155,8 +158,10 @@ TEST_F(ProgramTest, InformationalOptionsAndBadValuesExitWithTheirCodes) {
 
 TEST_F(ProgramTest, AMissingModelOrEnvironmentKeepsTheDefaults) {
     const std::string shot = dir.File("fallback.png");
-    ProgramRun run = RunProgram(dir, "--headless --size 160x120 --frames 20 --model nowhere.pvi --environment "
-                                     "nowhere.lem --screenshot '" + shot + "'");
+    ProgramRun run = RunProgram(dir,
+                                "--headless --size 160x120 --frames 20 --model nowhere.pvi --environment "
+                                "nowhere.lem --screenshot '" +
+                                    shot + "'");
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_NE(run.err.find("--model: 'nowhere.pvi' cannot be loaded"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("--environment: 'nowhere.lem' cannot be loaded"), std::string::npos) << run.err;

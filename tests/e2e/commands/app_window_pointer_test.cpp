@@ -162,9 +162,9 @@ TEST_F(AppWindowPointerTest, MouseChoosesAMaterialKeysChangeGlareADragRotatesAnd
     // (Passing over "Glare Type" and "Depth Of Field" opens and closes their submenus; the open
     // submenu names the item it belongs to.)
     const unsigned uMaterial = OpenMenuItemId(0, 4, "Material");
-    ASSERT_TRUE(MoveUntil(app, fInOptions, options.y + 2, fInOptions, options.y + options.h - 2,
-                          [uMaterial] { return OpenMenuId(1) == uMaterial; }))
-        << "no \"Material\" in the menu";
+    ASSERT_TRUE(MoveUntil(app, fInOptions, options.y + 2, fInOptions, options.y + options.h - 2, [uMaterial] {
+        return OpenMenuId(1) == uMaterial;
+    })) << "no \"Material\" in the menu";
     app.RunFrames(3);
     MenuRect material;
     ASSERT_TRUE(OpenMenuRect(1, &material));
@@ -173,8 +173,8 @@ TEST_F(AppWindowPointerTest, MouseChoosesAMaterialKeysChangeGlareADragRotatesAnd
     SDL_GetMouseState(&px, &py);
     const float fInMaterial = material.x + 16;
     MoveTo(app, fInMaterial, (float)py);
-    ASSERT_TRUE(PointAt(app, OpenMenuItemId(1, 8, "6: Gold"), fInMaterial, (float)py, fInMaterial,
-                        material.y + material.h - 2))
+    ASSERT_TRUE(
+        PointAt(app, OpenMenuItemId(1, 8, "6: Gold"), fInMaterial, (float)py, fInMaterial, material.y + material.h - 2))
         << "no \"6: Gold\" in the submenu";
     WindowScreenshot menu;
     ASSERT_TRUE(TakeWindowScreenshot(pWindow, ShotPath("app_pointer_material_menu.png"), &menu));

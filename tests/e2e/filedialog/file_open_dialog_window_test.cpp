@@ -26,7 +26,9 @@ const FileOpenRequest kModelRequest{"Open Model File (*.x/*.pvi)", "Mesh Files (
 // A program with the real menu and accelerators that records the messages reaching it.
 class CDialogApp : public CRecordingDemoApp {
 public:
-    CDialogApp() : CRecordingDemoApp(false), ui(this, IDR_MAINMENU, IDR_MAINACCEL) { m_dwCreationWidth = 640, m_dwCreationHeight = 480; }
+    CDialogApp() : CRecordingDemoApp(false), ui(this, IDR_MAINMENU, IDR_MAINACCEL) {
+        m_dwCreationWidth = 640, m_dwCreationHeight = 480;
+    }
 
     CUiHost ui;
     std::vector<WindowMessage> messages;

@@ -28,9 +28,7 @@ protected:
     void SetUp() override {
         if (!std::filesystem::exists(ProgramPath())) GTEST_SKIP() << "glimmerfall is not built";
     }
-    ProgramRun Run(const std::string& args) const {
-        return RunProgram(GF_BINARY_DIR, args, dir.File("stderr.txt"));
-    }
+    ProgramRun Run(const std::string& args) const { return RunProgram(GF_BINARY_DIR, args, dir.File("stderr.txt")); }
     ScratchDir dir;
 };
 
@@ -39,8 +37,10 @@ TEST_F(ExposureOptionTest, MoreStopsShowABrighterPicture) {
     for (const char* stops : {"-4", "-2", "0"}) {
         SCOPED_TRACE(stops);
         const std::string shot = dir.File(std::string("exposure") + stops + ".png");
-        const ProgramRun run = Run("--headless --size 96x72 --frames 6 --still --no-demo --no-overlay --seed 2 "
-                                   "--exposure " + std::string(stops) + " --screenshot '" + shot + "'");
+        const ProgramRun run = Run(
+            "--headless --size 96x72 --frames 6 --still --no-demo --no-overlay --seed 2 "
+            "--exposure " +
+            std::string(stops) + " --screenshot '" + shot + "'");
         ASSERT_EQ(run.code, 0) << run.err;
         const double mean = MeanLevel(shot);
         EXPECT_GT(mean, previous + 5.0);
@@ -58,8 +58,8 @@ TEST_F(ExposureOptionTest, ValuesOutsideTheLensRangeExitWithCodeTwo) {
         const ProgramRun run = Run(std::string("--headless --size 32x24 --frames 1 --exposure ") + c.value);
         EXPECT_EQ(run.code, c.code) << run.err;
         if (c.code != 2) continue;
-        const std::string expected =
-            "glimmerfall: --exposure: '" + std::string(c.value) + "' is not allowed; use \"auto\" or stops -8..4";
+        const std::string expected = "glimmerfall: --exposure: '" + std::string(c.value) +
+                                     "' is not allowed; use \"auto\" or stops -8..4";
         EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
     }
 }

@@ -100,7 +100,7 @@ TEST_F(HdrScreenshotTest, RadiancePictureMatchesThePfmTheRightWayUp) {
         std::memcpy(&flipped[size_t(kHeight - 1 - y) * kWidth * 3], &top[size_t(y) * kWidth * 3],
                     kWidth * 3 * sizeof(float));
     }
-    EXPECT_LT(ShareDiffering(radiance, top, 0.01), 0.001);  // RGBE keeps 8 bits of mantissa
+    EXPECT_LT(ShareDiffering(radiance, top, 0.01), 0.001);    // RGBE keeps 8 bits of mantissa
     EXPECT_GT(ShareDiffering(radiance, flipped, 0.01), 0.2);  // the scene is not symmetric
 }
 }  // namespace

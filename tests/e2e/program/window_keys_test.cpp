@@ -91,14 +91,16 @@ TEST(WindowKeysTest, CSavesAScreenshotAndEscEndsTheProgram) {
     fs::create_directory(dir.File("media"));
     for (const auto& entry : fs::directory_iterator(GF_MEDIA_DIR)) {
         const std::string name = entry.path().filename().string();
-        if (name == "CMakeFiles" || name == "Caches" || name == "ScreenShots" || name == "cmake_install.cmake") continue;
+        if (name == "CMakeFiles" || name == "Caches" || name == "ScreenShots" || name == "cmake_install.cmake")
+            continue;
         fs::copy(entry.path(), dir.File("media/" + name), fs::copy_options::recursive);
     }
     const std::string errFile = dir.File("stderr.txt");
     const pid_t pid = StartProgram(dir.Path(), errFile);
     ASSERT_GT(pid, 0);
 
-    const std::string window = Shell("timeout 90 xdotool search --sync --onlyvisible --name '^Glimmerfall' | head -n 1");
+    const std::string window = Shell(
+        "timeout 90 xdotool search --sync --onlyvisible --name '^Glimmerfall' | head -n 1");
     if (window.empty()) kill(pid, SIGKILL);
     ASSERT_FALSE(window.empty()) << "no window appeared: " << ReadText(errFile);
     Shell("xdotool windowfocus --sync " + window);

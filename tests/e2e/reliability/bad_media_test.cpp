@@ -87,7 +87,9 @@ protected:
         return ReadChannels(Shot("reference"));
     }
     // Nothing half-written anywhere in the media copy.
-    void ExpectNoPartFiles() const { EXPECT_EQ(FilesEndingIn(m_dir.File("media"), ".part"), std::vector<std::string>{}); }
+    void ExpectNoPartFiles() const {
+        EXPECT_EQ(FilesEndingIn(m_dir.File("media"), ".part"), std::vector<std::string>{});
+    }
 
     ScratchDir m_dir;
 };
@@ -122,35 +124,53 @@ TEST_F(BadMediaTest, BadEnvironmentsAndModelsKeepTheDefaultsAndWriteNothing) {
     auto Pvi = [](unsigned offsetAt, bool lastIndex) {
         return [=](BadMediaTest& t) {
             std::vector<unsigned char> b = ReadFileBytes(t.Media("sphere4.pvi"));
-            if (lastIndex) b[b.size() - 2] = b[b.size() - 1] = 0xFF;  // an index past every vertex
-            else PutDword(b, offsetAt, 0xFFFFFFF0u);
+            if (lastIndex)
+                b[b.size() - 2] = b[b.size() - 1] = 0xFF;  // an index past every vertex
+            else
+                PutDword(b, offsetAt, 0xFFFFFFF0u);
             t.WriteMedia("bad.pvi", b);
         };
     };
     const Damage cases[] = {
         {"a .lem naming pictures that do not exist",
-         [](BadMediaTest& t) { t.WriteMedia("ghost.lem", "nowhere_env\nnowhere_irr\n"); }, "--environment ghost.lem",
+         [](BadMediaTest& t) { t.WriteMedia("ghost.lem", "nowhere_env\nnowhere_irr\n"); },
+         "--environment ghost.lem",
          {"nowhere_env: light environment picture not loaded: neither the picture nor its cache exists",
           "--environment: 'ghost.lem' cannot be loaded; the default environment is shown"}},
         {"a picture that is not Radiance",
          EnvironmentWithPicture("notrad", [] { return std::string("P6\n2 2\n255\n") + std::string(12, 'x'); }),
          "--environment notrad.lem",
          {"notrad_env.hdr: not loaded: ", "--environment: 'notrad.lem' cannot be loaded"}},
-        {"a truncated picture", EnvironmentWithPicture("cut", [&] { return graceEnv.substr(0, 3000); }),
+        {"a truncated picture",
+         EnvironmentWithPicture("cut", [&] { return graceEnv.substr(0, 3000); }),
          "--environment cut.lem",
          {"cut_env.hdr: not loaded: the resolution line promises more pixels than the file can hold",
           "--environment: 'cut.lem' cannot be loaded"}},
         {"an absurd resolution line",
-         EnvironmentWithPicture("huge", [] { return std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 99999999 +X 99999999\n"); }),
-         "--environment huge.lem", {"huge_env.hdr: not loaded: ", "--environment: 'huge.lem' cannot be loaded"}},
-        {"a .pvi with its vertex offset past the file", Pvi(32, false), "--model bad.pvi",
-         {"bad.pvi: not loaded: ", "--model: 'bad.pvi' cannot be loaded; the default model is shown"}, 3.0},
-        {"a .pvi with its index offset past the file", Pvi(36, false), "--model bad.pvi",
-         {"bad.pvi: not loaded: ", "--model: 'bad.pvi' cannot be loaded"}, 3.0},
-        {"a .pvi with an index past its vertices", Pvi(0, true), "--model bad.pvi",
-         {"bad.pvi: not loaded: ", "--model: 'bad.pvi' cannot be loaded"}, 3.0},
-        {"a .x that assimp rejects", [](BadMediaTest& t) { t.WriteMedia("bad.x", "xof 0303txt 0032\nMesh {{{ ;;; "); },
-         "--model bad.x", {"bad.x: mesh not loaded: ", "--model: 'bad.x' cannot be loaded; the default model is shown"}, 3.0},
+         EnvironmentWithPicture(
+             "huge", [] { return std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 99999999 +X 99999999\n"); }),
+         "--environment huge.lem",
+         {"huge_env.hdr: not loaded: ", "--environment: 'huge.lem' cannot be loaded"}},
+        {"a .pvi with its vertex offset past the file",
+         Pvi(32, false),
+         "--model bad.pvi",
+         {"bad.pvi: not loaded: ", "--model: 'bad.pvi' cannot be loaded; the default model is shown"},
+         3.0},
+        {"a .pvi with its index offset past the file",
+         Pvi(36, false),
+         "--model bad.pvi",
+         {"bad.pvi: not loaded: ", "--model: 'bad.pvi' cannot be loaded"},
+         3.0},
+        {"a .pvi with an index past its vertices",
+         Pvi(0, true),
+         "--model bad.pvi",
+         {"bad.pvi: not loaded: ", "--model: 'bad.pvi' cannot be loaded"},
+         3.0},
+        {"a .x that assimp rejects",
+         [](BadMediaTest& t) { t.WriteMedia("bad.x", "xof 0303txt 0032\nMesh {{{ ;;; "); },
+         "--model bad.x",
+         {"bad.x: mesh not loaded: ", "--model: 'bad.x' cannot be loaded; the default model is shown"},
+         3.0},
     };
     for (const Damage& c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,7 +243,8 @@ TEST_F(BadMediaTest, MissingOrBrokenLightingEffectEndsTheStartWithTheErrorBox) {
     } cases[] = {
         {"missing", [](BadMediaTest& t) { fs::remove(t.Media("effect/glimmerfall.fxo")); },
          "glimmerfall.fxo: cannot open the file", "Could not load required media.\n\nThis sample will now exit."},
-        {"broken", [](BadMediaTest& t) { t.WriteMedia("effect/glimmerfall.fxo", "#include\n"); }, "glimmerfall.fxo(1): ",
+        {"broken", [](BadMediaTest& t) { t.WriteMedia("effect/glimmerfall.fxo", "#include\n"); },
+         "glimmerfall.fxo(1): ",
          "Generic application error. Enable\ndebug output for detailed information.\n\nThis sample will now exit."},
     };
     for (const Case& c : cases) {
@@ -243,10 +264,10 @@ TEST_F(BadMediaTest, MissingOptionalMediaIsNamedAndTheProgramRunsWithout) {
         const char* file;
         const char* message;
     } cases[] = {
-        {"effect/TexUtil.fxo", "TexUtil.fxo: cannot open the file"},          // the image passes draw nothing
+        {"effect/TexUtil.fxo", "TexUtil.fxo: cannot open the file"},                 // the image passes draw nothing
         {"HGPSEKPOP_192_512x512.tga", "cannot open \"HGPSEKPOP_192_512x512.tga\""},  // the system font instead
-        {"logo.tga", "cannot open \"logo.tga\""},                               // no logo
-        {"marble.dds", "cannot open \"marble.dds\""},                           // an untextured decal
+        {"logo.tga", "cannot open \"logo.tga\""},                                    // no logo
+        {"marble.dds", "cannot open \"marble.dds\""},                                // an untextured decal
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -124,9 +124,10 @@ TEST_F(LongRunTest, DemonstrationThroughResetsAndRecreationsLeaksNothing) {
     EXPECT_EQ(app.Run(), 0);
     CollectWarnings();
 
-    std::printf("long run: %d frames, %d resets, %d recreations, %zu environments; VmRSS after warm-up %ld KiB, "
-                "peak after %ld KiB, final %ld KiB\n",
-                frames, resets, recreations, environments.size(), warmKiB, peakKiB, lastKiB);
+    std::printf(
+        "long run: %d frames, %d resets, %d recreations, %zu environments; VmRSS after warm-up %ld KiB, "
+        "peak after %ld KiB, final %ld KiB\n",
+        frames, resets, recreations, environments.size(), warmKiB, peakKiB, lastKiB);
     RecordProperty("frames", frames);
     RecordProperty("resets", resets);
     RecordProperty("recreations", recreations);

@@ -92,7 +92,8 @@ TEST_F(FileCommands, PfmHoldsTheFloatsLoadRadianceMakes) {
     EXPECT_EQ(std::string(pfm.begin(), pfm.begin() + header.size()), header);
     // Bottom row first.
     EXPECT_EQ(std::memcmp(pfm.data() + header.size(), image.GetPixel(0, 230), (size_t)image.GetPitch()), 0);
-    EXPECT_EQ(std::memcmp(pfm.data() + pfm.size() - image.GetPitch(), image.GetPixel(0, 0), (size_t)image.GetPitch()), 0);
+    EXPECT_EQ(std::memcmp(pfm.data() + pfm.size() - image.GetPitch(), image.GetPixel(0, 0), (size_t)image.GetPitch()),
+              0);
 }
 
 TEST_F(FileCommands, MeshInfoAndConversionCountAsTheProgramLoads) {

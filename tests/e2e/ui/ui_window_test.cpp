@@ -27,7 +27,9 @@ constexpr D3DCOLOR kTopRows = D3DCOLOR_XRGB(255, 0, 0);  // the picture's first 
 // menu opens and records the messages that reach it.
 class CMenuApp : public CRecordingDemoApp {
 public:
-    CMenuApp() : CRecordingDemoApp(false), ui(this, IDR_MAINMENU, IDR_MAINACCEL) { m_dwCreationWidth = 640, m_dwCreationHeight = 480; }
+    CMenuApp() : CRecordingDemoApp(false), ui(this, IDR_MAINMENU, IDR_MAINACCEL) {
+        m_dwCreationWidth = 640, m_dwCreationHeight = 480;
+    }
 
     CUiHost ui;
     std::vector<WindowMessage> messages;
@@ -127,7 +129,6 @@ TEST_F(UiWindow, MenuBarSitsAboveThePictureAndDrivesTheProgram) {
     for (int i = 0; i < 4; ++i) {
         PressKey(app, SDL_SCANCODE_DOWN, SDLK_DOWN);
         app.RunFrames(2);
-
     }
     PressKey(app, SDL_SCANCODE_RIGHT, SDLK_RIGHT);
     app.RunFrames(3);
@@ -169,8 +170,10 @@ TEST_F(UiWindow, MenuBarSitsAboveThePictureAndDrivesTheProgram) {
     PushClick(600, nBar + 10);
     app.RunFrames(2);
     seen = app.TakeMessages();
-    ASSERT_EQ(std::count_if(seen.begin(), seen.end(), [](const WindowMessage& m) { return m.uMsg == WM_LBUTTONDOWN; }), 1);
-    const auto down = std::find_if(seen.begin(), seen.end(), [](const WindowMessage& m) { return m.uMsg == WM_LBUTTONDOWN; });
+    ASSERT_EQ(std::count_if(seen.begin(), seen.end(), [](const WindowMessage& m) { return m.uMsg == WM_LBUTTONDOWN; }),
+              1);
+    const auto down = std::find_if(seen.begin(), seen.end(),
+                                   [](const WindowMessage& m) { return m.uMsg == WM_LBUTTONDOWN; });
     EXPECT_EQ((short)HIWORD((std::uintptr_t)down->lParam), 10);
     EXPECT_EQ(LOWORD((std::uintptr_t)down->lParam), 600);
     app.SendMessage(WM_CLOSE, 0, 0);
@@ -215,15 +218,16 @@ TEST_F(UiWindow, SettingsWindowAppliesAnotherProfileThroughTheWholeLifecycleOrCa
         EXPECT_NE(strChosen, strBefore);
         EXPECT_FALSE(HasMessage(app.TakeMessages(), WM_KEYDOWN));
         WindowScreenshot shot;
-        ASSERT_TRUE(TakeWindowScreenshot((SDL_Window*)app.Window(), std::string(GF_BINARY_DIR) + "/ui_settings_window.png", &shot));
+        ASSERT_TRUE(TakeWindowScreenshot((SDL_Window*)app.Window(),
+                                         std::string(GF_BINARY_DIR) + "/ui_settings_window.png", &shot));
 
         PressKey(app, c.close, c.closeSym);
         app.RunFrames(3);
         EXPECT_FALSE(app.ui.GetSettingsWindow().IsOpen());
         const Log calls = Lifecycle(app.TakeLog());
         if (c.bApplied) {
-            EXPECT_EQ(calls, (Log{"InvalidateDeviceObjects", "DeleteDeviceObjects", "ConfirmDevice", "InitDeviceObjects",
-                                  "RestoreDeviceObjects"}));
+            EXPECT_EQ(calls, (Log{"InvalidateDeviceObjects", "DeleteDeviceObjects", "ConfirmDevice",
+                                  "InitDeviceObjects", "RestoreDeviceObjects"}));
             EXPECT_EQ(GetDeviceProfileName(app.Device()), strChosen);
         } else {
             EXPECT_EQ(calls, Log{});

@@ -1,7 +1,7 @@
 // Light environments on a headless device: caches built, reused, rebuilt; in-memory cubes when the
 // cache cannot be written; the fallback to the previous environment; browsing.
-#include "content/file_helpers.h"
 #include "content/light_environment.h"
+#include "content/file_helpers.h"
 #include "content/radiance_writer.h"
 #include "content/rgbe.h"
 #include "platform/os/debug_output.h"
@@ -164,7 +164,8 @@ TEST_P(LightEnvironmentTest, CorruptCacheWithoutPictureFailsWithAReason) {
     EXPECT_EQ(env.ReloadLightEnvironment(), E_FAIL);
     EXPECT_EQ(env.GetEnvironmentTexture(), nullptr);
     bool named = false;
-    for (const std::string& t : DebugOutputTexts()) named |= t.find("studio: light environment picture not loaded") == 0;
+    for (const std::string& t : DebugOutputTexts())
+        named |= t.find("studio: light environment picture not loaded") == 0;
     EXPECT_TRUE(named);
 }
 
@@ -213,7 +214,8 @@ TEST_P(LightEnvironmentTest, BrowsingTheMediaDirectory) {
     EXPECT_EQ(env.NextLightEnvironment(), S_OK);
     EXPECT_EQ(env.GetLightEnvPath(), dir.File("other.lem").c_str());
     EXPECT_EQ(host.messages, std::vector<std::string>{"Loading light environment... Please wait"});
-    EXPECT_TRUE(FileExists((dir.File("sub/Caches/sky") + (GetParam() == D3DFMT_A8R8G8B8 ? "_ERGB8.dds" : ".dds")).c_str()));
+    EXPECT_TRUE(
+        FileExists((dir.File("sub/Caches/sky") + (GetParam() == D3DFMT_A8R8G8B8 ? "_ERGB8.dds" : ".dds")).c_str()));
     EXPECT_EQ(env.NextLightEnvironment(), S_OK);
     EXPECT_EQ(env.GetLightEnvPath(), dir.File("studio.lem").c_str());
     // No .lem file at all: nothing happens.
@@ -221,8 +223,8 @@ TEST_P(LightEnvironmentTest, BrowsingTheMediaDirectory) {
     EXPECT_EQ(env.NextLightEnvironment(), S_FALSE);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEncodings, LightEnvironmentTest,
-                         ::testing::Values(D3DFMT_A16B16G16R16, D3DFMT_A8R8G8B8),
+INSTANTIATE_TEST_SUITE_P(BothEncodings, LightEnvironmentTest, ::testing::Values(D3DFMT_A16B16G16R16, D3DFMT_A8R8G8B8),
                          [](const ::testing::TestParamInfo<D3DFORMAT>& info) {
-                             return info.param == D3DFMT_A8R8G8B8 ? std::string("E8R8G8B8") : std::string("M16B16G16R16");
+                             return info.param == D3DFMT_A8R8G8B8 ? std::string("E8R8G8B8")
+                                                                  : std::string("M16B16G16R16");
                          });

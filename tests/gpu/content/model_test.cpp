@@ -1,6 +1,6 @@
 // CPrimitive on a headless device and CModelLoader switching models.
-#include "content/model_loader.h"
 #include "content/file_helpers.h"
+#include "content/model_loader.h"
 #include "content/pvi_writer.h"
 #include "platform/os/debug_output.h"
 #include "support/headless_device.h"
@@ -17,7 +17,8 @@ namespace {
 // A tetrahedron-like mesh of position-and-normal vertices spanning x in [-1, 3], y in [0, 2], z 0.
 PVIMESHDESC SmallMesh(std::vector<float>& vertices, std::vector<WORD>& indices, DWORD primType = D3DPT_TRIANGLELIST) {
     vertices = {-1, 0, 0, 0, 0, -1, 3, 0, 0, 0, 0, -1, 1, 2, 0, 0, 0, -1, 1, 1, 0, 0, 0, -1};
-    indices = primType == D3DPT_TRIANGLELIST ? std::vector<WORD>{0, 2, 1, 0, 3, 2} : std::vector<WORD>{0, 1, 2, 3, 0, 1, 2, 3, 0, 1};
+    indices = primType == D3DPT_TRIANGLELIST ? std::vector<WORD>{0, 2, 1, 0, 3, 2}
+                                             : std::vector<WORD>{0, 1, 2, 3, 0, 1, 2, 3, 0, 1};
     PVIMESHDESC d;
     d.dwFVF = D3DFVF_XYZ | D3DFVF_NORMAL;
     d.dwStride = 24;
@@ -203,7 +204,8 @@ TEST_F(PrimitiveTest, XMeshBeyondSixteenBitIndicesIsRefused) {
     // 21846 separate triangles: 65538 distinct vertices.
     std::string x = "xof 0303txt 0032\nMesh big {\n65538;\n";
     for (int i = 0; i < 65538; ++i)
-        x += std::to_string(i) + ";" + std::to_string(i % 3) + ";" + std::to_string(i % 7) + (i + 1 < 65538 ? ";,\n" : ";;\n");
+        x += std::to_string(i) + ";" + std::to_string(i % 3) + ";" + std::to_string(i % 7) +
+             (i + 1 < 65538 ? ";,\n" : ";;\n");
     x += "21846;\n";
     for (int t = 0; t < 21846; ++t)
         x += "3;" + std::to_string(3 * t) + "," + std::to_string(3 * t + 1) + "," + std::to_string(3 * t + 2) +

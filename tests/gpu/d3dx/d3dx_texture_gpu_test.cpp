@@ -37,8 +37,8 @@ protected:
         IDirect3DSurface9 *pSurface = nullptr, *pOld = nullptr, *pOldDepth = nullptr;
         IDirect3DPixelShader9* pShader = nullptr;
         std::vector<std::uint8_t> bytes;
-        EXPECT_EQ(D3D_OK, m_pDevice->CreateTexture(w, h, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, &pTarget,
-                                                   nullptr));
+        EXPECT_EQ(D3D_OK,
+                  m_pDevice->CreateTexture(w, h, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, &pTarget, nullptr));
         EXPECT_EQ(D3D_OK, m_pDevice->CreatePixelShader(kCopyPixelShader, &pShader));
         if (pTarget && pShader) {
             pTarget->GetSurfaceLevel(0, &pSurface);
@@ -112,13 +112,13 @@ TEST_F(D3DXTextureGpuTest, DdsSaveThenLoadIsBitExact) {
         IDirect3DBaseTexture9* pSource = nullptr;
         if (c.cube) {
             IDirect3DCubeTexture9* p = nullptr;
-            ASSERT_EQ(D3D_OK, m_pDevice->CreateCubeTexture(c.width, c.levels, 0, c.format, D3DPOOL_SYSTEMMEM, &p,
-                                                           nullptr));
+            ASSERT_EQ(D3D_OK,
+                      m_pDevice->CreateCubeTexture(c.width, c.levels, 0, c.format, D3DPOOL_SYSTEMMEM, &p, nullptr));
             pSource = p;
         } else {
             IDirect3DTexture9* p = nullptr;
-            ASSERT_EQ(D3D_OK, m_pDevice->CreateTexture(c.width, c.height, c.levels, 0, c.format, D3DPOOL_SYSTEMMEM,
-                                                       &p, nullptr));
+            ASSERT_EQ(D3D_OK, m_pDevice->CreateTexture(c.width, c.height, c.levels, 0, c.format, D3DPOOL_SYSTEMMEM, &p,
+                                                       nullptr));
             pSource = p;
         }
         TextureImage shape, written;
@@ -142,9 +142,10 @@ TEST_F(D3DXTextureGpuTest, DdsSaveThenLoadIsBitExact) {
             pLoaded = p;
         } else {
             IDirect3DTexture9* p = nullptr;
-            ASSERT_EQ(D3D_OK, D3DXCreateTextureFromFileExA(m_pDevice, path.c_str(), info.Width, info.Height,
-                                                           info.MipLevels, 0, info.Format, D3DPOOL_MANAGED,
-                                                           D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr, nullptr, &p));
+            ASSERT_EQ(D3D_OK,
+                      D3DXCreateTextureFromFileExA(m_pDevice, path.c_str(), info.Width, info.Height, info.MipLevels, 0,
+                                                   info.Format, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0,
+                                                   nullptr, nullptr, &p));
             pLoaded = p;
             // The device samples what was written: level 0 drawn into a float target.
             const std::vector<std::uint8_t> drawn = DrawIntoTarget(p, c.width, c.height, c.format);
@@ -229,9 +230,9 @@ TEST_F(D3DXTextureGpuTest, TgaFileBecomesTexturesAsTheProgramAsksForThem) {
     D3DXIMAGE_INFO info;
     ASSERT_EQ(D3D_OK, D3DXGetImageInfoFromFileA(path.c_str(), &info));
     IDirect3DTexture9* pLogo = nullptr;
-    ASSERT_EQ(D3D_OK, D3DXCreateTextureFromFileExA(m_pDevice, path.c_str(), info.Width, info.Height, info.MipLevels,
-                                                   0, info.Format, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE,
-                                                   0, nullptr, nullptr, &pLogo));
+    ASSERT_EQ(D3D_OK, D3DXCreateTextureFromFileExA(m_pDevice, path.c_str(), info.Width, info.Height, info.MipLevels, 0,
+                                                   info.Format, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0,
+                                                   nullptr, nullptr, &pLogo));
     TextureImage read;
     ASSERT_EQ(D3D_OK, ReadTextureImage(pLogo, &read));
     EXPECT_EQ(expected.surfaces, read.surfaces);
@@ -240,9 +241,9 @@ TEST_F(D3DXTextureGpuTest, TgaFileBecomesTexturesAsTheProgramAsksForThem) {
 
     // The prepared font: scaled to 512 x 512 A4R4G4B4 with a full chain.
     IDirect3DTexture9* pFont = nullptr;
-    ASSERT_EQ(D3D_OK, D3DXCreateTextureFromFileExA(m_pDevice, path.c_str(), 512, 512, 0, 0, D3DFMT_A4R4G4B4,
-                                                   D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr,
-                                                   &pFont));
+    ASSERT_EQ(D3D_OK,
+              D3DXCreateTextureFromFileExA(m_pDevice, path.c_str(), 512, 512, 0, 0, D3DFMT_A4R4G4B4, D3DPOOL_MANAGED,
+                                           D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &pFont));
     D3DSURFACE_DESC desc;
     pFont->GetLevelDesc(0, &desc);
     EXPECT_EQ(512u, desc.Width);

@@ -26,12 +26,12 @@ struct Direction {
 };
 Direction FaceDirection(UINT face, float s, float t) {
     switch (face) {
-    case D3DCUBEMAP_FACE_POSITIVE_X: return {1, -t, -s};
-    case D3DCUBEMAP_FACE_NEGATIVE_X: return {-1, -t, s};
-    case D3DCUBEMAP_FACE_POSITIVE_Y: return {s, 1, t};
-    case D3DCUBEMAP_FACE_NEGATIVE_Y: return {s, -1, -t};
-    case D3DCUBEMAP_FACE_POSITIVE_Z: return {s, -t, 1};
-    default: return {-s, -t, -1};
+        case D3DCUBEMAP_FACE_POSITIVE_X: return {1, -t, -s};
+        case D3DCUBEMAP_FACE_NEGATIVE_X: return {-1, -t, s};
+        case D3DCUBEMAP_FACE_POSITIVE_Y: return {s, 1, t};
+        case D3DCUBEMAP_FACE_NEGATIVE_Y: return {s, -1, -t};
+        case D3DCUBEMAP_FACE_POSITIVE_Z: return {s, -t, 1};
+        default: return {-s, -t, -1};
     }
 }
 
@@ -43,7 +43,8 @@ TEST_F(HeadlessDeviceTest, CubeFacesAreSampledAlongTheDirect3DDirections) {
         ASSERT_EQ(cube->LockRect(D3DCUBEMAP_FACES(face), 0, &locked, nullptr, 0), D3D_OK);
         for (UINT y = 0; y < kEdge; ++y)
             for (UINT x = 0; x < kEdge; ++x)
-                reinterpret_cast<D3DCOLOR*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = FaceTexel(face, x, y);
+                reinterpret_cast<D3DCOLOR*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = FaceTexel(face, x,
+                                                                                                                y);
         ASSERT_EQ(cube->UnlockRect(D3DCUBEMAP_FACES(face), 0), D3D_OK);
     }
     IDirect3DPixelShader9* shader = nullptr;

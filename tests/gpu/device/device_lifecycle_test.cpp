@@ -15,7 +15,8 @@
 namespace {
 bool DebugOutputContains(const char* text) {
     const std::vector<std::string> texts = DebugOutputTexts();
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(text) != std::string::npos; });
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& t) { return t.find(text) != std::string::npos; });
 }
 
 D3DPRESENT_PARAMETERS Params(UINT width, UINT height) {

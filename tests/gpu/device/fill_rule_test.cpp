@@ -43,7 +43,10 @@ protected:
 };
 
 TEST_F(FillRuleTest, ClipSpaceQuadOverTheWholeViewportCoversEveryPixelOnce) {
-    const ClipVertex quad[4] = {{-1, 1, 0.5f, kGreen}, {1, 1, 0.5f, kGreen}, {-1, -1, 0.5f, kGreen}, {1, -1, 0.5f, kGreen}};
+    const ClipVertex quad[4] = {{-1, 1, 0.5f, kGreen},
+                                {1, 1, 0.5f, kGreen},
+                                {-1, -1, 0.5f, kGreen},
+                                {1, -1, 0.5f, kGreen}};
     m_pDevice->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
     ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ClipVertex)), D3D_OK);
     std::vector<int> cover = Coverage();

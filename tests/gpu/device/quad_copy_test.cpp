@@ -45,8 +45,8 @@ protected:
         ASSERT_EQ(m_pTexture->LockRect(0, &locked, nullptr, 0), D3D_OK);
         for (UINT y = 0; y < kHeight; ++y)
             for (UINT x = 0; x < kWidth; ++x)
-                reinterpret_cast<D3DCOLOR*>(static_cast<std::uint8_t*>(locked.pBits) + y * locked.Pitch)[x] =
-                    PatternColor(x, y);
+                reinterpret_cast<D3DCOLOR*>(static_cast<std::uint8_t*>(locked.pBits) +
+                                            y * locked.Pitch)[x] = PatternColor(x, y);
         ASSERT_EQ(m_pTexture->UnlockRect(0), D3D_OK);
         ASSERT_EQ(m_pDevice->CreatePixelShader(kCopyPixelShader, &m_pCopy), D3D_OK);
         m_pDevice->SetTexture(0, m_pTexture);
@@ -103,7 +103,10 @@ TEST_F(QuadCopyTest, ClipSpaceQuadWithHalfPixelOffsetCopiesTexelExactly) {
     const float W = kWidth, H = kHeight;
     auto X = [&](float p) { return (p - W / 2 - 0.5f) * 2 / W; };
     auto Y = [&](float p) { return (p - H / 2 - 0.5f) * 2 / H; };
-    const ClipVertex quad[4] = {{X(0), Y(H), 0, 0, 1}, {X(0), Y(0), 0, 0, 0}, {X(W), Y(H), 0, 1, 1}, {X(W), Y(0), 0, 1, 0}};
+    const ClipVertex quad[4] = {{X(0), Y(H), 0, 0, 1},
+                                {X(0), Y(0), 0, 0, 0},
+                                {X(W), Y(H), 0, 1, 1},
+                                {X(W), Y(0), 0, 1, 0}};
     m_pDevice->SetVertexShader(vs);
     m_pDevice->SetVertexDeclaration(decl);
     ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ClipVertex)), D3D_OK);

@@ -31,7 +31,8 @@ struct RhwVertex {
 
 bool DebugOutputContains(const char* text) {
     const std::vector<std::string> texts = DebugOutputTexts();
-    return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(text) != std::string::npos; });
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const std::string& t) { return t.find(text) != std::string::npos; });
 }
 
 class QueryTest : public HeadlessDeviceTest {
@@ -68,8 +69,10 @@ protected:
         const float loops[4] = {kSlowLoops, 0, 0, 0};
         m_pDevice->SetPixelShaderConstantF(0, loops, 1);
         const float e = float(kSlowSize) - 0.5f;
-        const RhwVertex quad[4] = {{-0.5f, e, 0.5f, 1, 0, 1}, {-0.5f, -0.5f, 0.5f, 1, 0, 0},
-                                   {e, e, 0.5f, 1, 1, 1},     {e, -0.5f, 0.5f, 1, 1, 0}};
+        const RhwVertex quad[4] = {{-0.5f, e, 0.5f, 1, 0, 1},
+                                   {-0.5f, -0.5f, 0.5f, 1, 0, 0},
+                                   {e, e, 0.5f, 1, 1, 1},
+                                   {e, -0.5f, 0.5f, 1, 1, 0}};
         m_pDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
         for (int i = 0; i < nPasses; ++i)
             EXPECT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(RhwVertex)), D3D_OK);

@@ -73,8 +73,8 @@ TEST_F(RasterStateTest, DepthTestAndViewportDepthRange) {
     m_pDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
     m_pDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
     DrawRect(0, 0, 64, 64, 0.5f, kRed);
-    DrawRect(0, 0, 32, 64, 0.7f, kBlue);  // behind: hidden
-    DrawRect(32, 0, 64, 64, 0.3f, kBlue); // in front: drawn
+    DrawRect(0, 0, 32, 64, 0.7f, kBlue);   // behind: hidden
+    DrawRect(32, 0, 64, 64, 0.3f, kBlue);  // in front: drawn
     EXPECT_EQ(Pixel(10, 10), 0xFF0000u);
     EXPECT_EQ(Pixel(50, 10), 0x0000FFu);
 
@@ -195,7 +195,9 @@ TEST_F(RasterStateTest, AlphaTestComparesAgainstAlphaRef) {
     const struct {
         DWORD func;
         bool lowPasses, highPasses;  // alpha 127 and 129
-    } cases[] = {{D3DCMP_GREATER, false, true}, {D3DCMP_LESS, true, false}, {D3DCMP_ALWAYS, true, true},
+    } cases[] = {{D3DCMP_GREATER, false, true},
+                 {D3DCMP_LESS, true, false},
+                 {D3DCMP_ALWAYS, true, true},
                  {D3DCMP_NEVER, false, false}};
     for (const auto& c : cases) {
         m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
@@ -241,7 +243,9 @@ TEST_F(RasterStateTest, BorderAddressingSamplesTheBorderColourOutsideTheTexture)
     m_pDevice->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_BORDER);
     const struct {
         float x, y, z, rhw, u, v;
-    } quad[4] = {{-0.5f, 63.5f, 0.5f, 1, -1, 2}, {-0.5f, -0.5f, 0.5f, 1, -1, -1}, {63.5f, 63.5f, 0.5f, 1, 2, 2},
+    } quad[4] = {{-0.5f, 63.5f, 0.5f, 1, -1, 2},
+                 {-0.5f, -0.5f, 0.5f, 1, -1, -1},
+                 {63.5f, 63.5f, 0.5f, 1, 2, 2},
                  {63.5f, -0.5f, 0.5f, 1, 2, -1}};
     m_pDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
     ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D3D_OK);

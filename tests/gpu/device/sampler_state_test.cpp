@@ -13,15 +13,16 @@ class SamplerStateTest : public HeadlessDeviceTest {
 protected:
     void SetUp() override {
         HeadlessDeviceTest::SetUp();
-        ASSERT_EQ(m_pDevice->CreateTexture(64, 64, 3, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_pTexture, nullptr), D3D_OK);
+        ASSERT_EQ(m_pDevice->CreateTexture(64, 64, 3, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &m_pTexture, nullptr),
+                  D3D_OK);
         for (UINT level = 0; level < 3; ++level) {
             D3DLOCKED_RECT locked{};
             ASSERT_EQ(m_pTexture->LockRect(level, &locked, nullptr, 0), D3D_OK);
             const UINT size = 64 >> level;
             for (UINT y = 0; y < size; ++y)
                 for (UINT x = 0; x < size; ++x)
-                    reinterpret_cast<D3DCOLOR*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] =
-                        kLevelColors[level];
+                    reinterpret_cast<D3DCOLOR*>(static_cast<BYTE*>(locked.pBits) +
+                                                y * locked.Pitch)[x] = kLevelColors[level];
             m_pTexture->UnlockRect(level);
         }
         EXPECT_EQ(m_pTexture->GetLevelCount(), 3u);
@@ -40,7 +41,9 @@ protected:
         m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
         const struct {
             float x, y, z, rhw, u, v;
-        } quad[4] = {{-0.5f, 31.5f, 0.5f, 1, 0, 1}, {-0.5f, -0.5f, 0.5f, 1, 0, 0}, {31.5f, 31.5f, 0.5f, 1, 1, 1},
+        } quad[4] = {{-0.5f, 31.5f, 0.5f, 1, 0, 1},
+                     {-0.5f, -0.5f, 0.5f, 1, 0, 0},
+                     {31.5f, 31.5f, 0.5f, 1, 1, 1},
                      {31.5f, -0.5f, 0.5f, 1, 1, 0}};
         m_pDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
         EXPECT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof quad[0]), D3D_OK);

@@ -88,8 +88,7 @@ TEST_F(DepthOfField, SpreadGrowsWithTheBlurAmount) {
     for (const IrisCase& c : g_aIris) {
         for (float fAmount : {1.5f, 2.0f}) {
             SCOPED_TRACE(testing::Message() << c.pszName << " amount " << fAmount);
-            ExpectIris(MeasureSpread(Run(c.nType, PointScene(fAmount), c.fAngle), kW / 2, kH / 2, 1e-3f), c,
-                       fAmount);
+            ExpectIris(MeasureSpread(Run(c.nType, PointScene(fAmount), c.fAngle), kW / 2, kH / 2, 1e-3f), c, fAmount);
         }
     }
 }
@@ -143,7 +142,8 @@ TEST_F(DepthOfField, InFocusPixelsKeepTheirColourAndEveryPixelItsBlurAmount) {
 DofPicture BlockScene(float fBlockAmount) {
     DofPicture picture(kW, kH, D3DXVECTOR4(0, 0, 0, 1.0f));
     for (UINT y = kH / 2 - 1; y <= kH / 2 + 1; ++y)
-        for (UINT x = kW / 2 - 1; x <= kW / 2 + 1; ++x) picture.At(x, y) = D3DXVECTOR4(kPoint, kPoint, kPoint, fBlockAmount);
+        for (UINT x = kW / 2 - 1; x <= kW / 2 + 1; ++x)
+            picture.At(x, y) = D3DXVECTOR4(kPoint, kPoint, kPoint, fBlockAmount);
     return picture;
 }
 float LightOutsideBlock(const DofPicture& picture) {
@@ -175,7 +175,9 @@ TEST_F(DepthOfField, EachTypeWorksInItsOwnTexturesOfTheSet) {
     const struct {
         UINT nType;
         bool bWork2;
-    } cases[] = {{DOFTYPE_SQUARE81, false}, {DOFTYPE_PENTAGON16, true}, {DOFTYPE_HEXAGON37, false},
+    } cases[] = {{DOFTYPE_SQUARE81, false},
+                 {DOFTYPE_PENTAGON16, true},
+                 {DOFTYPE_HEXAGON37, false},
                  {DOFTYPE_HEXAGON141, true}};
     ASSERT_TRUE(Start(4, kW, kH));
     const DofPicture marker(kW, kH, D3DXVECTOR4(7, 7, 7, 0.25f));
@@ -200,9 +202,12 @@ TEST_F(DepthOfField, TwoTexturesRunOnlyTheTwoPassTypes) {
         UINT nType;
         HRESULT hr;
         bool bDrawn;
-    } cases[] = {{DOFTYPE_SQUARE81, S_OK, true},   {DOFTYPE_PENTAGON16, E_FAIL, false},
-                 {DOFTYPE_HEXAGON37, S_OK, true},  {DOFTYPE_HEXAGON141, E_FAIL, false},
-                 {DOFTYPE_DISABLE, S_OK, false},   {1, S_OK, false},
+    } cases[] = {{DOFTYPE_SQUARE81, S_OK, true},
+                 {DOFTYPE_PENTAGON16, E_FAIL, false},
+                 {DOFTYPE_HEXAGON37, S_OK, true},
+                 {DOFTYPE_HEXAGON141, E_FAIL, false},
+                 {DOFTYPE_DISABLE, S_OK, false},
+                 {1, S_OK, false},
                  {6, S_OK, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.nType);
@@ -216,8 +221,7 @@ TEST_F(DepthOfField, NegativeIndicesUseTheCurrentTexture) {
     Fill(1, PointScene(1.0f));
     m_set.SetRenderTarget(false, 1, 0, 0, 1.0f, 0);
     // Source and destination 1 (current), work textures 0 and 2.
-    ASSERT_EQ(m_pTexUtil->DepthOfField(DOFTYPE_HEXAGON37, &m_set, -1, -1, 0, 2, kAspect, kBlurScale, 0.3f, true),
-              S_OK);
+    ASSERT_EQ(m_pTexUtil->DepthOfField(DOFTYPE_HEXAGON37, &m_set, -1, -1, 0, 2, kAspect, kBlurScale, 0.3f, true), S_OK);
     EXPECT_EQ(m_set.GetCurrent(), 1);
     const IrisCase& hexagon = g_aIris[3];
     ExpectIris(MeasureSpread(Read(1), kW / 2, kH / 2, 1e-3f), hexagon, 1.0f);

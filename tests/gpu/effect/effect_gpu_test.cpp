@@ -60,8 +60,8 @@ protected:
 
     void LoadSample() {
         ID3DXBuffer* pErrors = nullptr;
-        HRESULT hr = D3DXCreateEffectFromFileA(m_pDevice, GF_SOURCE_DIR "/tests/data/effect/sample.fx", nullptr, nullptr,
-                                               0, nullptr, &m_pEffect, &pErrors);
+        HRESULT hr = D3DXCreateEffectFromFileA(m_pDevice, GF_SOURCE_DIR "/tests/data/effect/sample.fx", nullptr,
+                                               nullptr, 0, nullptr, &m_pEffect, &pErrors);
         std::string errors = pErrors ? (const char*)pErrors->GetBufferPointer() : "";
         SafeRelease(pErrors);
         ASSERT_EQ(hr, D3D_OK) << errors;
@@ -104,7 +104,8 @@ protected:
 
     IDirect3DTexture9* MakeTexture(Rgba value) {
         IDirect3DTexture9* pTexture = nullptr;
-        EXPECT_EQ(m_pDevice->CreateTexture(1, 1, 1, 0, D3DFMT_A32B32G32R32F, D3DPOOL_MANAGED, &pTexture, nullptr), D3D_OK);
+        EXPECT_EQ(m_pDevice->CreateTexture(1, 1, 1, 0, D3DFMT_A32B32G32R32F, D3DPOOL_MANAGED, &pTexture, nullptr),
+                  D3D_OK);
         D3DLOCKED_RECT locked = {};
         if (pTexture && pTexture->LockRect(0, &locked, nullptr, 0) == D3D_OK) {
             *(Rgba*)locked.pBits = value;
@@ -204,11 +205,12 @@ TEST_F(EffectOnDevice, CompileErrorNamesTheEffectFileAndLine) {
     bool named = std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
         return t.rfind("(effect in memory)(3): ", 0) == 0 && t.find("undeclared_value") != std::string::npos;
     });
-    EXPECT_TRUE(named) << "debug output:\n" << [&] {
-        std::string all;
-        for (const std::string& t : texts) all += t + "\n";
-        return all;
-    }();
+    EXPECT_TRUE(named) << "debug output:\n"
+                       << [&] {
+                              std::string all;
+                              for (const std::string& t : texts) all += t + "\n";
+                              return all;
+                          }();
 }
 
 // Every technique of every effect file under media/effect (and of the test effects) compiles,
@@ -228,8 +230,8 @@ TEST_F(EffectOnDevice, EveryTechniqueOfEveryEffectFileCompiles) {
         ClearDebugOutput();
         ID3DXEffect* pEffect = nullptr;
         ID3DXBuffer* pErrors = nullptr;
-        HRESULT hr = D3DXCreateEffectFromFileA(m_pDevice, file.string().c_str(), nullptr, nullptr, 0, nullptr,
-                                               &pEffect, &pErrors);
+        HRESULT hr = D3DXCreateEffectFromFileA(m_pDevice, file.string().c_str(), nullptr, nullptr, 0, nullptr, &pEffect,
+                                               &pErrors);
         std::string errors = pErrors ? (const char*)pErrors->GetBufferPointer() : "";
         SafeRelease(pErrors);
         ASSERT_EQ(hr, D3D_OK) << errors;

@@ -29,7 +29,8 @@ std::string WritePreparedFont(const ScratchDir& dir, bool bTable) {
     tga[12] = kAtlas & 0xFF, tga[13] = kAtlas >> 8, tga[14] = kAtlas & 0xFF, tga[15] = kAtlas >> 8;
     tga[16] = 32, tga[17] = 0x28;  // 8 alpha bits, row 0 at the top
     for (int y = 0; y < kAtlas; ++y)
-        for (int x = 0; x < kAtlas; ++x) tga.insert(tga.end(), {255, 255, 255, (unsigned char)(x < 16 && y < 32 ? 255 : 0)});
+        for (int x = 0; x < kAtlas; ++x)
+            tga.insert(tga.end(), {255, 255, 255, (unsigned char)(x < 16 && y < 32 ? 255 : 0)});
     dir.Write("font.tga", tga);
     if (bTable) {
         std::vector<unsigned char> table;
@@ -116,7 +117,10 @@ TEST_F(BitmapFontGpu, PreparedGlyphsCoverTheirCellsInTheTextColour) {
 TEST_F(BitmapFontGpu, NewlinesReturnToTheLineStartAndUnprintableCharactersVanish) {
     InitPrepared();
     ExpectRects(Draw(10, 20, "A\nAA"), {{10, 20, 14, 28}, {10, 28, 18, 36}}, kGreen);
-    ExpectRects(Draw(10, 20, "A\x01\x1f\x7f\x80\xff" "A"), {{10, 20, 18, 28}}, kGreen);
+    ExpectRects(Draw(10, 20,
+                     "A\x01\x1f\x7f\x80\xff"
+                     "A"),
+                {{10, 20, 18, 28}}, kGreen);
 }
 
 TEST_F(BitmapFontGpu, LongTextsAreDrawnInSeveralBatches) {
@@ -126,8 +130,8 @@ TEST_F(BitmapFontGpu, LongTextsAreDrawnInSeveralBatches) {
     for (int line = 0; line < 8; ++line) text += std::string(16, 'A') + "\n";
     ExpectRects(Draw(0, 0, text.c_str()), {{0, 0, (LONG)kWidth, (LONG)kHeight}}, kGreen);
     // Exactly 50 and 51 glyphs in one line, wrapped by the target's edge into view by newlines.
-    const std::string fifty = std::string(16, 'A') + "\n" + std::string(16, 'A') + "\n" + std::string(16, 'A') +
-                              "\n" + std::string(2, 'A');
+    const std::string fifty = std::string(16, 'A') + "\n" + std::string(16, 'A') + "\n" + std::string(16, 'A') + "\n" +
+                              std::string(2, 'A');
     ExpectRects(Draw(0, 0, fifty.c_str()), {{0, 0, 64, 24}, {0, 24, 8, 32}}, kGreen);
     ExpectRects(Draw(0, 0, (fifty + "A").c_str()), {{0, 0, 64, 24}, {0, 24, 12, 32}}, kGreen);
 }
@@ -228,9 +232,8 @@ TEST_F(BitmapFontGpu, APreparedTextureWithoutItsTableFallsBackAndSaysWhy) {
     EXPECT_EQ(font.GetTextureWidth(), 1024u);
     EXPECT_GT(font.GetSpacing(), 0u);
     const auto texts = DebugOutputTexts();
-    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
-        return t.find(base + ".ftc") != std::string::npos;
-    }));
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [&](const std::string& t) { return t.find(base + ".ftc") != std::string::npos; }));
 }
 
 TEST_F(BitmapFontGpu, TheGeneratedFontTextureDrawsReadableText) {

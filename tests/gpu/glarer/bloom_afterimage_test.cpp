@@ -55,7 +55,8 @@ TEST_F(BloomAfterimage, BloomHasTheWidthGainAndTintOfItsLevel) {
                 const Image blo = ReadWork(m_pGlare->GetBloom(level)->GetTexture(0));
                 const double r = Energy(blo, 0) / Energy(src, 0), g = Energy(blo, 1) / Energy(src, 1),
                              b = Energy(blo, 2) / Energy(src, 2);
-                const double rg = tints[level - 1][0] / tints[level - 1][1], bg = tints[level - 1][2] / tints[level - 1][1];
+                const double rg = tints[level - 1][0] / tints[level - 1][1],
+                             bg = tints[level - 1][2] / tints[level - 1][1];
                 EXPECT_NEAR(r / g, rg, tol * rg) << level;
                 EXPECT_NEAR(b / g, bg, tol * bg) << level;
             }
@@ -73,7 +74,9 @@ TEST_F(BloomAfterimage, AfterimageDecaysByKeepAndFollowsTheExposure) {
     for (const char* profile : {"full-float", "rgba16-only", "rgba8-only"}) {
         SCOPED_TRACE(profile);
         ASSERT_TRUE(Start(profile, kW, kH));
-        auto written = [&] { return ReadWork(m_pGlare->GetAfterimage()->GetTexture(1 - m_pGlare->GetAfterimageIndex())); };
+        auto written = [&] {
+            return ReadWork(m_pGlare->GetAfterimage()->GetTexture(1 - m_pGlare->GetAfterimageIndex()));
+        };
         SetScene(PointScene(kW, kH, 64, 48, 257.0f));
         ASSERT_EQ(Render(type, 1.0f, 1.0f, 0.0f, dt), S_OK);
         const double source = Energy(ReadWork(m_pGlare->GetSource(2)));

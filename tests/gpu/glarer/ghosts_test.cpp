@@ -130,7 +130,8 @@ TEST_F(Ghosts, TrimCircleTakesTheGhostsOfCornerPointsAway) {
         SCOPED_TRACE(std::to_string(p.x) + ", " + std::to_string(p.y));
         SetScene(PointScene(kW, kH, p.x, p.y, 257.0f));
         ASSERT_EQ(Render(type, 1.0f, kFov, 0.0f), S_OK);
-        const Centroid ghosts = Measure(ReadWork(m_pGlare->GetGhost()->GetTexture(1)), m_pGlare->GetGhost()->GetTexture(1));
+        const Centroid ghosts = Measure(ReadWork(m_pGlare->GetGhost()->GetTexture(1)),
+                                        m_pGlare->GetGhost()->GetTexture(1));
         const double source = Energy(ReadWork(m_pGlare->GetSource(2)));
         ASSERT_GT(source, 0.0);
         if (p.ghosts) {

@@ -12,8 +12,9 @@ bool CanRender(IDirect3DDevice9* device, D3DFORMAT format) {
 }
 
 int ReductionPair(int encoding) {
-    return encoding == HDR_ENC_RGBS16 ? HDR_PAIR_RGBS16_RGBS16
-                                      : encoding == HDR_ENC_RGBE8Q ? HDR_PAIR_RGBE8Q_RGBE8Q : HDR_PAIR_RGB_RGB;
+    return encoding == HDR_ENC_RGBS16   ? HDR_PAIR_RGBS16_RGBS16
+           : encoding == HDR_ENC_RGBE8Q ? HDR_PAIR_RGBE8Q_RGBE8Q
+                                        : HDR_PAIR_RGB_RGB;
 }
 }  // namespace
 
@@ -95,8 +96,8 @@ void GlareTest::SetScene(const Image& image) {
     ASSERT_EQ(m_pScene->SetRenderTarget(0), S_OK);
     const D3DXVECTOR4 offset(0, 0, 0, 0), weight(1, 1, 1, 1);
     const float W = float(m_pScene->GetTexWidth()), H = float(m_pScene->GetTexHeight());
-    EXPECT_EQ(m_pTexUtil->MadTaps(W, H, 0, 0, W, H, 0, 0, 1, 1, 1, &offset,
-                                  &weight, source, ReductionPair(encoding), D3DXFX_DONOTSAVESTATE),
+    EXPECT_EQ(m_pTexUtil->MadTaps(W, H, 0, 0, W, H, 0, 0, 1, 1, 1, &offset, &weight, source, ReductionPair(encoding),
+                                  D3DXFX_DONOTSAVESTATE),
               S_OK);
     source->Release();  // the effect keeps its own reference until the next pass
 }
@@ -128,10 +129,10 @@ double Energy(const Image& image, int channel) {
     double sum = 0;
     for (const D3DXVECTOR4& t : image.texels) {
         switch (channel) {
-        case 0: sum += t.x; break;
-        case 1: sum += t.y; break;
-        case 2: sum += t.z; break;
-        default: sum += (double(t.x) + t.y + t.z) / 3.0;
+            case 0: sum += t.x; break;
+            case 1: sum += t.y; break;
+            case 2: sum += t.z; break;
+            default: sum += (double(t.x) + t.y + t.z) / 3.0;
         }
     }
     return sum;

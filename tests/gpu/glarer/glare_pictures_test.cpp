@@ -24,8 +24,10 @@ Image NightScene() {
         for (UINT x = 0; x < kW; ++x) image.At(x, y) = D3DXVECTOR4(0.01f, 0.015f, 0.03f + 0.03f * y / kH, 1);
     const struct {
         float x, y, radius, r, g, b;
-    } lamps[] = {{420, 150, 3.0f, 900, 800, 600}, {180, 330, 2.0f, 300, 500, 900},
-                 {520, 380, 1.5f, 1500, 400, 200}, {250, 120, 5.0f, 60, 60, 60}};
+    } lamps[] = {{420, 150, 3.0f, 900, 800, 600},
+                 {180, 330, 2.0f, 300, 500, 900},
+                 {520, 380, 1.5f, 1500, 400, 200},
+                 {250, 120, 5.0f, 60, 60, 60}};
     for (const auto& l : lamps)
         for (int dy = -8; dy <= 8; ++dy)
             for (int dx = -8; dx <= 8; ++dx)

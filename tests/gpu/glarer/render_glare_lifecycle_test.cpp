@@ -24,8 +24,10 @@ TEST_F(RenderGlareLifecycle, WorkTexturesFollowTheFrameSizeAndFormats) {
             UINT w, h;
             D3DFORMAT fmt;
         } cases[] = {
-            {m_pGlare->GetSource(0), 160, 120, m_formats.scene}, {m_pGlare->GetSource(1), 160, 120, m_formats.work},
-            {m_pGlare->GetSource(3), 80, 60, m_formats.work},    {m_pGlare->GetSource(7), 10, 7, m_formats.work},
+            {m_pGlare->GetSource(0), 160, 120, m_formats.scene},
+            {m_pGlare->GetSource(1), 160, 120, m_formats.work},
+            {m_pGlare->GetSource(3), 80, 60, m_formats.work},
+            {m_pGlare->GetSource(7), 10, 7, m_formats.work},
             {m_pGlare->GetGhost()->GetTexture(1), 320, 240, m_formats.work},
             {m_pGlare->GetStar()->GetTexture(11), 160, 120, m_formats.work},
             {m_pGlare->GetBloom(4)->GetTexture(1), 10, 7, m_formats.work},
@@ -41,8 +43,7 @@ TEST_F(RenderGlareLifecycle, WorkTexturesFollowTheFrameSizeAndFormats) {
         EXPECT_EQ(m_pGlare->GetStar()->GetCount(), 12u);
         EXPECT_NE(m_pGlare->GetTrimMask(), nullptr);
         const bool border = profile != "no-border";
-        EXPECT_EQ(m_pGlare->GetGlareAddress(),
-                  DWORD(border && !FloatWork() ? D3DTADDRESS_BORDER : D3DTADDRESS_CLAMP));
+        EXPECT_EQ(m_pGlare->GetGlareAddress(), DWORD(border && !FloatWork() ? D3DTADDRESS_BORDER : D3DTADDRESS_CLAMP));
         const int expectedSrc = m_formats.scene == D3DFMT_A8R8G8B8 ? 2 : m_formats.scene == D3DFMT_A16B16G16R16 ? 1 : 0;
         EXPECT_EQ(m_pGlare->GetSrcEncoding(), expectedSrc);
         EXPECT_EQ(m_pGlare->GetGlareEncoding(), m_formats.work == D3DFMT_A8R8G8B8 ? 2 : 0);
@@ -59,7 +60,7 @@ TEST_F(RenderGlareLifecycle, FormatPairsWithoutRestoreProgramAreRefused) {
         {D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8, S_OK},
         {D3DFMT_A16B16G16R16, D3DFMT_A16B16G16R16, S_OK},
         {D3DFMT_A16B16G16R16, D3DFMT_A16B16G16R16F, S_OK},  // RGBS16 scene, plain work
-        {D3DFMT_UNKNOWN, D3DFMT_UNKNOWN, S_OK},              // A16B16G16R16F and A16B16G16R16
+        {D3DFMT_UNKNOWN, D3DFMT_UNKNOWN, S_OK},             // A16B16G16R16F and A16B16G16R16
         {D3DFMT_A8R8G8B8, D3DFMT_A16B16G16R16, E_INVALIDARG},
         {D3DFMT_A16B16G16R16F, D3DFMT_A8R8G8B8, E_INVALIDARG},
         {D3DFMT_X8R8G8B8, D3DFMT_A16B16G16R16, E_INVALIDARG},

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr UINT kW = 256, kH = 192;            // work textures 64 x 48
-constexpr UINT kPointX = 32, kPointY = 24;    // the bright texel of the bright pass
+constexpr UINT kW = 256, kH = 192;          // work textures 64 x 48
+constexpr UINT kPointX = 32, kPointY = 24;  // the bright texel of the bright pass
 constexpr float kDeg = 3.14159265f / 180.0f;
 
 // Bilinear value (mean of RGB) at texel-space position (x, y), texel centres at integers.
@@ -21,7 +21,8 @@ float Sample(const Image& image, float x, float y) {
         const D3DXVECTOR4& t = image.Clamped(xi, yi);
         return (t.x + t.y + t.z) / 3.0f;
     };
-    return (v(x0, y0) * (1 - fx) + v(x0 + 1, y0) * fx) * (1 - fy) + (v(x0, y0 + 1) * (1 - fx) + v(x0 + 1, y0 + 1) * fx) * fy;
+    return (v(x0, y0) * (1 - fx) + v(x0 + 1, y0) * fx) * (1 - fy) +
+           (v(x0, y0 + 1) * (1 - fx) + v(x0 + 1, y0 + 1) * fx) * fy;
 }
 
 // Brightness along the ray from the bright texel in direction phi (degrees from +v towards +u),

@@ -55,8 +55,8 @@ protected:
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         ASSERT_EQ(chdir(GF_SOURCE_DIR "/media/effect"), 0);
-        const HRESULT hr = D3DXCreateEffect(m_pDevice, kProbeEffect, UINT(std::strlen(kProbeEffect)), nullptr,
-                                            nullptr, 0, nullptr, &m_pProbe, nullptr);
+        const HRESULT hr = D3DXCreateEffect(m_pDevice, kProbeEffect, UINT(std::strlen(kProbeEffect)), nullptr, nullptr,
+                                            0, nullptr, &m_pProbe, nullptr);
         ASSERT_EQ(chdir(cwd), 0);
         ASSERT_EQ(hr, D3D_OK);
     }
@@ -86,7 +86,10 @@ protected:
         const float W = float(width), H = float(height);
         auto X = [&](float p) { return (p - W / 2 - 0.5f) * 2 / W; };
         auto Y = [&](float p) { return (p - H / 2 - 0.5f) * 2 / H; };
-        const float quad[4][5] = {{X(0), Y(H), 0, 0, 1}, {X(0), Y(0), 0, 0, 0}, {X(W), Y(H), 0, 1, 1}, {X(W), Y(0), 0, 1, 0}};
+        const float quad[4][5] = {{X(0), Y(H), 0, 0, 1},
+                                  {X(0), Y(0), 0, 0, 0},
+                                  {X(W), Y(H), 0, 1, 1},
+                                  {X(W), Y(0), 0, 1, 0}};
         UINT passes = 0;
         m_pProbe->Begin(&passes, D3DXFX_DONOTSAVESTATE);
         m_pProbe->Pass(0);
@@ -124,8 +127,8 @@ TEST_F(EncodingOnDevice, DeviceEncodingDecodesToTheValueAndAgreesWithThePacker) 
         // The packer's texels mean the same values under the device's decode.
         const Image packed = DecodeImage(EncodeImage(values, format, encoding), values.width, 1, format, encoding);
         for (UINT i = 0; i < values.width; ++i) {
-            const float tolerance =
-                2 * EncodingTolerance(encoding, format, MaxChannel(values.At(i, 0)), Length3(values.At(i, 0)));
+            const float tolerance = 2 * EncodingTolerance(encoding, format, MaxChannel(values.At(i, 0)),
+                                                          Length3(values.At(i, 0)));
             EXPECT_NEAR(device.At(i, 0).x, packed.At(i, 0).x, tolerance);
         }
         if (encoding == HDR_ENC_RGBE8Q) {
@@ -149,8 +152,8 @@ TEST_F(EncodingOnDevice, DeviceDecodesThePackersTexelsByTheDecodeRule) {
         IDirect3DTexture9* source = MakeTexture(m_pDevice, values, encoding);
         ASSERT_NE(source, nullptr);
         const char* technique = encoding == HDR_ENC_RGBS16 ? "tech_DecodeRGBS16" : "tech_DecodeRGBE8Q";
-        const Image device = DecodeImage(Probe(technique, source, values.width, 1, D3DFMT_A32B32G32R32F),
-                                         values.width, 1, D3DFMT_A32B32G32R32F, HDR_ENC_RGB);
+        const Image device = DecodeImage(Probe(technique, source, values.width, 1, D3DFMT_A32B32G32R32F), values.width,
+                                         1, D3DFMT_A32B32G32R32F, HDR_ENC_RGB);
         const std::vector<BYTE> bytes = EncodeImage(values, format, encoding);
         const Image rule = DecodeImage(bytes, values.width, 1, format, encoding);
         for (UINT i = 0; i < values.width; ++i) {

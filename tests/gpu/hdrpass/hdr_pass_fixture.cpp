@@ -64,5 +64,6 @@ void WriteCutDownEffect(const std::string& dir, const std::vector<std::string>& 
         }
         if (!skipping) out << line << "\n";
     }
-    std::ofstream(dir + "/hdr_encoding.glsl", std::ios::binary) << ReadText(GF_SOURCE_DIR "/media/effect/hdr_encoding.glsl");
+    std::ofstream(dir + "/hdr_encoding.glsl", std::ios::binary)
+        << ReadText(GF_SOURCE_DIR "/media/effect/hdr_encoding.glsl");
 }

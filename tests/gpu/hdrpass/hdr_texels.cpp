@@ -17,10 +17,10 @@ const D3DXVECTOR4& Image::Clamped(int x, int y) const {
 
 D3DFORMAT FormatOfEncoding(int encoding) {
     switch (encoding) {
-    case HDR_ENC_RGBS16: return D3DFMT_A16B16G16R16;
-    case HDR_ENC_RGBE8Q:
-    case kPlainColour: return D3DFMT_A8R8G8B8;
-    default: return D3DFMT_A32B32G32R32F;
+        case HDR_ENC_RGBS16: return D3DFMT_A16B16G16R16;
+        case HDR_ENC_RGBE8Q:
+        case kPlainColour: return D3DFMT_A8R8G8B8;
+        default: return D3DFMT_A32B32G32R32F;
     }
 }
 
@@ -82,7 +82,8 @@ IDirect3DTexture9* MakeTexture(IDirect3DDevice9* device, const Image& image, int
         return nullptr;
     }
     for (UINT y = 0; y < image.height; ++y)
-        std::memcpy(static_cast<BYTE*>(locked.pBits) + size_t(y) * locked.Pitch, &bytes[size_t(y) * rowBytes], rowBytes);
+        std::memcpy(static_cast<BYTE*>(locked.pBits) + size_t(y) * locked.Pitch, &bytes[size_t(y) * rowBytes],
+                    rowBytes);
     texture->UnlockRect(0);
     return texture;
 }
@@ -95,14 +96,14 @@ Image ReadDecoded(IDirect3DDevice9* device, IDirect3DSurface9* surface, int enco
 
 float EncodingTolerance(int encoding, D3DFORMAT format, float maxChannel, float length) {
     switch (encoding) {
-    case HDR_ENC_RGBS16:
-        // Both the direction and the scale round to 1/65535: about sqrt(|v| / 16384) / 4.
-        return 0.4f * std::sqrt(length / 16384.0f) + 1e-6f;
-    case HDR_ENC_RGBE8Q:
-        // 8-bit mantissas of a scale at most 8 % above the largest channel.
-        return 0.004f * maxChannel + 2e-7f;
-    case kPlainColour: return 0.6f / 255.0f;
-    default: return format == D3DFMT_A16B16G16R16F ? 1e-3f * maxChannel + 1e-4f : 2e-6f * maxChannel + 1e-6f;
+        case HDR_ENC_RGBS16:
+            // Both the direction and the scale round to 1/65535: about sqrt(|v| / 16384) / 4.
+            return 0.4f * std::sqrt(length / 16384.0f) + 1e-6f;
+        case HDR_ENC_RGBE8Q:
+            // 8-bit mantissas of a scale at most 8 % above the largest channel.
+            return 0.004f * maxChannel + 2e-7f;
+        case kPlainColour: return 0.6f / 255.0f;
+        default: return format == D3DFMT_A16B16G16R16F ? 1e-3f * maxChannel + 1e-4f : 2e-6f * maxChannel + 1e-6f;
     }
 }
 

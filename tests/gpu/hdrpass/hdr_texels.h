@@ -17,7 +17,8 @@ struct Image {
     UINT width = 0, height = 0;
     std::vector<D3DXVECTOR4> texels;  // row 0 first
     Image() = default;
-    Image(UINT w, UINT h, const D3DXVECTOR4& fill = D3DXVECTOR4(0, 0, 0, 0)) : width(w), height(h), texels(w * h, fill) {}
+    Image(UINT w, UINT h, const D3DXVECTOR4& fill = D3DXVECTOR4(0, 0, 0, 0))
+        : width(w), height(h), texels(w * h, fill) {}
     D3DXVECTOR4& At(UINT x, UINT y) { return texels[y * width + x]; }
     const D3DXVECTOR4& At(UINT x, UINT y) const { return texels[y * width + x]; }
     // Texel (x, y) with coordinates clamped to the image (clamp addressing).

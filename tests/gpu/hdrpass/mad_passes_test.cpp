@@ -15,15 +15,15 @@
 
 namespace {
 
-constexpr UINT kSrc = 16;                 // source textures: 16 x 16, power of two everywhere
-constexpr UINT kDstW = 12, kDstH = 10;    // destination: allocated larger on power-of-two devices
+constexpr UINT kSrc = 16;               // source textures: 16 x 16, power of two everywhere
+constexpr UINT kDstW = 12, kDstH = 10;  // destination: allocated larger on power-of-two devices
 constexpr float kU = float(kDstW) / kSrc, kV = float(kDstH) / kSrc;
 
 struct PairSetup {
     int pair;
     int sourceEncoding, destEncoding;  // destEncoding kPlainColour: RGB into an 8-bit target
     D3DFORMAT sourceFormat, destFormat;
-    float range;                       // source values lie in [0, range]
+    float range;  // source values lie in [0, range]
 };
 
 D3DXVECTOR4 Mul(const D3DXVECTOR4& a, const D3DXVECTOR4& b) { return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w}; }
@@ -35,8 +35,9 @@ protected:
     std::vector<PairSetup> Pairs() const {
         std::vector<PairSetup> pairs;
         for (int pair = 0; pair < HDR_PAIR_COUNT; ++pair) {
-            PairSetup s{pair, GetEncodingPairSource(pair), GetEncodingPairDestination(pair), D3DFMT_UNKNOWN,
-                        D3DFMT_UNKNOWN, 40.0f};
+            PairSetup s{
+                pair, GetEncodingPairSource(pair), GetEncodingPairDestination(pair), D3DFMT_UNKNOWN, D3DFMT_UNKNOWN,
+                40.0f};
             s.sourceFormat = FormatOfEncoding(s.sourceEncoding);
             s.destFormat = FormatOfEncoding(s.destEncoding);
             if (s.destEncoding == HDR_ENC_RGB && !CanRenderTo(s.destFormat)) {
@@ -86,8 +87,8 @@ protected:
                 if (!ok) {
                     ++failures;
                     ADD_FAILURE() << what << " pixel " << x << "," << y << ": got (" << g.x << ", " << g.y << ", "
-                                  << g.z << ", " << g.w << ") expected (" << e.x << ", " << e.y << ", " << e.z
-                                  << ", " << e.w << ") tolerance " << tol;
+                                  << g.z << ", " << g.w << ") expected (" << e.x << ", " << e.y << ", " << e.z << ", "
+                                  << e.w << ") tolerance " << tol;
                 }
             }
         }
@@ -129,7 +130,8 @@ protected:
                     for (UINT x = 0; x < kDstW; ++x)
                         for (UINT k = 0; k < m; ++k)
                             expected.At(x, y) = expected.At(x, y) +
-                                                Mul(sources[0].decoded.Clamped(int(x) + dx[k], int(y) + dy[k]), weights[k]);
+                                                Mul(sources[0].decoded.Clamped(int(x) + dx[k], int(y) + dy[k]),
+                                                    weights[k]);
                 ExpectDestination(s, dest, expected, pairName + " MadTaps " + std::to_string(m));
             }
 
@@ -145,12 +147,14 @@ protected:
                         weights[i] = D3DXVECTOR4(random.RandomFloat(w), random.RandomFloat(w), random.RandomFloat(w),
                                                  random.RandomFloat(w));
                     }
-                    const D3DXVECTOR4 offset = withOffset ? D3DXVECTOR4(0.125f, 0.25f, 0.0625f, 0.5f) * (s.range > 1 ? 8.f : 0.5f)
+                    const D3DXVECTOR4 offset = withOffset ? D3DXVECTOR4(0.125f, 0.25f, 0.0625f, 0.5f) *
+                                                                (s.range > 1 ? 8.f : 0.5f)
                                                           : D3DXVECTOR4(0, 0, 0, 0);
                     HRESULT hr;
                     std::string what = pairName + (withOffset ? " MadOffset " : " MadTextures ") + std::to_string(n);
                     if (!withOffset)
-                        hr = m_pTexUtil->MadTextures(W, H, 0, 0, kDstW, kDstH, 0, 0, kU, kV, n, textures, weights, s.pair, 1);
+                        hr = m_pTexUtil->MadTextures(W, H, 0, 0, kDstW, kDstH, 0, 0, kU, kV, n, textures, weights,
+                                                     s.pair, 1);
                     else if (n == 1)
                         hr = m_pTexUtil->MadOffset1(W, H, 0, 0, kDstW, kDstH, 0, 0, kU, kV, weights[0], offset,
                                                     textures[0], s.pair, 1);

@@ -127,7 +127,8 @@ TEST_P(DaylightEnvironment, SunIsWhereTheDescriptionPutsItWithItsEnergy) {
         for (int y = 0; y < a; ++y)
             for (int x = 0; x < a; ++x) {
                 const Vec3& c = environment.Texel(f, x, y);
-                if (Luminance(c) > Luminance(environment.Texel(bestFace, bestX, bestY))) bestFace = f, bestX = x, bestY = y;
+                if (Luminance(c) > Luminance(environment.Texel(bestFace, bestX, bestY)))
+                    bestFace = f, bestX = x, bestY = y;
                 if (AngleBetween(CubeTexelCentreDirection(f, x, y, a), sun.direction) < 2.0 * M_PI / 180.0)
                     energy += c * CubeTexelSolidAngle(x, y, a);
             }
@@ -160,8 +161,9 @@ TEST_P(DaylightEnvironment, SkyAndGroundMatchTheDescriptionAtSampledDirections) 
                 ++sampled;
                 const double tolerance = 0.06 * Luminance(want) + 0.003;
                 if (std::fabs(Luminance(got) - Luminance(want)) > tolerance && ++off <= 5)
-                    firstOff += "\n  face " + std::to_string(f) + " texel " + std::to_string(x) + "," + std::to_string(y) +
-                                ": " + std::to_string(Luminance(got)) + ", described " + std::to_string(Luminance(want));
+                    firstOff += "\n  face " + std::to_string(f) + " texel " + std::to_string(x) + "," +
+                                std::to_string(y) + ": " + std::to_string(Luminance(got)) + ", described " +
+                                std::to_string(Luminance(want));
                 if (std::fabs(d.y) > 0.1) {
                     (d.y > 0 ? skyLuminance : groundLuminance) += Luminance(got);
                     ++(d.y > 0 ? skyCount : groundCount);
@@ -186,11 +188,13 @@ TEST_P(DaylightEnvironment, IrradianceFollowsTheSunAndTheSky) {
     for (int f = 0; f < 6; ++f)
         for (int y = 0; y < a; ++y)
             for (int x = 0; x < a; ++x) {
-                const double l = Luminance(irradiance.Texel(f, x, y)), c = Dot(CubeTexelCentreDirection(f, x, y, a), sun);
+                const double l = Luminance(irradiance.Texel(f, x, y)),
+                             c = Dot(CubeTexelCentreDirection(f, x, y, a), sun);
                 if (c > 0.99) towards = std::fmax(towards, l);
                 if (c < -0.99) away = std::fmin(away, l);
             }
-    const double sunTerm = Luminance(description.lights[0].radiance) * DiscSolidAngle(description.lights[0].radius) / M_PI;
+    const double sunTerm = Luminance(description.lights[0].radiance) * DiscSolidAngle(description.lights[0].radius) /
+                           M_PI;
     EXPECT_GT(towards - away, 0.8 * sunTerm);
     EXPECT_GT(Luminance(irradiance.Texel(2, a / 2, a / 2)), 2.0 * Luminance(irradiance.Texel(3, a / 2, a / 2)));
 }

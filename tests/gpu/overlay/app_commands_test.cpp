@@ -183,9 +183,11 @@ TEST_F(AppCommandsTest, TheMenuChecksTheSwitchesAndGreysDepthOfFieldWhereThereIs
         EXPECT_TRUE(Checked(ui, IDM_SHOWINFO));
         EXPECT_TRUE(Checked(ui, IDM_FILLINSIDE));
         EXPECT_TRUE(Checked(ui, IDM_AUTOEXPOSURE));
-        for (UINT uId : std::initializer_list<UINT>{IDM_NEXTDOFTYPE, IDM_PREVDOFTYPE, ID_DOFTYPE_BASE, ID_DOFTYPE_BASE + 4u})
+        for (UINT uId :
+             std::initializer_list<UINT>{IDM_NEXTDOFTYPE, IDM_PREVDOFTYPE, ID_DOFTYPE_BASE, ID_DOFTYPE_BASE + 4u})
             EXPECT_EQ(Greyed(ui, uId), c.dofGreyed) << uId;
-        for (UINT uId : std::initializer_list<UINT>{IDM_NEXTMATERIAL, IDM_PREVMATERIAL, ID_MATERIAL_BASE}) EXPECT_FALSE(Greyed(ui, uId));
+        for (UINT uId : std::initializer_list<UINT>{IDM_NEXTMATERIAL, IDM_PREVMATERIAL, ID_MATERIAL_BASE})
+            EXPECT_FALSE(Greyed(ui, uId));
         app.Command(IDM_FILLINSIDE);
         app.Command(IDM_SHOWINFO);
         app.Command(IDM_AUTOEXPOSURE);

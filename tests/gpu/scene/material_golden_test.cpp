@@ -11,8 +11,8 @@
 
 namespace {
 struct Difference {
-    double mean = 0;    // mean absolute difference of the channels, levels
-    double large = 0;   // percentage of channels differing by more than 32 levels
+    double mean = 0;   // mean absolute difference of the channels, levels
+    double large = 0;  // percentage of channels differing by more than 32 levels
 };
 
 Difference Compare(const Picture& a, const Picture& b, int x0, int y0, int x1, int y1) {
@@ -39,9 +39,12 @@ TEST_F(MaterialGoldenTest, EachMaterialKindMatchesItsGoldenFrame) {
         const char* material;
         bool fillInside;
     } cases[] = {
-        {"solid_porcelain", "Porcelain", true},  {"decal_marble", "Marble", true},
-        {"metal_gold", "Gold", true},            {"transparent_fill_diamond", "Diamond", true},
-        {"transparent_shell_diamond", "Diamond", false}, {"emitter_light_100", "Light 100!", true},
+        {"solid_porcelain", "Porcelain", true},
+        {"decal_marble", "Marble", true},
+        {"metal_gold", "Gold", true},
+        {"transparent_fill_diamond", "Diamond", true},
+        {"transparent_shell_diamond", "Diamond", false},
+        {"emitter_light_100", "Light 100!", true},
     };
     const bool update = std::getenv("GF_UPDATE_GOLDEN") && std::string(std::getenv("GF_UPDATE_GOLDEN")) == "1";
     for (const Case& c : cases) {

@@ -54,7 +54,8 @@ TEST_F(SceneDofTest, EveryIrisTypeBlursAViewFocusedInFrontOfTheSphere) {
         const Sharpness none = Measure(0, -1.5f, c.profile, std::string("dof-") + c.profile + "-0.png");
         for (int nType = 1; nType <= 4; ++nType) {
             SCOPED_TRACE(testing::Message() << c.profile << ", type " << nType);
-            const Sharpness s = Measure(nType, -1.5f, c.profile, std::string("dof-") + c.profile + "-" + std::to_string(nType) + ".png");
+            const Sharpness s = Measure(nType, -1.5f, c.profile,
+                                        std::string("dof-") + c.profile + "-" + std::to_string(nType) + ".png");
             if (c.drawn) {
                 // Measured: at most 0.16 of the sphere's and 0.04 of the room's detail is left.
                 EXPECT_LT(s.sphere, 0.3 * none.sphere);

@@ -40,7 +40,8 @@ Picture ReadPicture(const std::string& path) {
     p.height = (int)image.height;
     // 32-bit texels, bytes blue, green, red, alpha.
     const std::vector<BYTE>& texels = image.Surface(0, 0);
-    for (size_t i = 0; i + 3 < texels.size(); i += 4) p.rgb.insert(p.rgb.end(), {texels[i + 2], texels[i + 1], texels[i]});
+    for (size_t i = 0; i + 3 < texels.size(); i += 4)
+        p.rgb.insert(p.rgb.end(), {texels[i + 2], texels[i + 1], texels[i]});
     return p;
 }
 

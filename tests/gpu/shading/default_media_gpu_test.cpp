@@ -30,7 +30,8 @@ double MeanLuminance(const std::vector<Rgba>& pixels) {
 class SceneWithDefaultMedia : public SceneRenderTest {
 protected:
     void SetUp() override {
-        if (!std::filesystem::exists(GF_MEDIA_DIR "/grace.lem") || !std::filesystem::exists(GF_MEDIA_DIR "/sphere4.pvi"))
+        if (!std::filesystem::exists(GF_MEDIA_DIR "/grace.lem") ||
+            !std::filesystem::exists(GF_MEDIA_DIR "/sphere4.pvi"))
             GTEST_SKIP() << "default media not generated";
         SceneRenderTest::SetUp();
     }
@@ -72,9 +73,10 @@ TEST_F(SceneWithDefaultMedia, PackedEnvironmentLooksLikeTheLinearOneAndSnapshots
     struct Shot {
         const char* material;
         const char* file;
-    } shots[] = {{"Marble", "grace_marble"},   {"Porcelain", "grace_porcelain"}, {"Japanese Lacquered", "grace_lacquer"},
-                 {"Gold", "grace_gold"},       {"Copper", "grace_copper"},       {"Flint Glass", "grace_flint"},
-                 {"Diamond", "grace_diamond"}, {"Sapphire", "grace_sapphire"},   {"Light 1600!", "grace_light1600"}};
+    } shots[] = {
+        {"Marble", "grace_marble"},   {"Porcelain", "grace_porcelain"}, {"Japanese Lacquered", "grace_lacquer"},
+        {"Gold", "grace_gold"},       {"Copper", "grace_copper"},       {"Flint Glass", "grace_flint"},
+        {"Diamond", "grace_diamond"}, {"Sapphire", "grace_sapphire"},   {"Light 1600!", "grace_light1600"}};
     for (const Shot& s : shots) {
         SCOPED_TRACE(s.material);
         const std::vector<Rgba> linear = Render(MaterialNamed(s.material), 0);

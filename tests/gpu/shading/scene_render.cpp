@@ -26,20 +26,20 @@ D3DXVECTOR3 Normalize(const D3DXVECTOR3& v) { return v / std::sqrt(Dot(v, v)); }
 // Direct3D cube face directions for face coordinates s (right) and t (down) in [-1, 1].
 D3DXVECTOR3 FaceDirection(UINT face, float s, float t) {
     switch (face) {
-    case D3DCUBEMAP_FACE_POSITIVE_X: return {1, -t, -s};
-    case D3DCUBEMAP_FACE_NEGATIVE_X: return {-1, -t, s};
-    case D3DCUBEMAP_FACE_POSITIVE_Y: return {s, 1, t};
-    case D3DCUBEMAP_FACE_NEGATIVE_Y: return {s, -1, -t};
-    case D3DCUBEMAP_FACE_POSITIVE_Z: return {s, -t, 1};
-    default: return {-s, -t, -1};
+        case D3DCUBEMAP_FACE_POSITIVE_X: return {1, -t, -s};
+        case D3DCUBEMAP_FACE_NEGATIVE_X: return {-1, -t, s};
+        case D3DCUBEMAP_FACE_POSITIVE_Y: return {s, 1, t};
+        case D3DCUBEMAP_FACE_NEGATIVE_Y: return {s, -1, -t};
+        case D3DCUBEMAP_FACE_POSITIVE_Z: return {s, -t, 1};
+        default: return {-s, -t, -1};
     }
 }
 
 D3DFORMAT TargetFormat(int nVariant) {
     switch (nVariant) {
-    case 1: return D3DFMT_A16B16G16R16;
-    case 2: return D3DFMT_A8R8G8B8;
-    default: return D3DFMT_A32B32G32R32F;
+        case 1: return D3DFMT_A16B16G16R16;
+        case 2: return D3DFMT_A8R8G8B8;
+        default: return D3DFMT_A32B32G32R32F;
     }
 }
 
@@ -99,11 +99,11 @@ TestSphere::TestSphere(IDirect3DDevice9* pDevice, int nSlices, int nStacks) : m_
     m_nVertices = (UINT)vertices.size();
     m_nTriangles = (UINT)indices.size() / 3;
     void* p = nullptr;
-    EXPECT_EQ(pDevice->CreateVertexBuffer(m_nVertices * sizeof(SphereVertex), D3DUSAGE_WRITEONLY, 0,
-                                          D3DPOOL_DEFAULT, &m_pVB, nullptr),
+    EXPECT_EQ(pDevice->CreateVertexBuffer(m_nVertices * sizeof(SphereVertex), D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT,
+                                          &m_pVB, nullptr),
               D3D_OK);
-    EXPECT_EQ(pDevice->CreateIndexBuffer((UINT)indices.size() * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
-                                         D3DPOOL_DEFAULT, &m_pIB, nullptr),
+    EXPECT_EQ(pDevice->CreateIndexBuffer((UINT)indices.size() * 2, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT,
+                                         &m_pIB, nullptr),
               D3D_OK);
     if (!m_pVB || !m_pIB) return;
     m_pVB->Lock(0, 0, &p, 0);
@@ -130,8 +130,8 @@ IDirect3DCubeTexture9* CreateEnvironmentCube(IDirect3DDevice9* pDevice, UINT edg
                                              const EnvFunction& f) {
     const bool bRGBE = nEncoding == HDR_ENC_RGBE8Q;
     IDirect3DCubeTexture9* pCube = nullptr;
-    if (FAILED(pDevice->CreateCubeTexture(edge, 1, 0, bRGBE ? D3DFMT_A8R8G8B8 : D3DFMT_A16B16G16R16,
-                                          D3DPOOL_MANAGED, &pCube, nullptr)))
+    if (FAILED(pDevice->CreateCubeTexture(edge, 1, 0, bRGBE ? D3DFMT_A8R8G8B8 : D3DFMT_A16B16G16R16, D3DPOOL_MANAGED,
+                                          &pCube, nullptr)))
         return nullptr;
     for (UINT face = 0; face < 6; ++face) {
         D3DLOCKED_RECT locked;
@@ -180,8 +180,8 @@ void SceneRenderTest::SetUp() {
     ASSERT_EQ(m_pDecal->LockRect(0, &locked, nullptr, 0), D3D_OK);
     for (UINT y = 0; y < 8; ++y)
         for (UINT x = 0; x < 8; ++x)
-            ((D3DCOLOR*)((BYTE*)locked.pBits + y * locked.Pitch))[x] =
-                ((x ^ y) & 1) ? D3DCOLOR_ARGB(255, 240, 235, 225) : D3DCOLOR_ARGB(255, 140, 110, 90);
+            ((D3DCOLOR*)((BYTE*)locked.pBits + y * locked.Pitch))[x] = ((x ^ y) & 1) ? D3DCOLOR_ARGB(255, 240, 235, 225)
+                                                                                     : D3DCOLOR_ARGB(255, 140, 110, 90);
     m_pDecal->UnlockRect(0);
 }
 
@@ -292,8 +292,8 @@ void SceneRenderTest::SavePng(const std::vector<Rgba>& pixels, const std::string
     for (UINT y = 0; y < kSize; ++y)
         for (UINT x = 0; x < kSize; ++x) {
             const Rgba& p = pixels[y * kSize + x];
-            ((D3DCOLOR*)((BYTE*)locked.pBits + y * locked.Pitch))[x] =
-                D3DCOLOR_ARGB(255, tone(p.r), tone(p.g), tone(p.b));
+            ((D3DCOLOR*)((BYTE*)locked.pBits + y * locked.Pitch))[x] = D3DCOLOR_ARGB(255, tone(p.r), tone(p.g),
+                                                                                     tone(p.b));
         }
     pSurface->UnlockRect();
     EXPECT_EQ(D3DXSaveSurfaceToFileA((dir / (name + ".png")).string().c_str(), D3DXIFF_PNG, pSurface, nullptr, nullptr),

@@ -42,8 +42,7 @@ private:
 };
 
 // Cube of `edge` texels per face holding f in RGBS16 (A16B16G16R16) or RGBE8Q (A8R8G8B8).
-IDirect3DCubeTexture9* CreateEnvironmentCube(IDirect3DDevice9* pDevice, UINT edge, int nEncoding,
-                                             const EnvFunction& f);
+IDirect3DCubeTexture9* CreateEnvironmentCube(IDirect3DDevice9* pDevice, UINT edge, int nEncoding, const EnvFunction& f);
 
 class SceneRenderTest : public ::testing::Test {
 protected:
@@ -76,7 +75,7 @@ protected:
     ID3DXEffect* m_pEffect = nullptr;
     CSceneShading m_Shading;
     TestSphere* m_pSphere = nullptr;
-    ISceneMesh* m_pModel = nullptr;  // what Render draws as the model: the sphere unless a test says
+    ISceneMesh* m_pModel = nullptr;         // what Render draws as the model: the sphere unless a test says
     IDirect3DTexture9* m_pDecal = nullptr;  // a checker unless a test loads a picture
     TestSphere* m_pSky = nullptr;
     IDirect3DTexture9* m_pFresnel = nullptr;

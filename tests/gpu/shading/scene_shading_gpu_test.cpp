@@ -46,7 +46,8 @@ D3DXVECTOR3 Daylight(const D3DXVECTOR3& d) {
     return D3DXVECTOR3(0.35f + 0.4f * d.y, 0.55f + 0.35f * d.y, 1.0f) * band;
 }
 D3DXVECTOR3 DaylightIrradiance(const D3DXVECTOR3& n) {
-    const D3DXVECTOR3 sky = D3DXVECTOR3(0.5f, 0.65f, 0.9f) * (0.5f + 0.5f * n.y) + D3DXVECTOR3(0.2f, 0.16f, 0.12f) * (0.5f - 0.5f * n.y);
+    const D3DXVECTOR3 sky = D3DXVECTOR3(0.5f, 0.65f, 0.9f) * (0.5f + 0.5f * n.y) +
+                            D3DXVECTOR3(0.2f, 0.16f, 0.12f) * (0.5f - 0.5f * n.y);
     return sky + D3DXVECTOR3(2000.0f, 1800.0f, 1500.0f) * (0.0034f / 3.14159f * std::max(Dot(n, kSun), 0.0f));
 }
 
@@ -139,10 +140,11 @@ TEST_F(SceneShadingOnDevice, SolidsAreDiffuseUnderAClearCoat) {
     for (const char* name : {"Porcelain", "Coted Vermilion", "Mat"}) {
         SCOPED_TRACE(name);
         const MATERIALPARAM m = MaterialNamed(name);
-        ExpectSphere(Render(m, 0), {0.03f, 0.003f}, [&](const D3DXVECTOR3&, const D3DXVECTOR3& n, const D3DXVECTOR3& v, float c) {
-            const float f = Fresnel(c, m.fRefractiveIndex);
-            return Gradient(Reflect(-v, n)) * f + Mul(Rgb(m.vDiffuse), FromAbove(n)) * (1.0f - f);
-        });
+        ExpectSphere(Render(m, 0), {0.03f, 0.003f},
+                     [&](const D3DXVECTOR3&, const D3DXVECTOR3& n, const D3DXVECTOR3& v, float c) {
+                         const float f = Fresnel(c, m.fRefractiveIndex);
+                         return Gradient(Reflect(-v, n)) * f + Mul(Rgb(m.vDiffuse), FromAbove(n)) * (1.0f - f);
+                     });
     }
 }
 
@@ -194,11 +196,12 @@ TEST_F(SceneShadingOnDevice, FilledGlassRefractsEachChannelByItsOwnIndex) {
         auto through = [&](const D3DXVECTOR3& i, const D3DXVECTOR3& n, int k) {
             return Gradient(Normalize(i + (Refract(i, n, eta[k]) - i) * spread[k]));
         };
-        ExpectSphere(Render(m, 0), {0.03f, 0.003f}, [&](const D3DXVECTOR3&, const D3DXVECTOR3& n, const D3DXVECTOR3& v, float c) {
-            const float f = Fresnel(c, m.fRefractiveIndex);
-            const D3DXVECTOR3 t(through(-v, n, 0).x, through(-v, n, 1).y, through(-v, n, 2).z);
-            return Gradient(Reflect(-v, n)) * f + Mul(Rgb(m.vDiffuse), t) * (1.0f - f);
-        });
+        ExpectSphere(Render(m, 0), {0.03f, 0.003f},
+                     [&](const D3DXVECTOR3&, const D3DXVECTOR3& n, const D3DXVECTOR3& v, float c) {
+                         const float f = Fresnel(c, m.fRefractiveIndex);
+                         const D3DXVECTOR3 t(through(-v, n, 0).x, through(-v, n, 1).y, through(-v, n, 2).z);
+                         return Gradient(Reflect(-v, n)) * f + Mul(Rgb(m.vDiffuse), t) * (1.0f - f);
+                     });
     }
 }
 
@@ -206,10 +209,11 @@ TEST_F(SceneShadingOnDevice, FilledGlassRefractsEachChannelByItsOwnIndex) {
 TEST_F(SceneShadingOnDevice, ThinShellShowsTheBackgroundNearlyStraightThrough) {
     SetEnvironment(Gradient, Uniform);
     const MATERIALPARAM m = MaterialNamed("Crown Glass");
-    ExpectSphere(Render(m, 0, false), {0.06f, 0.003f}, [&](const D3DXVECTOR3&, const D3DXVECTOR3& n, const D3DXVECTOR3& v, float c) {
-        const float f = Fresnel(c, 1.5f);
-        return Gradient(Reflect(-v, n)) * f + Gradient(-v) * ((1.0f - f) * (1.0f - f));
-    });
+    ExpectSphere(Render(m, 0, false), {0.06f, 0.003f},
+                 [&](const D3DXVECTOR3&, const D3DXVECTOR3& n, const D3DXVECTOR3& v, float c) {
+                     const float f = Fresnel(c, 1.5f);
+                     return Gradient(Reflect(-v, n)) * f + Gradient(-v) * ((1.0f - f) * (1.0f - f));
+                 });
 }
 
 int CountColourFringes(const std::vector<Rgba>& pixels) {
@@ -244,7 +248,9 @@ TEST_F(SceneShadingOnDevice, EmittersStayBrightInABlackEnvironment) {
         SCOPED_TRACE(name);
         const MATERIALPARAM m = MaterialNamed(name);
         ExpectSphere(Render(m, 0), {0.001f, 0.0f},
-                     [&](const D3DXVECTOR3&, const D3DXVECTOR3&, const D3DXVECTOR3&, float) { return Rgb(m.vEmissive); });
+                     [&](const D3DXVECTOR3&, const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
+                         return Rgb(m.vEmissive);
+                     });
     }
 }
 
@@ -370,7 +376,8 @@ struct VariantCase {
 TEST_F(SceneShadingOnDevice, PackedVariantsMatchTheLinearVariant) {
     SetEnvironment(Gradient, FromAbove);
     const VariantCase cases[] = {{1, {0.01f, 0.001f}}, {2, {0.02f, 0.002f}}, {3, {0.02f, 0.002f}}};
-    for (const char* name : {"Marble", "Porcelain", "Japanese Lacquered", "Gold", "Flint Glass", "Ruby", "Light 100!"}) {
+    for (const char* name :
+         {"Marble", "Porcelain", "Japanese Lacquered", "Gold", "Flint Glass", "Ruby", "Light 100!"}) {
         const MATERIALPARAM m = MaterialNamed(name);
         const std::vector<Rgba> linear = Render(m, 0);
         for (const VariantCase& c : cases) {
@@ -395,11 +402,16 @@ TEST_F(SceneShadingOnDevice, WritesSnapshotsOfEachMaterialKind) {
         const char* name;
         bool fill;
         const char* file;
-    } shots[] = {{"Marble", true, "marble"},           {"Porcelain", true, "porcelain"},
-                 {"Japanese Lacquered", true, "lacquer"}, {"Gold", true, "gold"},
-                 {"Silver", true, "silver"},           {"Flint Glass", true, "flint_filled"},
-                 {"Flint Glass", false, "flint_shell"}, {"Diamond", true, "diamond"},
-                 {"Ruby", true, "ruby"},               {"Light 100!", true, "light100"}};
+    } shots[] = {{"Marble", true, "marble"},
+                 {"Porcelain", true, "porcelain"},
+                 {"Japanese Lacquered", true, "lacquer"},
+                 {"Gold", true, "gold"},
+                 {"Silver", true, "silver"},
+                 {"Flint Glass", true, "flint_filled"},
+                 {"Flint Glass", false, "flint_shell"},
+                 {"Diamond", true, "diamond"},
+                 {"Ruby", true, "ruby"},
+                 {"Light 100!", true, "light100"}};
     const std::vector<Rgba> sky = Render(MaterialNamed("Air?"), 0);
     SavePng(sky, "sky");
     for (const Snapshot& s : shots) {

@@ -35,10 +35,31 @@ TEST(CommandLine, NoArgumentsKeepEveryDefault) {
 }
 
 TEST(CommandLine, ValuesAreReadInBothFormsAndNamesIgnoreCase) {
-    Parsed p = Parse({"--headless", "--size", "320x200", "--frames=12", "--frame-step", "0.025", "--screenshot",
-                      "out.png", "--device-profile", "RGBA8-ONLY", "--material", "gold", "--glare",
-                      "cheap lens camera", "--dof=0", "--multisample", "16", "--seed", "4294967295", "--environment", "x/y.lem", "--model=m.pvi",
-                      "--no-demo", "--still", "--no-overlay"});
+    Parsed p = Parse({"--headless",
+                      "--size",
+                      "320x200",
+                      "--frames=12",
+                      "--frame-step",
+                      "0.025",
+                      "--screenshot",
+                      "out.png",
+                      "--device-profile",
+                      "RGBA8-ONLY",
+                      "--material",
+                      "gold",
+                      "--glare",
+                      "cheap lens camera",
+                      "--dof=0",
+                      "--multisample",
+                      "16",
+                      "--seed",
+                      "4294967295",
+                      "--environment",
+                      "x/y.lem",
+                      "--model=m.pvi",
+                      "--no-demo",
+                      "--still",
+                      "--no-overlay"});
     ASSERT_EQ(p.action, CMDLINE_RUN) << p.error;
     EXPECT_TRUE(p.cl.bHeadless);
     EXPECT_EQ(p.cl.nWidth, 320u);

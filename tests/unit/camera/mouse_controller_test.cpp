@@ -83,8 +83,8 @@ TEST_F(MouseControllerTest, SmoothedDragCoversAFractionOfTheTargetThatDependsOnT
         float fps, k;
     };
     // k = 16 / (r + 20), the rate r being 10 below 10 fps and 60 without a measurement.
-    const Case cases[] = {{60.0f, 0.2f}, {5.0f, 16.0f / 30.0f}, {10.0f, 16.0f / 30.0f}, {30.0f, 0.32f}, {0.0f, 0.2f},
-                          {-1.0f, 0.2f}, {140.0f, 0.1f}};
+    const Case cases[] = {{60.0f, 0.2f}, {5.0f, 16.0f / 30.0f}, {10.0f, 16.0f / 30.0f}, {30.0f, 0.32f},
+                          {0.0f, 0.2f},  {-1.0f, 0.2f},         {140.0f, 0.1f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fps);
         m_mouse.Reset();

@@ -149,11 +149,9 @@ TEST(ViewCamera, ZoomAndBaseDistanceStopAtTheirLimits) {
         float zoom, baseDistance;
     };
     const Case cases[] = {
-        {Scale(-100.0f, 0.0f), 5.0f, 1.0f},          // zoom x 2^(0.4 x 100)
-        {Scale(100.0f, 0.0f), 0.2f, 1.0f},
-        {Scale(0.0f, -100.0f), 1.0f, 1000000.0f},    // distance x 2^(0.5 x 100)
-        {Scale(0.0f, 100.0f), 1.0f, 0.0001f},
-        {Scale(-1.0f, 2.0f), std::pow(2.0f, 0.4f), 0.5f},
+        {Scale(-100.0f, 0.0f), 5.0f, 1.0f},                                              // zoom x 2^(0.4 x 100)
+        {Scale(100.0f, 0.0f), 0.2f, 1.0f},    {Scale(0.0f, -100.0f), 1.0f, 1000000.0f},  // distance x 2^(0.5 x 100)
+        {Scale(0.0f, 100.0f), 1.0f, 0.0001f}, {Scale(-1.0f, 2.0f), std::pow(2.0f, 0.4f), 0.5f},
     };
     for (const Case& c : cases) {
         CViewCamera camera;

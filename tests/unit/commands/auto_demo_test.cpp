@@ -39,7 +39,9 @@ public:
     std::vector<std::string> events;
 
 private:
-    std::string At(const char* what) const { return std::string(what) + "@" + std::to_string((long)std::lround(fNow * 100)); }
+    std::string At(const char* what) const {
+        return std::string(what) + "@" + std::to_string((long)std::lround(fNow * 100));
+    }
 };
 
 // Steps of a quarter second keep the clock exact.
@@ -48,8 +50,8 @@ constexpr double kStep = 0.25;
 TEST(AutoDemoTimersTest, AFreshDemonstrationChangesMaterialGlareAndEnvironmentOnSchedule) {
     CFakeDemoHost host;
     host.Run(60.0, kStep);
-    const std::vector<std::string> expected = {"material@1125", "glare@1925",   "material@2250",
-                                               "material@3375", "glare@3850",   "material@4500",
+    const std::vector<std::string> expected = {"material@1125", "glare@1925",    "material@2250",
+                                               "material@3375", "glare@3850",    "material@4500",
                                                "lightenv@5125", "material@5625", "glare@5775"};
     EXPECT_EQ(host.events, expected);
 }

@@ -10,20 +10,15 @@ TEST(SelectIndexTest, RelativeStepsWrapAndAbsoluteValuesOutsideTheRangeAreIgnore
         bool relative;
         int expected;
     } cases[] = {
-        {21, 1, 0, 21, true, 0},    // next material on "Light 6400!" gives "Marble"
-        {0, -1, 0, 21, true, 21},   // previous material on "Marble" gives "Light 6400!"
-        {12, 1, 0, 12, true, 0},    // glare types
-        {0, -1, 0, 12, true, 12},
-        {4, 1, 0, 4, true, 0},      // depth-of-field types
-        {0, -1, 0, 4, true, 4},
-        {1, 1, 0, 1, true, 0},      // the overlay switch
-        {0, 1, 0, 1, true, 1},
-        {5, 1, 0, 12, true, 6},
-        {5, -1, 0, 12, true, 4},
-        {5, 0, 0, 12, true, 5},
-        {3, 7, 0, 7, false, 7},     // the 8 key: "16x Multisample"
-        {3, 0, 0, 7, false, 0},     // the 1 key: "None"
-        {3, 8, 0, 7, false, 3},     // the 9 key selects nothing
+        {21, 1, 0, 21, true, 0},                          // next material on "Light 6400!" gives "Marble"
+        {0, -1, 0, 21, true, 21},                         // previous material on "Marble" gives "Light 6400!"
+        {12, 1, 0, 12, true, 0},                          // glare types
+        {0, -1, 0, 12, true, 12}, {4, 1, 0, 4, true, 0},  // depth-of-field types
+        {0, -1, 0, 4, true, 4},   {1, 1, 0, 1, true, 0},  // the overlay switch
+        {0, 1, 0, 1, true, 1},    {5, 1, 0, 12, true, 6}, {5, -1, 0, 12, true, 4},
+        {5, 0, 0, 12, true, 5},   {3, 7, 0, 7, false, 7},  // the 8 key: "16x Multisample"
+        {3, 0, 0, 7, false, 0},                            // the 1 key: "None"
+        {3, 8, 0, 7, false, 3},                            // the 9 key selects nothing
         {3, -1, 0, 7, false, 3},
     };
     for (const Case& c : cases) {
@@ -37,12 +32,10 @@ TEST(NextInSequenceTest, GivesTheFirstGreaterEntryOrStartsAgain) {
         const OPTIONSEQUENCE* sequence;
         int current, expected;
     } cases[] = {
-        {&g_DemoMaterialSequence, 0, 1},   {&g_DemoMaterialSequence, 1, 4},
-        {&g_DemoMaterialSequence, 2, 4},   {&g_DemoMaterialSequence, 12, 17},
-        {&g_DemoMaterialSequence, 13, 17},  // "Diamond" is not in the sequence: "Sapphire"
-        {&g_DemoMaterialSequence, 17, 0},  {&g_DemoMaterialSequence, 21, 0},
-        {&g_DemoGlareSequence, 0, 1},      {&g_DemoGlareSequence, 4, 6},
-        {&g_DemoGlareSequence, 9, 11},     {&g_DemoGlareSequence, 11, 1},
+        {&g_DemoMaterialSequence, 0, 1},   {&g_DemoMaterialSequence, 1, 4},   {&g_DemoMaterialSequence, 2, 4},
+        {&g_DemoMaterialSequence, 12, 17}, {&g_DemoMaterialSequence, 13, 17},  // "Diamond" is not in the sequence: "Sapphire"
+        {&g_DemoMaterialSequence, 17, 0},  {&g_DemoMaterialSequence, 21, 0},  {&g_DemoGlareSequence, 0, 1},
+        {&g_DemoGlareSequence, 4, 6},      {&g_DemoGlareSequence, 9, 11},     {&g_DemoGlareSequence, 11, 1},
         {&g_DemoGlareSequence, 12, 1},
     };
     for (const Case& c : cases) {

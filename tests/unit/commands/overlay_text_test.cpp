@@ -48,8 +48,8 @@ TEST(OverlayTextTest, StatusValuesLineUpWithTheirLabels) {
              v.nDofType = 0;
          },
          ": 1/12 Camera\n: Auto 0.004\n\n: Disable\n\n"},
-        {"variant without depth of field",
-         [](STATUSVALUES& v) { v.bDofUnavailable = true; }, ": 1/12 Camera\n: Auto 0.004\n: 1/22 Marble\n\n"},
+        {"variant without depth of field", [](STATUSVALUES& v) { v.bDofUnavailable = true; },
+         ": 1/12 Camera\n: Auto 0.004\n: 1/22 Marble\n\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,9 +67,11 @@ TEST(OverlayTextTest, KeyLabelsFollowThePlanetDemonstrationAndTheDepthOfField) {
         const char* expected;
     } cases[] = {
         {false, false,
-         "Glare Type (g/G)\nExposure (Up/Down)\nMaterial (m/M)\nDepth of Field (d/D)\n  Focal Distance (PgUp/PgDown)\n"},
+         "Glare Type (g/G)\nExposure (Up/Down)\nMaterial (m/M)\nDepth of Field (d/D)\n  Focal Distance "
+         "(PgUp/PgDown)\n"},
         {true, false,
-         "Glare Type (g/G)\nExposure (Up/Down)\nOpen Model (Ctrl+o)\nDepth of Field (d/D)\n  Focal Distance (PgUp/PgDown)\n"},
+         "Glare Type (g/G)\nExposure (Up/Down)\nOpen Model (Ctrl+o)\nDepth of Field (d/D)\n  Focal Distance "
+         "(PgUp/PgDown)\n"},
         {false, true, "Glare Type (g/G)\nExposure (Up/Down)\nMaterial (m/M)\n"},
     };
     for (const Case& c : cases) {
@@ -108,8 +110,7 @@ TEST(OverlayTextTest, FrameStatisticsNameTheFormatsAndTheSubFrames) {
 
 TEST(OverlayTextTest, FrameStatisticsAreCutToEightyNineCharacters) {
     char sz[FRAME_STATS_SIZE];
-    FormatFrameStats(sz, {1e30f, 100000, 100000, D3DFMT_A32B32G32R32F, D3DFMT_A32B32G32R32F, true,
-                          D3DFMT_D24S8, 16});
+    FormatFrameStats(sz, {1e30f, 100000, 100000, D3DFMT_A32B32G32R32F, D3DFMT_A32B32G32R32F, true, D3DFMT_D24S8, 16});
     const std::string text = sz;
     EXPECT_EQ(text.size(), FRAME_STATS_SIZE - 1);
     EXPECT_NE(text.find(" fps (100000x100000), A32B32G32R32F (D24S8) (16x"), std::string::npos) << text;

@@ -5,8 +5,12 @@ UINT BytesPerPixel(D3DFORMAT f) { return f == D3DFMT_A16B16G16R16 ? 8 : 4; }
 }  // namespace
 
 FakeSurface::FakeSurface(D3DFORMAT format, UINT width, UINT height, int padding)
-    : m_format(format), m_width(width), m_height(height), m_bpp(BytesPerPixel(format)),
-      m_pitch((int)(width * BytesPerPixel(format)) + padding), m_bytes((size_t)m_pitch * height, 0xcd) {}
+    : m_format(format),
+      m_width(width),
+      m_height(height),
+      m_bpp(BytesPerPixel(format)),
+      m_pitch((int)(width * BytesPerPixel(format)) + padding),
+      m_bytes((size_t)m_pitch * height, 0xcd) {}
 
 HRESULT FakeSurface::GetDesc(D3DSURFACE_DESC* d) {
     *d = {};
@@ -35,7 +39,8 @@ HRESULT FakeSurface::UnlockRect() {
 FakeCubeTexture::FakeCubeTexture(D3DFORMAT format, UINT edge, UINT levels) : m_levels(levels) {
     for (UINT l = 0; l < levels; ++l)
         for (int f = 0; f < 6; ++f)
-            m_surfaces.push_back(std::make_unique<FakeSurface>(format, edge >> l ? edge >> l : 1, edge >> l ? edge >> l : 1, 4));
+            m_surfaces.push_back(
+                std::make_unique<FakeSurface>(format, edge >> l ? edge >> l : 1, edge >> l ? edge >> l : 1, 4));
 }
 
 HRESULT FakeCubeTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* d) {

@@ -17,7 +17,7 @@ TEST(FileHelpers, CompareFileTimesAndMissingFlags) {
         int result, missing;
     };
     const Case cases[] = {
-        {older, newer, -1, 0}, {newer, older, 1, 0}, {older, same, 0, 0},
+        {older, newer, -1, 0},  {newer, older, 1, 0},   {older, same, 0, 0},
         {missing, older, 0, 1}, {older, missing, 0, 2}, {missing, missing, 0, 3},
     };
     for (const Case& c : cases) {

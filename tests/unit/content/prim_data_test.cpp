@@ -102,15 +102,20 @@ TEST(PVI, PrimitiveCounts) {
         bool accepted;
         UINT primitives;
     };
-    const Case cases[] = {{D3DPT_TRIANGLELIST, 6, true, 2},  {D3DPT_TRIANGLESTRIP, 10, true, 8},
-                          {D3DPT_TRIANGLEFAN, 5, true, 3},   {D3DPT_TRIANGLESTRIP, 2, false, 0},
-                          {D3DPT_TRIANGLEFAN, 1, false, 0},  {D3DPT_LINELIST, 6, true, 0},
-                          {77, 4, true, 0},                  {D3DPT_TRIANGLELIST, 0, true, 0}};
+    const Case cases[] = {{D3DPT_TRIANGLELIST, 6, true, 2},
+                          {D3DPT_TRIANGLESTRIP, 10, true, 8},
+                          {D3DPT_TRIANGLEFAN, 5, true, 3},
+                          {D3DPT_TRIANGLESTRIP, 2, false, 0},
+                          {D3DPT_TRIANGLEFAN, 1, false, 0},
+                          {D3DPT_LINELIST, 6, true, 0},
+                          {77, 4, true, 0},
+                          {D3DPT_TRIANGLELIST, 0, true, 0}};
     for (const Case& c : cases) {
         const Bytes b = Quad(c.type, c.indices);
         PRIMDATA data;
         const char* reason = nullptr;
-        ASSERT_EQ(ParsePVI(b.data(), b.size(), &data, &reason), c.accepted ? S_OK : E_FAIL) << c.type << "/" << c.indices;
+        ASSERT_EQ(ParsePVI(b.data(), b.size(), &data, &reason), c.accepted ? S_OK : E_FAIL)
+            << c.type << "/" << c.indices;
         if (c.accepted) EXPECT_EQ(GetPrimitiveCount(data), c.primitives) << c.type << "/" << c.indices;
     }
 }

@@ -74,14 +74,18 @@ TEST_F(RadianceFixture, HeaderRules) {
         {"no signature", Picture("made by hand\n", "-Y 1 +X 2\n", row), true},
         {"empty header", Picture("", "-Y 1 +X 2\n", row), true},
         {"XYZ pixels", Picture("#?RADIANCE\nFORMAT=32-bit_rle_xyze\n", "-Y 1 +X 2\n", row), false},
-        {"later FORMAT replaces earlier", Picture("FORMAT=32-bit_rle_xyze\nFORMAT=32-bit_rle_rgbe\n", "-Y 1 +X 2\n", row), true},
+        {"later FORMAT replaces earlier",
+         Picture("FORMAT=32-bit_rle_xyze\nFORMAT=32-bit_rle_rgbe\n", "-Y 1 +X 2\n", row), true},
         {"last FORMAT wrong", Picture("FORMAT=32-bit_rle_rgbe\nFORMAT=32-bit_rle_xyze\n", "-Y 1 +X 2\n", row), false},
         {"FORMAT with blanks", Picture("FORMAT=  32-bit_rle_rgbe \t\n", "-Y 1 +X 2\n", row), true},
         {"empty FORMAT is not a format line", Picture("FORMAT=   \n", "-Y 1 +X 2\n", row), true},
         {"lower-case format key is ignored", Picture("format=xyz\n", "-Y 1 +X 2\n", row), true},
-        {"FORMAT value longer than its field", Picture("FORMAT=32-bit_rle_rgbe" + std::string(80, 'z') + "\n", "-Y 1 +X 2\n", row), false},
-        {"blank line with carriage return never ends the header", "#?RADIANCE\r\n\r\n-Y 1 +X 2\r\n" + std::string(8, 'x'), false},
-        {"over-long line split, its rest is no blank line", Picture("#?RADIANCE\n" + std::string(510, 'a') + "\n", "-Y 1 +X 2\n", row), true},
+        {"FORMAT value longer than its field",
+         Picture("FORMAT=32-bit_rle_rgbe" + std::string(80, 'z') + "\n", "-Y 1 +X 2\n", row), false},
+        {"blank line with carriage return never ends the header",
+         "#?RADIANCE\r\n\r\n-Y 1 +X 2\r\n" + std::string(8, 'x'), false},
+        {"over-long line split, its rest is no blank line",
+         Picture("#?RADIANCE\n" + std::string(510, 'a') + "\n", "-Y 1 +X 2\n", row), true},
         {"511-character line", Picture("#?RADIANCE\n" + std::string(511, 'a') + "\n", "-Y 1 +X 2\n", row), true},
         {"header ends at end of file", "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n", false},
         {"empty file", "", false},
@@ -156,7 +160,8 @@ TEST_F(RadianceFixture, ScanlineForms) {
     };
     for (const Case& c : cases) {
         CHDRImage img;
-        const std::string path = dir.Write("s.hdr", Picture(kHeader, "-Y 1 +X " + std::to_string(c.width) + "\n", c.row));
+        const std::string path = dir.Write("s.hdr",
+                                           Picture(kHeader, "-Y 1 +X " + std::to_string(c.width) + "\n", c.row));
         ASSERT_EQ(img.LoadRadiance(path.c_str()), S_OK) << c.what;
         EXPECT_TRUE(DebugOutputTexts().empty()) << c.what << ": " << DebugOutputTexts().front();
         for (int x = 0; x < c.width; ++x)

@@ -26,8 +26,7 @@ bool ReadFlat(Reader& r, std::vector<std::uint8_t>& row, unsigned n, unsigned st
             if (x == 0) return false;
             const unsigned long long count = (unsigned long long)p[3] << shift;
             if (x + count > n) return false;
-            for (unsigned long long k = 0; k < count; ++k, ++x)
-                std::memcpy(&row[4 * x], &row[4 * (x - 1)], 4);
+            for (unsigned long long k = 0; k < count; ++k, ++x) std::memcpy(&row[4 * x], &row[4 * (x - 1)], 4);
             shift += 8;
         } else {
             std::memcpy(&row[4 * x], p, 4);

@@ -8,8 +8,8 @@
 
 struct ReferencePicture {
     bool ok = false;
-    unsigned width = 0, height = 0;      // scanline length, scanline count
-    std::vector<std::uint8_t> rgbe;      // 4 bytes a pixel, row 0 first
+    unsigned width = 0, height = 0;  // scanline length, scanline count
+    std::vector<std::uint8_t> rgbe;  // 4 bytes a pixel, row 0 first
 };
 
 ReferencePicture DecodeReferenceRadiance(const std::vector<std::uint8_t>& file);

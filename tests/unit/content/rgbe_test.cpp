@@ -13,7 +13,8 @@ TEST(Rgbe, DecodeRgbe) {
         {{128, 64, 32, 128}, {0.501953125f, 0.251953125f, 0.126953125f}},
         {{255, 0, 1, 0}, {0, 0, 0}},  // exponent 0 is black
         {{0, 0, 0, 1}, {0.5f * std::ldexp(1.0f, -135), 0.5f * std::ldexp(1.0f, -135), 0.5f * std::ldexp(1.0f, -135)}},
-        {{255, 255, 255, 255}, {255.5f * std::ldexp(1.0f, 119), 255.5f * std::ldexp(1.0f, 119), 255.5f * std::ldexp(1.0f, 119)}},
+        {{255, 255, 255, 255},
+         {255.5f * std::ldexp(1.0f, 119), 255.5f * std::ldexp(1.0f, 119), 255.5f * std::ldexp(1.0f, 119)}},
     };
     for (const Case& c : cases) {
         float out[3];
@@ -29,7 +30,7 @@ TEST(Rgbe, EncodeE8R8G8B8Bytes) {
     };
     const Case cases[] = {
         {{1.0f, 0.5f, 0.25f}, {59, 118, 237, 129}},
-        {{0.00001f, 0, 0}, {0, 0, 48, 0}},         // p held at -bias: exponent byte 0
+        {{0.00001f, 0, 0}, {0, 0, 48, 0}},  // p held at -bias: exponent byte 0
         {{0, 0, 0}, {0, 0, 0, 0}},
         {{1e-33f, 1e-33f, 1e-33f}, {0, 0, 0, 0}},  // at or below 1e-32 is black
         {{-5.0f, -1.0f, -2.0f}, {0, 0, 0, 0}},

@@ -9,7 +9,7 @@ TEST(CStr, CapacityWhileGrowingOneCharacterAtATime) {
         int length;
         int capacity;
     };
-    const Case cases[] = {{0, 1},      {1, 64},      {63, 64},     {64, 130},    {129, 130},   {130, 262},
+    const Case cases[] = {{0, 1},       {1, 64},      {63, 64},     {64, 130},    {129, 130},   {130, 262},
                           {1053, 1054}, {1054, 2110}, {2109, 2110}, {2110, 6207}, {2111, 6208}, {3000, 7097}};
     CStr s;
     int length = 0;
@@ -78,11 +78,24 @@ TEST(CStr, CuttingWithOneBasedPositions) {
         const char* expected;
     };
     const Case cases[] = {
-        {"Mid", 2, 3, "bcd"},   {"Mid", 0, 2, "ab"},    {"Mid", -5, 1, "a"},  {"Mid", 6, 1, "f"},
-        {"Mid", 7, 1, ""},      {"Mid", 2, -1, ""},     {"Mid", 4, 100, "def"}, {"Mid", 1, 0, ""},
-        {"Keep", 3, 2, "cd"},   {"Keep", 9, 2, ""},     {"Left", 0, 2, "ab"}, {"Left", 0, 99, "abcdef"},
-        {"Right", 0, 2, "ef"},  {"Right", 0, 99, "abcdef"}, {"Right", 0, 0, ""}, {"Truncate", 0, 4, "abcd"},
-        {"Truncate", 0, 99, "abcdef"}, {"Truncate", 0, 0, ""},
+        {"Mid", 2, 3, "bcd"},
+        {"Mid", 0, 2, "ab"},
+        {"Mid", -5, 1, "a"},
+        {"Mid", 6, 1, "f"},
+        {"Mid", 7, 1, ""},
+        {"Mid", 2, -1, ""},
+        {"Mid", 4, 100, "def"},
+        {"Mid", 1, 0, ""},
+        {"Keep", 3, 2, "cd"},
+        {"Keep", 9, 2, ""},
+        {"Left", 0, 2, "ab"},
+        {"Left", 0, 99, "abcdef"},
+        {"Right", 0, 2, "ef"},
+        {"Right", 0, 99, "abcdef"},
+        {"Right", 0, 0, ""},
+        {"Truncate", 0, 4, "abcd"},
+        {"Truncate", 0, 99, "abcdef"},
+        {"Truncate", 0, 0, ""},
     };
     for (const Case& c : cases) {
         CStr s("abcdef");
@@ -105,8 +118,8 @@ TEST(CStr, Find) {
         int expected;
     };
     const Case cases[] = {
-        {"x.lem", "lem", 1, 3}, {"x.lem", "lem", 4, 0},  {"x.lem", "lem", -3, 3}, {"x.lem", "", 1, 0},
-        {"x.lem", "x.lemx", 1, 0}, {"aaa", "aa", 2, 2}, {"abc", "c", 3, 3},     {"abc", "c", 4, 0},
+        {"x.lem", "lem", 1, 3},    {"x.lem", "lem", 4, 0}, {"x.lem", "lem", -3, 3}, {"x.lem", "", 1, 0},
+        {"x.lem", "x.lemx", 1, 0}, {"aaa", "aa", 2, 2},    {"abc", "c", 3, 3},      {"abc", "c", 4, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CStr(c.text).Find(c.needle, c.start), c.expected) << c.text << " / " << c.needle << " @" << c.start;

@@ -135,7 +135,8 @@ TEST(XFiles, MalformedFilesFailWithAReason) {
         const char* reason;
     };
     std::vector<Case> cases = {
-        {dir.Write("text.x", "xof 0303txt 0032\nMesh m { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,7;; }\n"), "mesh not loaded"},
+        {dir.Write("text.x", "xof 0303txt 0032\nMesh m { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,7;; }\n"),
+         "mesh not loaded"},
         {dir.Write("junk.x", std::string(5000, '\x7f')), "mesh not loaded"},
         {dir.File("missing.x"), "the file cannot be opened"},
     };
@@ -152,7 +153,8 @@ TEST(XFiles, MalformedFilesFailWithAReason) {
             << c.path;
         EXPECT_EQ(mesh, nullptr);
         ASSERT_FALSE(DebugOutputTexts().empty()) << c.path;
-        EXPECT_NE(DebugOutputTexts().back().find(c.path + ": mesh not loaded"), std::string::npos) << DebugOutputTexts().back();
+        EXPECT_NE(DebugOutputTexts().back().find(c.path + ": mesh not loaded"), std::string::npos)
+            << DebugOutputTexts().back();
         EXPECT_NE(DebugOutputTexts().back().find(c.reason), std::string::npos) << DebugOutputTexts().back();
     }
     SetDebugOutputToStderr(true);
@@ -168,7 +170,8 @@ TEST(XFiles, AHugeCountEndsTheImporterAtItsMemoryLimit) {
     ASSERT_EQ(getrusage(RUSAGE_SELF, &self), 0);
     ClearDebugOutput();
     ID3DXMesh* mesh = nullptr;
-    EXPECT_LT(D3DXLoadMeshFromXA(path.c_str(), D3DXMESH_SYSTEMMEM, nullptr, nullptr, nullptr, nullptr, nullptr, &mesh), 0);
+    EXPECT_LT(D3DXLoadMeshFromXA(path.c_str(), D3DXMESH_SYSTEMMEM, nullptr, nullptr, nullptr, nullptr, nullptr, &mesh),
+              0);
     EXPECT_EQ(mesh, nullptr);
     ASSERT_FALSE(DebugOutputTexts().empty());
 #ifndef __SANITIZE_ADDRESS__  // the address sanitizer's allocator ends the child with a report of its own

@@ -12,7 +12,8 @@ constexpr float kEps = 1e-5f;
 
 void ExpectMatrixNear(const D3DXMATRIX& expected, const D3DXMATRIX& actual) {
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) EXPECT_NEAR(expected.m[i][j], actual.m[i][j], kEps) << "element _" << i + 1 << j + 1;
+        for (int j = 0; j < 4; ++j)
+            EXPECT_NEAR(expected.m[i][j], actual.m[i][j], kEps) << "element _" << i + 1 << j + 1;
 }
 
 void ExpectVecNear(const D3DXVECTOR3& expected, const D3DXVECTOR3& actual) {
@@ -56,7 +57,7 @@ TEST(D3DXMathProjection, PerspectiveOffCentreMapsFrustumCornersToClipCorners) {
     D3DXMATRIX m;
     D3DXMatrixPerspectiveOffCenterLH(&m, -1.0f, 3.0f, -2.0f, 2.0f, 1.0f, 2.0f);
     ExpectMatrixNear(MakeMatrix({0.5f, 0, 0, 0, 0, 0.5f, 0, 0, -0.5f, 0, 2, 1, 0, 0, -2, 0}), m);
-    ExpectVecNear({1, 1, 0}, TransformCoord({3, 2, 1}, m));     // right-top corner at the near plane
+    ExpectVecNear({1, 1, 0}, TransformCoord({3, 2, 1}, m));      // right-top corner at the near plane
     ExpectVecNear({-1, -1, 1}, TransformCoord({-2, -4, 2}, m));  // left-bottom corner at the far plane
 }
 
@@ -96,8 +97,7 @@ TEST(D3DXMathRotation, YawPitchRollAppliesRollThenPitchThenYaw) {
         {0, h, 0, {0, 1, 0}, {0, 0, 1}},  // pitch turns up to forward
         {0, 0, h, {1, 0, 0}, {0, 1, 0}},  // roll turns right to up
         {h, h, h, {0, 1, 0}, {0, 0, 1}},  // -X after roll, unchanged by pitch, +Z after yaw
-        {h, h, h, {1, 0, 0}, {1, 0, 0}},
-        {h, h, 0, {0, 1, 0}, {1, 0, 0}},
+        {h, h, h, {1, 0, 0}, {1, 0, 0}}, {h, h, 0, {0, 1, 0}, {1, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << " pitch " << c.pitch << " roll " << c.roll);
@@ -142,11 +142,9 @@ struct AxisAngle {
 
 TEST(D3DXMathQuaternion, FromMatrixAndBackCoversEveryBranch) {
     const AxisAngle cases[] = {
-        {{1, 2, 3}, 0.5f},        // positive trace
-        {{1, 0, 0}, D3DX_PI},     // half turns: each diagonal element largest in turn
-        {{0, 1, 0}, D3DX_PI},
-        {{0, 0, 1}, D3DX_PI},
-        {{1, 1, 0}, 3.0f},        // near half turn about a skew axis
+        {{1, 2, 3}, 0.5f},     // positive trace
+        {{1, 0, 0}, D3DX_PI},  // half turns: each diagonal element largest in turn
+        {{0, 1, 0}, D3DX_PI},  {{0, 0, 1}, D3DX_PI}, {{1, 1, 0}, 3.0f},  // near half turn about a skew axis
         {{-1, 0.2f, 4}, 2.9f},
     };
     for (const auto& c : cases) {

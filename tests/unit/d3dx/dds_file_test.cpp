@@ -23,8 +23,8 @@ bool LoadBytes(const std::string& path, std::vector<BYTE>* pBytes) {
     return true;
 }
 
-#define LOAD_TESTDATA_OR_SKIP(name, bytes)                                        \
-    std::vector<BYTE> bytes;                                                      \
+#define LOAD_TESTDATA_OR_SKIP(name, bytes) \
+    std::vector<BYTE> bytes; \
     if (!LoadBytes(DdsPath(name), &bytes)) GTEST_SKIP() << "no test data " << name
 
 struct GoodFile {
@@ -188,7 +188,7 @@ TEST(DdsReader, RefusesHostileHeadersBeforeReadingOrAllocating) {
 }
 
 TEST(DdsWriter, RoundTripsEveryFormatAsCubeWithMips) {
-    const D3DFORMAT formats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_A8B8G8R8,      D3DFMT_A4R4G4B4,
+    const D3DFORMAT formats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8,     D3DFMT_A8B8G8R8,      D3DFMT_A4R4G4B4,
                                  D3DFMT_A8,       D3DFMT_A16B16G16R16, D3DFMT_A16B16G16R16F, D3DFMT_A32B32G32R32F};
     for (D3DFORMAT format : formats) {
         SCOPED_TRACE(format);

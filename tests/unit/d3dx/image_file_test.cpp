@@ -20,10 +20,9 @@ bool LoadBytes(const std::string& path, std::vector<BYTE>* pBytes) {
     return true;
 }
 
-#define LOAD_TGA_OR_SKIP(name, bytes)                                                         \
-    std::vector<BYTE> bytes;                                                                  \
-    if (!LoadBytes(std::string(GF_TESTDATA_DIR) + "/tga/" + (name), &bytes)) GTEST_SKIP() \
-        << "no test data " << (name)
+#define LOAD_TGA_OR_SKIP(name, bytes) \
+    std::vector<BYTE> bytes; \
+    if (!LoadBytes(std::string(GF_TESTDATA_DIR) + "/tga/" + (name), &bytes)) GTEST_SKIP() << "no test data " << (name)
 
 std::uint32_t TexelAt(const TextureImage& image, UINT x, UINT y) {
     std::uint32_t v;
@@ -150,8 +149,8 @@ TEST(TgaReader, RefusesMissingPixelData) {
 
 TEST(PictureFiles, RefusesPicturesClaimingTooManyPixels) {
     // A PNG header (signature and IHDR) claiming 10000 x 10000 RGBA, with no image data.
-    std::vector<BYTE> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                             0, 0, 0x27, 0x10, 0, 0, 0x27, 0x10, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<BYTE> png = {0x89, 'P',  'N',  'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                             0,    0x27, 0x10, 0,   0,    0x27, 0x10, 8,    6, 0, 0, 0,  0,   0,   0,   0};
     TextureImage image;
     std::string reason;
     EXPECT_FALSE(DecodePicture(png.data(), png.size(), D3DXIFF_PNG, &image, &reason));

@@ -48,8 +48,8 @@ void Damage(Reader read, const std::string& path, size_t headerBytes) {
 }
 
 TEST(ReaderRobustness, DamagedDdsFilesAreReadOrRefused) {
-    for (const char* name : {"qt-mipmaps.dds", "oiio-dds_rgba8_mips.dds", "magnum-rgba8unorm-cube.dds",
-                             "qt-A16B16G16R16F.dds"}) {
+    for (const char* name :
+         {"qt-mipmaps.dds", "oiio-dds_rgba8_mips.dds", "magnum-rgba8unorm-cube.dds", "qt-A16B16G16R16F.dds"}) {
         SCOPED_TRACE(name);
         Damage(ReadDds, std::string(GF_TESTDATA_DIR) + "/dds/" + name, 128);
     }

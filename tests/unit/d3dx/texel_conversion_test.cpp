@@ -73,8 +73,8 @@ TEST(HalfFloat, ConvertsNormalsSubnormalsLimitsAndTies) {
         {std::ldexp(1.0f, -24), 0x0001, true},  // smallest subnormal
         {std::ldexp(3.0f, -16), 0x0300, true},  // subnormal
         {std::ldexp(1.0f, -26), 0x0000, false},
-        {1.0f + std::ldexp(1.0f, -11), 0x3c00, false},        // tie: to even
-        {1.0f + 3 * std::ldexp(1.0f, -11), 0x3c02, false},    // tie: to even (up)
+        {1.0f + std::ldexp(1.0f, -11), 0x3c00, false},      // tie: to even
+        {1.0f + 3 * std::ldexp(1.0f, -11), 0x3c02, false},  // tie: to even (up)
         {std::numeric_limits<float>::infinity(), 0x7c00, true},
     };
     for (const auto& c : cases) {

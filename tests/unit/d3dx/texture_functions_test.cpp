@@ -50,10 +50,9 @@ TEST_F(D3DXTextureTest, CreateTextureAppliesDefaultsChainAndDeviceLimits) {
         {"one side given", 0, nullptr, 64, D3DX_DEFAULT, D3DX_DEFAULT, D3DFMT_A8, 64, 64, 7, D3DFMT_A8},
         {"levels capped at the chain", 0, nullptr, 16, 4, 12, D3DFMT_A8, 16, 4, 5, D3DFMT_A8},
         {"power-of-two device", D3DPTEXTURECAPS_POW2, nullptr, 100, 60, 1, D3DFMT_A8, 128, 64, 1, D3DFMT_A8},
-        {"unsupported A8 falls back",
-         0,
-         [](DWORD, D3DRESOURCETYPE, D3DFORMAT f) { return f == D3DFMT_A8 ? D3DERR_NOTAVAILABLE : D3D_OK; },
-         8, 8, 1, D3DFMT_A8, 8, 8, 1, D3DFMT_A8R8G8B8},
+        {"unsupported A8 falls back", 0,
+         [](DWORD, D3DRESOURCETYPE, D3DFORMAT f) { return f == D3DFMT_A8 ? D3DERR_NOTAVAILABLE : D3D_OK; }, 8, 8, 1,
+         D3DFMT_A8, 8, 8, 1, D3DFMT_A8R8G8B8},
         {"size clamped to the maximum", 0, nullptr, 8192, 16, 1, D3DFMT_A8, 4096, 16, 1, D3DFMT_A8},
     };
     for (const auto& c : cases) {
@@ -61,8 +60,7 @@ TEST_F(D3DXTextureTest, CreateTextureAppliesDefaultsChainAndDeviceLimits) {
         device.caps.TextureCaps = D3DPTEXTURECAPS_MIPMAP | c.textureCaps;
         device.checkDeviceFormat = c.formats;
         IDirect3DTexture9* pTexture = nullptr;
-        ASSERT_EQ(D3D_OK,
-                  D3DXCreateTexture(&device, c.w, c.h, c.levels, 0, c.format, D3DPOOL_MANAGED, &pTexture));
+        ASSERT_EQ(D3D_OK, D3DXCreateTexture(&device, c.w, c.h, c.levels, 0, c.format, D3DPOOL_MANAGED, &pTexture));
         D3DSURFACE_DESC desc;
         pTexture->GetLevelDesc(0, &desc);
         EXPECT_EQ(c.expectW, desc.Width);
@@ -196,8 +194,8 @@ TEST_F(D3DXTextureTest, SavedCubeWithMipsLoadsBackBitExactly) {
 
     IDirect3DCubeTexture9* pLoaded = nullptr;
     ASSERT_EQ(D3D_OK, D3DXCreateCubeTextureFromFileExA(&device, path.c_str(), info.Width, info.MipLevels, 0,
-                                                       info.Format, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
-                                                       D3DX_FILTER_NONE, 0, nullptr, nullptr, &pLoaded));
+                                                       info.Format, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE,
+                                                       0, nullptr, nullptr, &pLoaded));
     ASSERT_EQ(4u, pLoaded->GetLevelCount());
     for (UINT face = 0; face < 6; ++face)
         for (UINT level = 0; level < 4; ++level) {
@@ -242,9 +240,9 @@ TEST_F(D3DXTextureTest, TextureFromTgaFollowsTheSizeLevelAndFormatRules) {
         SCOPED_TRACE(c.what);
         IDirect3DTexture9* pTexture = nullptr;
         D3DXIMAGE_INFO info{};
-        ASSERT_EQ(D3D_OK, D3DXCreateTextureFromFileExA(&device, path.c_str(), c.w, c.h, c.levels, 0, c.format,
-                                                       D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, &info, nullptr,
-                                                       &pTexture));
+        ASSERT_EQ(D3D_OK,
+                  D3DXCreateTextureFromFileExA(&device, path.c_str(), c.w, c.h, c.levels, 0, c.format, D3DPOOL_MANAGED,
+                                               D3DX_DEFAULT, D3DX_DEFAULT, 0, &info, nullptr, &pTexture));
         EXPECT_EQ(3u, info.Width);
         EXPECT_EQ(D3DXIFF_TGA, info.ImageFileFormat);
         D3DSURFACE_DESC desc;
@@ -257,8 +255,8 @@ TEST_F(D3DXTextureTest, TextureFromTgaFollowsTheSizeLevelAndFormatRules) {
     }
     // At the file's size the texels are the file's, top row first, bytes B, G, R, A.
     IDirect3DTexture9* pTexture = nullptr;
-    ASSERT_EQ(D3D_OK, D3DXCreateTextureFromFileExA(&device, path.c_str(), D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2,
-                                                   1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
+    ASSERT_EQ(D3D_OK, D3DXCreateTextureFromFileExA(&device, path.c_str(), D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, 1,
+                                                   0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
                                                    D3DX_FILTER_NONE, 0, nullptr, nullptr, &pTexture));
     const MemoryLevel& level = MemoryTextureLevel(pTexture, 0, 0);
     const BYTE top[8] = {0, 0, 255, 255, 0, 0, 255, 128};
@@ -282,9 +280,9 @@ TEST_F(D3DXTextureTest, FileFailuresAreReportedWithNameAndReason) {
     EXPECT_TRUE(DebugOutputMentions(unknown, "unrecognised"));
 
     IDirect3DCubeTexture9* pCube = reinterpret_cast<IDirect3DCubeTexture9*>(1);
-    EXPECT_EQ(D3DXERR_INVALIDDATA,
-              D3DXCreateCubeTextureFromFileExA(&device, flat.c_str(), D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN,
-                                               D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, &pCube));
+    EXPECT_EQ(D3DXERR_INVALIDDATA, D3DXCreateCubeTextureFromFileExA(&device, flat.c_str(), D3DX_DEFAULT, 1, 0,
+                                                                    D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT,
+                                                                    D3DX_DEFAULT, 0, nullptr, nullptr, &pCube));
     EXPECT_EQ(nullptr, pCube);
     EXPECT_TRUE(DebugOutputMentions(flat, "not a cube map"));
 
@@ -296,8 +294,8 @@ TEST_F(D3DXTextureTest, FileFailuresAreReportedWithNameAndReason) {
 TEST_F(D3DXTextureTest, SavesTexturesAndSurfacesAsPictures) {
     IDirect3DTexture9* pTexture = nullptr;
     const std::string tga = dir.Write("in.tga", SmallTga());
-    ASSERT_EQ(D3D_OK, D3DXCreateTextureFromFileExA(&device, tga.c_str(), D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2,
-                                                   1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
+    ASSERT_EQ(D3D_OK, D3DXCreateTextureFromFileExA(&device, tga.c_str(), D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, 1,
+                                                   0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
                                                    D3DX_FILTER_NONE, 0, nullptr, nullptr, &pTexture));
     IDirect3DSurface9* pSurface = nullptr;
     ASSERT_EQ(D3D_OK, pTexture->GetSurfaceLevel(0, &pSurface));

@@ -45,7 +45,8 @@ size_t DistinctPoints(const DOFPLAN& plan) {
         const std::vector<Point> base = bSameSource ? std::vector<Point>{{0, 0}} : reached;
         if (!bSameSource) next = base;
         for (const Point& p : base)
-            for (UINT k = 0; k < pass.nOffsets; ++k) next.push_back({p.x + pass.avOffset[k].x, p.y + pass.avOffset[k].y});
+            for (UINT k = 0; k < pass.nOffsets; ++k)
+                next.push_back({p.x + pass.avOffset[k].x, p.y + pass.avOffset[k].y});
         if (bSameSource) next.insert(next.end(), reached.begin(), reached.end());
         reached = next;
     }
@@ -60,12 +61,21 @@ size_t DistinctPoints(const DOFPLAN& plan) {
 
 TEST(DofKernels, PentagonTableHoldsInnerOuterAndMidPoints) {
     const std::vector<Point> expected = {
-        {0, 0.5f},          {-0.475528f, 0.154509f}, {-0.293893f, -0.404508f}, {0.293893f, -0.404509f},
-        {0.475528f, 0.154508f},                                                    // inner
-        {0, 1},             {-0.951057f, 0.309017f}, {-0.587785f, -0.809017f}, {0.587785f, -0.809017f},
-        {0.951057f, 0.309017f},                                                    // outer
-        {-0.475528f, 0.654509f}, {-0.769421f, -0.25f}, {0, -0.809017f}, {0.769421f, -0.25f},
-        {0.475528f, 0.654508f},                                                    // edge midpoints
+        {0, 0.5f},
+        {-0.475528f, 0.154509f},
+        {-0.293893f, -0.404508f},
+        {0.293893f, -0.404509f},
+        {0.475528f, 0.154508f},  // inner
+        {0, 1},
+        {-0.951057f, 0.309017f},
+        {-0.587785f, -0.809017f},
+        {0.587785f, -0.809017f},
+        {0.951057f, 0.309017f},  // outer
+        {-0.475528f, 0.654509f},
+        {-0.769421f, -0.25f},
+        {0, -0.809017f},
+        {0.769421f, -0.25f},
+        {0.475528f, 0.654508f},  // edge midpoints
     };
     const D3DXVECTOR2* p = DofPentagonPoints();
     for (UINT k = 0; k < DOF_PENTAGON_POINTS; ++k) {
@@ -79,8 +89,8 @@ TEST(DofKernels, PentagonTableHoldsInnerOuterAndMidPoints) {
 
 TEST(DofKernels, HexagonTableStartsUpAndTurnsCounterClockwise) {
     const D3DXVECTOR2* h = DofHexagonPoints();
-    const std::vector<Point> expected = {{0, 1},          {-0.866025f, 0.5f}, {-0.866025f, -0.5f},
-                                         {0, -1},         {0.866025f, -0.5f}, {0.866025f, 0.5f}};
+    const std::vector<Point> expected = {{0, 1},  {-0.866025f, 0.5f}, {-0.866025f, -0.5f},
+                                         {0, -1}, {0.866025f, -0.5f}, {0.866025f, 0.5f}};
     for (UINT k = 0; k < DOF_HEXAGON_POINTS; ++k) {
         EXPECT_NEAR(h[k].x, expected[k].x, 2e-6f) << k;
         EXPECT_NEAR(h[k].y, expected[k].y, 2e-6f) << k;
@@ -149,7 +159,11 @@ struct HexagonCase {
 
 TEST(DofKernels, HexagonPassesGrowTheRadiusAndWeighTheCentre) {
     const HexagonCase cases[] = {
-        {DOFTYPE_HEXAGON37, {0.5f, 1}, {2, 1}, {DOFTEXTURE_SOURCE, DOFTEXTURE_WORK1}, {DOFTEXTURE_WORK1, DOFTEXTURE_DEST}},
+        {DOFTYPE_HEXAGON37,
+         {0.5f, 1},
+         {2, 1},
+         {DOFTEXTURE_SOURCE, DOFTEXTURE_WORK1},
+         {DOFTEXTURE_WORK1, DOFTEXTURE_DEST}},
         {DOFTYPE_HEXAGON141,
          {0.25f, 0.5f, 1},
          {2, 2, 1},

@@ -127,10 +127,14 @@ TEST(EffectParser, ReadsPassRenderStatesByName) {
                               "SrcBlend=One DestBlend=InvSrcAlpha ZFunc=LessEqual ColorWriteEnable=0x7 DepthBias=0.5\n"
                               "pass vertex=vs_Quad pixel=ps_Copy zenable=TRUE\n");
     const std::vector<EffectState>& states = desc.techniques[0].passes[0].renderStates;
-    const EffectState expected[] = {{D3DRS_ZENABLE, 0},          {D3DRS_CULLMODE, D3DCULL_NONE},
-                                    {D3DRS_ALPHABLENDENABLE, 1}, {D3DRS_SRCBLEND, D3DBLEND_ONE},
-                                    {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA}, {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
-                                    {D3DRS_COLORWRITEENABLE, 7}, {D3DRS_DEPTHBIAS, 0x3f000000u}};
+    const EffectState expected[] = {{D3DRS_ZENABLE, 0},
+                                    {D3DRS_CULLMODE, D3DCULL_NONE},
+                                    {D3DRS_ALPHABLENDENABLE, 1},
+                                    {D3DRS_SRCBLEND, D3DBLEND_ONE},
+                                    {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA},
+                                    {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
+                                    {D3DRS_COLORWRITEENABLE, 7},
+                                    {D3DRS_DEPTHBIAS, 0x3f000000u}};
     ASSERT_EQ(states.size(), std::size(expected));
     for (size_t i = 0; i < states.size(); ++i) {
         EXPECT_EQ(states[i].id, expected[i].id) << i;
@@ -201,7 +205,8 @@ TEST(EffectParser, ReportsTheFileAndLineOfEveryBrokenInput) {
         {"@parameters\nfloat4 a[200]\nfloat4 b[25]\n" + std::string(kCode) + tech, "test.fx(3)",
          "more than 224 constant registers"},
         {std::string(kCode) + "@technique\n", "test.fx(5)", "expected \"@technique NAME\""},
-        {std::string(kCode) + "@technique tech_A\n@technique tech_B\npass pixel=ps_Copy\n", "test.fx(5)", "has no pass"},
+        {std::string(kCode) + "@technique tech_A\n@technique tech_B\npass pixel=ps_Copy\n", "test.fx(5)",
+         "has no pass"},
         {std::string(kCode) + tech + tech, "test.fx(7)", "technique \"tech_Copy\" declared twice"},
         {std::string(kCode) + "@technique tech_A\nfoo\n", "test.fx(6)", "expected \"pass\""},
         {std::string(kCode) + "@technique tech_A\npass pixel=ps_Copy Zenable=maybe\n", "test.fx(6)",

@@ -21,15 +21,15 @@ const char kEffect[] =
     "textureCUBE texCUBE_Enviroment\n"                           // 7
     "@vertex\n"                                                  // 8
     "void vs_Main() { gl_Position = m44_ModelViewProject * a_Position; t0 = a_TexCoord0; }\n"
-    "@pixel\n"                                                   // 10
+    "@pixel\n"  // 10
     "vec4 Sample1() { return texture(tex2D_Texture1, t0.xy); }\n"
     "void ps_One() { oC0 = texture(tex2D_Texture0, t0.xy) * afRGBA_Modulate[0] * fParam_Scale; }\n"
     "void ps_Two() { oC0 = Sample1() + texture(texCUBE_Enviroment, t0.xyz); }\n"
-    "@technique tech_One\n"                                      // 14
+    "@technique tech_One\n"  // 14
     "pass vertex=vs_Main pixel=ps_One ZEnable=false CullMode=None\n"
-    "@technique tech_Two\n"                                      // 16
+    "@technique tech_Two\n"  // 16
     "pass pixel=ps_Two AlphaBlendEnable=true\n"
-    "void ps_Broken() { oC0 = COMPILE_ERROR; }\n";               // 18, a code line only in the broken effect
+    "void ps_Broken() { oC0 = COMPILE_ERROR; }\n";  // 18, a code line only in the broken effect
 
 class EffectRuntime : public ::testing::Test {
 protected:
@@ -211,7 +211,8 @@ TEST(EffectRuntimeErrors, CompileErrorNamesTheEffectFileLineAndThePass) {
     text.insert(text.find("@technique tech_One"), broken);
     text += "@technique tech_Broken\npass vertex=vs_Main pixel=ps_Broken\n";
     ID3DXEffect* pEffect = nullptr;
-    ASSERT_EQ(D3DXCreateEffect(pDevice, text.data(), (UINT)text.size(), nullptr, nullptr, 0, nullptr, &pEffect, nullptr),
+    ASSERT_EQ(D3DXCreateEffect(pDevice, text.data(), (UINT)text.size(), nullptr, nullptr, 0, nullptr, &pEffect,
+                               nullptr),
               D3D_OK);
     ASSERT_EQ(pEffect->SetTechnique("tech_Broken"), D3D_OK);
     UINT passes = 0;
@@ -228,8 +229,9 @@ TEST(EffectRuntimeErrors, CompileErrorNamesTheEffectFileLineAndThePass) {
         return false;
     };
     EXPECT_TRUE(has("(effect in memory)(14): 'COMPILE_ERROR' : undeclared identifier")) << texts.size();
-    EXPECT_TRUE(has("(effect in memory)(20): technique \"tech_Broken\" pass 0: the pixel function \"ps_Broken\" "
-                    "does not compile"));
+    EXPECT_TRUE(
+        has("(effect in memory)(20): technique \"tech_Broken\" pass 0: the pixel function \"ps_Broken\" "
+            "does not compile"));
     EXPECT_EQ(pDevice->pixelSources.size(), 1u);
     pEffect->Release();
     pDevice->Release();

@@ -13,7 +13,8 @@ const char kLightEnvFilter[] = "LightEnvMap Files(*.lem)|*.lem||";
 
 std::vector<std::string> Names(const CFileBrowser& browser) {
     std::vector<std::string> names;
-    for (const FileBrowserEntry& entry : browser.Entries()) names.push_back(entry.strName + (entry.bDirectory ? "/" : ""));
+    for (const FileBrowserEntry& entry : browser.Entries())
+        names.push_back(entry.strName + (entry.bDirectory ? "/" : ""));
     return names;
 }
 
@@ -21,7 +22,8 @@ std::vector<std::string> Names(const CFileBrowser& browser) {
 class FileBrowserTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"b.lem", "A.LEM", "c.Lem", "a.LEM", "notes.txt", "lem", ".hidden.lem"}) m_dir.Write(name, "x");
+        for (const char* name : {"b.lem", "A.LEM", "c.Lem", "a.LEM", "notes.txt", "lem", ".hidden.lem"})
+            m_dir.Write(name, "x");
         for (const char* name : {"Zdir", "adir", ".git", "adir/deeper"}) ::mkdir(m_dir.File(name).c_str(), 0755);
         m_dir.Write("adir/inner.lem", "x");
         m_dir.Write(".git/config.lem", "x");
@@ -147,9 +149,10 @@ TEST_F(FileBrowserTest, SubmittingATypedNameEntersAFolderChoosesAFileOrStays) {
 
 TEST_F(FileBrowserTest, AnUnreadableFolderShowsNothingWithAReasonAndCanBeLeft) {
     const std::string locked = m_dir.File("Zdir");
-    CFileBrowser browser(CFileFilter(kLightEnvFilter), "lem", [&](const std::string& dir, std::vector<FileBrowserEntry>* p) {
-        return dir != locked && ReadDirectory(dir, p);
-    });
+    CFileBrowser browser(CFileFilter(kLightEnvFilter), "lem",
+                         [&](const std::string& dir, std::vector<FileBrowserEntry>* p) {
+                             return dir != locked && ReadDirectory(dir, p);
+                         });
     browser.Open(m_dir.Path(), "Zdir");
     ASSERT_EQ(browser.Activate(browser.Selected()), CFileBrowser::kEntered);
     EXPECT_TRUE(browser.Entries().empty());
@@ -170,9 +173,14 @@ TEST(FileBrowserPaths, NormaliseAndParent) {
         const char* normalised;
     };
     const Case cases[] = {
-        {"/a/b", "c", "/a/b/c"},          {"/a/b", "../c", "/a/c"},        {"/a", "../../..", "/"},
-        {"/a", "/x/./y//z/", "/x/y/z"},   {"/a", "sub\\f.lem", "/a/sub/f.lem"}, {"/a", "\\x", "/x"},
-        {"/", ".", "/"},                  {"/a/b", "", "/a/b"},
+        {"/a/b", "c", "/a/b/c"},
+        {"/a/b", "../c", "/a/c"},
+        {"/a", "../../..", "/"},
+        {"/a", "/x/./y//z/", "/x/y/z"},
+        {"/a", "sub\\f.lem", "/a/sub/f.lem"},
+        {"/a", "\\x", "/x"},
+        {"/", ".", "/"},
+        {"/a/b", "", "/a/b"},
     };
     for (const Case& c : cases) EXPECT_EQ(NormalisePath(c.base, c.path), c.normalised) << c.base << " + " << c.path;
     EXPECT_EQ(ParentDirectory("/"), "/");

@@ -72,9 +72,7 @@ TEST_F(GlyphTable, RefusesMissingShortAndUnreadableFilesKeepingTheTable) {
     const std::vector<unsigned char> good = TableBytes(GoodValues());
     const std::vector<unsigned char> shortTable(good.begin(), good.end() - 1);
     const std::string cases[] = {
-        dir.File("missing.ftc"),
-        dir.Write("empty.ftc", std::string()),
-        dir.Write("short.ftc", shortTable),
+        dir.File("missing.ftc"), dir.Write("empty.ftc", std::string()), dir.Write("short.ftc", shortTable),
         dir.Path(),  // a directory opens but cannot be read
     };
     for (const std::string& path : cases) {
@@ -93,9 +91,12 @@ TEST_F(GlyphTable, RefusesRectanglesOutsideTheTexture) {
         float value;
     };
     const Case cases[] = {
-        {"not a number", 4 * 10 + 1, nan},   {"infinite", 4 * 94 + 3, inf},
-        {"negative", 0, -0.001f},            {"beyond the right edge", 4 * 50 + 2, 1.0001f},
-        {"right left of left", 4 * 20 + 2, 0.0f}, {"bottom above top", 4 * 30 + 3, 0.0f},
+        {"not a number", 4 * 10 + 1, nan},
+        {"infinite", 4 * 94 + 3, inf},
+        {"negative", 0, -0.001f},
+        {"beyond the right edge", 4 * 50 + 2, 1.0001f},
+        {"right left of left", 4 * 20 + 2, 0.0f},
+        {"bottom above top", 4 * 30 + 3, 0.0f},
     };
     for (const Case& c : cases) {
         std::vector<float> values = GoodValues();

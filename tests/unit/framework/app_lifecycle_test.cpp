@@ -100,7 +100,9 @@ TEST_F(AppLifecycle, FailingCreationCallbackShowsTheTextOfItsCodeAndUnwinds) {
         {E_FAIL, S_OK,
          "Generic application error. Enable\ndebug output for detailed information.\n\nThis sample will now exit.",
          initFailed},
-        {S_OK, E_OUTOFMEMORY, "Not enough memory.\n\nThis sample will now exit.",
+        {S_OK,
+         E_OUTOFMEMORY,
+         "Not enough memory.\n\nThis sample will now exit.",
          {"ConfirmDevice", "OneTimeSceneInit", "InitDeviceObjects", "RestoreDeviceObjects", "InvalidateDeviceObjects",
           "DeleteDeviceObjects", "FinalCleanup"}},
     };
@@ -159,7 +161,8 @@ TEST_F(AppLifecycle, FullScreenToggleResetsAndAFailedResetEndsTheProgram) {
     EXPECT_EQ(app.ToggleFullscreenOrExit(), E_FAIL);
     EXPECT_TRUE(app.IsClosed());
     EXPECT_EQ(DebugOutputTexts(),
-              std::vector<std::string>{"Recorder: Could not reset the Direct3D device.\n\nThis sample will now exit.\n"});
+              std::vector<std::string>{
+                  "Recorder: Could not reset the Direct3D device.\n\nThis sample will now exit.\n"});
 }
 
 TEST_F(AppLifecycle, DeletingDeviceObjectsReportsResourcesLeftRegistered) {

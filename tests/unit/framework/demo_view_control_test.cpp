@@ -5,8 +5,8 @@
 #include <string>
 
 #include "hdr/tex_util.h"
-#include "platform/os/file_system.h"
 #include "platform/os/debug_output.h"
+#include "platform/os/file_system.h"
 #include "platform/os/show_message.h"
 #include "support/fake_device.h"
 #include "support/recording_demo_app.h"

@@ -24,8 +24,8 @@ TEST_F(FrameRate, FrameStepFollowsTheMeasuredRateWithAFloorOfTenFramesPerSecond)
     struct Case {
         float fps, step;
     };
-    const Case cases[] = {{5.0f, 0.1f}, {10.0f, 0.1f}, {30.0f, 1.0f / 30.0f}, {0.0f, 1.0f / 60.0f},
-                          {-3.0f, 1.0f / 60.0f}};
+    const Case cases[] = {
+        {5.0f, 0.1f}, {10.0f, 0.1f}, {30.0f, 1.0f / 30.0f}, {0.0f, 1.0f / 60.0f}, {-3.0f, 1.0f / 60.0f}};
     for (const Case& c : cases) {
         app.SetFrameRate(c.fps);
         EXPECT_FLOAT_EQ(app.GetFrameStep(), c.step) << c.fps;
@@ -67,7 +67,8 @@ TEST_F(FrameRate, StatisticsTextNamesDifferingFormatsAndMultisampling) {
     device.backBufferFormat = D3DFMT_A16B16G16R16F;
     app.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(1024, 768));
     app.RunFrames(8);
-    EXPECT_STREQ(app.FrameStats(), "20.00 fps (1024x768), backbuf A16B16G16R16F, adapter A8R8G8B8 (D24S8) (4x Multisample)");
+    EXPECT_STREQ(app.FrameStats(),
+                 "20.00 fps (1024x768), backbuf A16B16G16R16F, adapter A8R8G8B8 (D24S8) (4x Multisample)");
     app.SendMessage(WM_CLOSE, 0, 0);
 }
 }  // namespace
@@ -93,8 +94,8 @@ TEST_F(FrameRate, DisturbingMessagesRestartTheMeasurement) {
         int nSkip;
     };
     const Case cases[] = {
-        {WM_ACTIVATEAPP, 1, 2}, {WM_COMMAND, 40100, 2}, {WM_ENTERMENULOOP, 0, 2},
-        {WM_ENTERSIZEMOVE, 0, 2}, {WM_KEYDOWN, 'A', 0}, {WM_MOUSEMOVE, 0, 0},
+        {WM_ACTIVATEAPP, 1, 2},   {WM_COMMAND, 40100, 2}, {WM_ENTERMENULOOP, 0, 2},
+        {WM_ENTERSIZEMOVE, 0, 2}, {WM_KEYDOWN, 'A', 0},   {WM_MOUSEMOVE, 0, 0},
     };
     for (const Case& c : cases) {
         app.RunFrames(2);

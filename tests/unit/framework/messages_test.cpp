@@ -128,12 +128,9 @@ TEST(FormatNames, WithAndWithoutPrefix) {
         const char* name;
     };
     const Case cases[] = {
-        {D3DFMT_A8R8G8B8, true, "D3DFMT_A8R8G8B8"},
-        {D3DFMT_A8R8G8B8, false, "A8R8G8B8"},
-        {D3DFMT_A16B16G16R16F, false, "A16B16G16R16F"},
-        {D3DFMT_D24S8, true, "D3DFMT_D24S8"},
-        {(D3DFORMAT)999, true, "Unknown format"},
-        {(D3DFORMAT)999, false, "Unknown format"},
+        {D3DFMT_A8R8G8B8, true, "D3DFMT_A8R8G8B8"},     {D3DFMT_A8R8G8B8, false, "A8R8G8B8"},
+        {D3DFMT_A16B16G16R16F, false, "A16B16G16R16F"}, {D3DFMT_D24S8, true, "D3DFMT_D24S8"},
+        {(D3DFORMAT)999, true, "Unknown format"},       {(D3DFORMAT)999, false, "Unknown format"},
     };
     for (const Case& c : cases) EXPECT_STREQ(D3DUtil_D3DFormatToString(c.format, c.prefix), c.name);
 }

@@ -26,10 +26,9 @@ void ExpectGrey(const D3DXVECTOR4& v, float f, const char* what) {
 TEST(GhostParams, CameraAtFieldOfViewOne) {
     const GHOSTPARAMS g = Ghosts(1, 1.0f, 0.0f);
     EXPECT_FALSE(g.m_bDistorted);
-    const float afScale[NUM_GHOSTS_PER_PASS] = {-0.58f, -0.5088f, -1.0f, -0.5169f,
-                                                -0.7346f, -0.25f, -0.3826f, -0.9246f};
-    for (int k = 0; k < NUM_GHOSTS_PER_PASS; ++k)
-        EXPECT_NEAR(g.m_First.m_afScale[k], afScale[k], 1e-4f) << k;
+    const float afScale[NUM_GHOSTS_PER_PASS] = {-0.58f,   -0.5088f, -1.0f,    -0.5169f,
+                                                -0.7346f, -0.25f,   -0.3826f, -0.9246f};
+    for (int k = 0; k < NUM_GHOSTS_PER_PASS; ++k) EXPECT_NEAR(g.m_First.m_afScale[k], afScale[k], 1e-4f) << k;
 
     EXPECT_FLOAT_EQ(g.m_First.m_avColor[0].x, 0.25f);
     EXPECT_FLOAT_EQ(g.m_First.m_avColor[0].y, 0.175f);
@@ -38,10 +37,8 @@ TEST(GhostParams, CameraAtFieldOfViewOne) {
     EXPECT_NEAR(g.m_First.m_avColor[7].z / g.m_First.m_avColor[7].x, 1.0f / 0.3f, 1e-4f);
 
     ExpectGrey(g.m_Second.m_avColor[0], 2.393f, "second pass colour 0");
-    const float afSecondScale[NUM_GHOSTS_PER_PASS] = {1.0f, 0.2f, -0.25f, -0.75f,
-                                                      2.0f, 3.0f, 2.5f, -3.5f};
-    for (int k = 0; k < NUM_GHOSTS_PER_PASS; ++k)
-        EXPECT_EQ(g.m_Second.m_afScale[k], afSecondScale[k]) << k;
+    const float afSecondScale[NUM_GHOSTS_PER_PASS] = {1.0f, 0.2f, -0.25f, -0.75f, 2.0f, 3.0f, 2.5f, -3.5f};
+    for (int k = 0; k < NUM_GHOSTS_PER_PASS; ++k) EXPECT_EQ(g.m_Second.m_afScale[k], afSecondScale[k]) << k;
     for (int k = 0; k < NUM_GHOSTS_PER_PASS; ++k) {
         EXPECT_EQ(g.m_First.m_avColor[k].w, 0.0f);
         EXPECT_EQ(g.m_Second.m_avColor[k].w, 0.0f);

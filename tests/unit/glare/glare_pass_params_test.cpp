@@ -20,9 +20,8 @@ TEST(GlarePasses, FollowTheLuminancesOfTheGlareType) {
     } aCases[] = {
         {&g_aGlareType[0], false, false, false, false, false, false},  // Disable
         {&g_aGlareType[1], true, true, true, true, true, true},        // Camera
-        {&g_aGlareType[2], true, true, false, false, true, true},       // Natural Bloom
-        {&afterimageOnly, true, false, false, false, true, true},
-        {&starless, true, false, true, false, true, true},
+        {&g_aGlareType[2], true, true, false, false, true, true},      // Natural Bloom
+        {&afterimageOnly, true, false, false, false, true, true},     {&starless, true, false, true, false, true, true},
     };
     for (const auto& c : aCases) {
         const GLAREPASSES p = GetGlarePasses(*c.pType);
@@ -41,11 +40,9 @@ TEST(BloomSigma, NarrowsForWideViewsWithinItsBounds) {
         bool bFloatWork;
         float fSigma;
     } aCases[] = {
-        {1.0f, false, 2.958f},
-        {1.0f, true, 5.0f},   // 5.92 clamped
-        {3.0f, false, 1.757f},
-        {0.01f, false, 5.0f},  // very narrow
-        {6.0f, false, 1.5f},   // very wide
+        {1.0f, false, 2.958f}, {1.0f, true, 5.0f},    // 5.92 clamped
+        {3.0f, false, 1.757f}, {0.01f, false, 5.0f},  // very narrow
+        {6.0f, false, 1.5f},                          // very wide
         {6.0f, true, 2.977f},
     };
     for (const auto& c : aCases)
@@ -70,8 +67,7 @@ TEST(AfterimageWeights, FollowTheFrameTimeAndTheExposureChange) {
         {0.0f, 1.0f, 1.0f, 0.0f, 1.0f},      // no time passed: nothing enters, all stays
     };
     for (const auto& c : aCases) {
-        const AFTERIMAGEWEIGHTS w =
-            ComputeAfterimageWeights(camera, c.fFrameTime, c.fExposure, c.fPrevExposure);
+        const AFTERIMAGEWEIGHTS w = ComputeAfterimageWeights(camera, c.fFrameTime, c.fExposure, c.fPrevExposure);
         EXPECT_NEAR(w.m_fGain, c.fGain, 1e-5f) << c.fFrameTime;
         EXPECT_NEAR(w.m_fKeep, c.fKeep, 1e-5f) << c.fFrameTime << " " << c.fPrevExposure;
     }
@@ -89,8 +85,8 @@ TEST(GlareComposeWeights, WeighStarsAfterimageSourcesAndBloomLevels) {
     ComputeGlareComposeWeights(camera, fWorkRatio, false, afPlain);
     ComputeGlareComposeWeights(camera, fWorkRatio, true, afPacked);
     const float B = 1.2f;
-    const float afExpected[NUM_GLARECOMPOSE_INPUTS] = {16.0f, 6 * 0.125f, 4 * B, 8 * B, 4 * B,
-                                                       3 * B, 3 * B, 3.3f * B, 3.75f * B};
+    const float afExpected[NUM_GLARECOMPOSE_INPUTS] = {16.0f, 6 * 0.125f, 4 * B,    8 * B,    4 * B,
+                                                       3 * B, 3 * B,      3.3f * B, 3.75f * B};
     for (int i = 0; i < NUM_GLARECOMPOSE_INPUTS; ++i) {
         EXPECT_NEAR(afPlain[i], afExpected[i], 1e-5f) << i;
         if (i != GLARECOMPOSE_STAR) {

@@ -14,8 +14,7 @@ constexpr float kDegree = 3.14159265f / 180.0f;
 
 // Streak angle plus both tilts, in whole degrees within [0, 360).
 float StreakDegrees(const GLARETYPE& type, int i) {
-    float f = (type.m_Star.m_pStreaks[i].m_fAngle + type.m_Star.m_fTilt + type.m_fStarTilt) /
-              kDegree;
+    float f = (type.m_Star.m_pStreaks[i].m_fAngle + type.m_Star.m_fTilt + type.m_fStarTilt) / kDegree;
     return std::fmod(f + 360.0f, 360.0f);
 }
 
@@ -72,8 +71,7 @@ TEST(GlareTables, TypesWithoutAStarHaveNoStarLuminance) {
 }
 
 TEST(GlareTables, OnlyTheCheapLensHasDistortedGhosts) {
-    for (int i = 0; i < NUM_GLARETYPES; ++i)
-        EXPECT_EQ(g_aGlareType[i].m_fGhostDistort >= 0.03f, i == 3) << i;
+    for (int i = 0; i < NUM_GLARETYPES; ++i) EXPECT_EQ(g_aGlareType[i].m_fGhostDistort >= 0.03f, i == 3) << i;
 }
 
 TEST(GlareTables, SpectralTypesDifferFromTheirTwinsInColourLuminanceAndTilt) {
@@ -92,9 +90,8 @@ TEST(GlareTables, SpectralTypesDifferFromTheirTwinsInColourLuminanceAndTilt) {
         EXPECT_NEAR(spectral.m_fStarTilt, t.fSpectralTiltDegrees * kDegree, 1e-6f);
         EXPECT_EQ(spectral.m_Star.m_strName, plain.m_Star.m_strName);
         for (float GLARETYPE::*pValue :
-             {&GLARETYPE::m_fGlareLum, &GLARETYPE::m_fBloomLum, &GLARETYPE::m_fGhostLum,
-              &GLARETYPE::m_fGhostDistort, &GLARETYPE::m_fAfterimageGain,
-              &GLARETYPE::m_fAfterimageKeep, &GLARETYPE::m_fAfterimageLum})
+             {&GLARETYPE::m_fGlareLum, &GLARETYPE::m_fBloomLum, &GLARETYPE::m_fGhostLum, &GLARETYPE::m_fGhostDistort,
+              &GLARETYPE::m_fAfterimageGain, &GLARETYPE::m_fAfterimageKeep, &GLARETYPE::m_fAfterimageLum})
             EXPECT_EQ(spectral.*pValue, plain.*pValue) << t.nSpectral;
     }
 }
@@ -104,19 +101,18 @@ TEST(GlareTables, StreakDirectionsIncludeBothTilts) {
         int nGlareType;
         std::vector<float> afDegrees;
     } aCases[] = {
-        {1, {0, 90, 180, 270}},                  // Cross
-        {5, {25, 115, 205, 295}},                // CrossFilter turned by 25 degrees
-        {7, {30, 90, 150, 210, 270, 330}},       // snowCross 20 + 10 degrees
+        {1, {0, 90, 180, 270}},             // Cross
+        {5, {25, 115, 205, 295}},           // CrossFilter turned by 25 degrees
+        {7, {30, 90, 150, 210, 270, 330}},  // snowCross 20 + 10 degrees
         {9, {0, 45, 90, 135, 180, 225, 270, 315}},
-        {11, {90, 270}},                         // Vertical turned to horizontal
+        {11, {90, 270}},  // Vertical turned to horizontal
         {12, {0, 180}},
     };
     for (const auto& c : aCases) {
         const GLARETYPE& type = g_aGlareType[c.nGlareType];
         ASSERT_EQ(type.m_Star.m_nStreaks, (int)c.afDegrees.size()) << c.nGlareType;
         for (size_t i = 0; i < c.afDegrees.size(); ++i)
-            EXPECT_NEAR(StreakDegrees(type, (int)i), c.afDegrees[i], 1e-4f)
-                << type.m_strName << " streak " << i;
+            EXPECT_NEAR(StreakDegrees(type, (int)i), c.afDegrees[i], 1e-4f) << type.m_strName << " streak " << i;
     }
 }
 
@@ -127,11 +123,10 @@ TEST(GlareTables, StreakAnglesAreTheSinglePrecisionValues) {
     const struct {
         int nStarType, nStreak;
         float fAngle;
-    } aCases[] = {{1, 1, 1.57079637f}, {5, 1, 0.785398185f}, {5, 5, 3.92699099f},
-                  {5, 7, 5.49778748f}, {3, 4, 4.18879032f}};
+    } aCases[] = {
+        {1, 1, 1.57079637f}, {5, 1, 0.785398185f}, {5, 5, 3.92699099f}, {5, 7, 5.49778748f}, {3, 4, 4.18879032f}};
     for (const auto& c : aCases)
-        EXPECT_EQ(g_aStarType[c.nStarType].m_pStreaks[c.nStreak].m_fAngle, c.fAngle)
-            << c.nStarType << " " << c.nStreak;
+        EXPECT_EQ(g_aStarType[c.nStarType].m_pStreaks[c.nStreak].m_fAngle, c.fAngle) << c.nStarType << " " << c.nStreak;
     EXPECT_EQ(g_aStarType[1].m_pStreaks[1].m_fAngle, g_aGlareType[11].m_fStarTilt);
 }
 
@@ -184,18 +179,12 @@ TEST(ResolveGlareType, AcceptsTableIndicesAndFittingRecordsOnly) {
         const GLARETYPE* pType;
         const GLARETYPE* pExpected;  // null: refused
     } aCases[] = {
-        {0, nullptr, &g_aGlareType[0]},
-        {12, &fits, &g_aGlareType[12]},  // an index wins over a record
-        {13, nullptr, nullptr},
-        {-2, &fits, nullptr},
-        {-1, nullptr, nullptr},
-        {-1, &fits, &fits},
-        {-1, &noStar, &noStar},
-        {-1, &tooManyStreaks, nullptr},
-        {-1, &tooManyPasses, nullptr},
-        {-1, &noPasses, nullptr},
-        {-1, &zeroStep, nullptr},
-        {-1, &negativeDecay, nullptr},
+        {0, nullptr, &g_aGlareType[0]}, {12, &fits, &g_aGlareType[12]},  // an index wins over a record
+        {13, nullptr, nullptr},         {-2, &fits, nullptr},
+        {-1, nullptr, nullptr},         {-1, &fits, &fits},
+        {-1, &noStar, &noStar},         {-1, &tooManyStreaks, nullptr},
+        {-1, &tooManyPasses, nullptr},  {-1, &noPasses, nullptr},
+        {-1, &zeroStep, nullptr},       {-1, &negativeDecay, nullptr},
     };
     SetDebugOutputToStderr(false);
     for (const auto& c : aCases) {

@@ -92,9 +92,9 @@ TEST(StarType, CopiesAreDeepAndSelfCopyKeepsTheArray) {
 TEST(GlareType, ConstructsEmpty) {
     GLARETYPE type;
     EXPECT_EQ(type.m_strName, "");
-    for (float f : {type.m_fGlareLum, type.m_fBloomLum, type.m_fGhostLum, type.m_fGhostDistort,
-                    type.m_fStarLum, type.m_fStarTilt, type.m_fChromatic, type.m_fAfterimageGain,
-                    type.m_fAfterimageKeep, type.m_fAfterimageLum})
+    for (float f :
+         {type.m_fGlareLum, type.m_fBloomLum, type.m_fGhostLum, type.m_fGhostDistort, type.m_fStarLum, type.m_fStarTilt,
+          type.m_fChromatic, type.m_fAfterimageGain, type.m_fAfterimageKeep, type.m_fAfterimageLum})
         EXPECT_EQ(f, 0.0f);
     EXPECT_EQ(type.m_Star.m_nStreaks, 0);
 }

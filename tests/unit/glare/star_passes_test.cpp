@@ -44,10 +44,8 @@ TEST(StarColorTable, MovesFromWhiteTowardsThePaletteByPassAndChromaticAmount) {
         for (int r = 0; r < MAX_STAR_PASSES; ++r) ExpectColorNear(grey.m_aavColor[r][k], vWhite, "grey");
         ExpectColorNear(spectral.m_aavColor[2][k], vWhite, "row 2 is white");
         ExpectColorNear(spectral.m_aavColor[0][k], p, "palette itself at 1.5");
-        ExpectColorNear(plain.m_aavColor[0][k], vWhite + (p - vWhite) * (2.0f / 3.0f),
-                        "two thirds at 1.0");
-        ExpectColorNear(plain.m_aavColor[1][k], vWhite + (p - vWhite) * (1.0f / 3.0f),
-                        "one third in the middle row");
+        ExpectColorNear(plain.m_aavColor[0][k], vWhite + (p - vWhite) * (2.0f / 3.0f), "two thirds at 1.0");
+        ExpectColorNear(plain.m_aavColor[1][k], vWhite + (p - vWhite) * (1.0f / 3.0f), "one third in the middle row");
     }
 }
 
@@ -59,10 +57,8 @@ TEST(StarTapExponent, MatchesTheWorkedCaseAndShortensStreaksForWideViews) {
 
 TEST(StarBaseAngle, TurnsAgainstTheLensOnlyForRotatingStars) {
     const float fLens = 0.3f;
-    EXPECT_FLOAT_EQ(StarBaseAngle(g_aGlareType[5].m_Star, g_aGlareType[5].m_fStarTilt, fLens),
-                    0.436332315f - fLens);
-    EXPECT_FLOAT_EQ(StarBaseAngle(g_aGlareType[11].m_Star, g_aGlareType[11].m_fStarTilt, fLens),
-                    1.57079637f);
+    EXPECT_FLOAT_EQ(StarBaseAngle(g_aGlareType[5].m_Star, g_aGlareType[5].m_fStarTilt, fLens), 0.436332315f - fLens);
+    EXPECT_FLOAT_EQ(StarBaseAngle(g_aGlareType[11].m_Star, g_aGlareType[11].m_fStarTilt, fLens), 1.57079637f);
 }
 
 TEST(PlanStarStreak, CrossesA256x192WorkTextureInThreePasses) {
@@ -102,8 +98,7 @@ TEST(PlanStarStreak, WeightsFallByTheDecayPowerAndGrowWithThePassNumber) {
             EXPECT_NEAR(aPass[0].m_avWeight[k].x / aPass[0].m_avWeight[k - 1].x, 0.9336043f, 1e-5f);
         EXPECT_FLOAT_EQ(aPass[1].m_avWeight[0].x, 0.63f * 1.0f);
         EXPECT_FLOAT_EQ(aPass[2].m_avWeight[0].x, 0.63f * 1.5f);
-        EXPECT_NEAR(aPass[1].m_avWeight[1].x / aPass[1].m_avWeight[0].x, std::pow(0.9336043f, 8.0f),
-                    1e-5f);
+        EXPECT_NEAR(aPass[1].m_avWeight[1].x / aPass[1].m_avWeight[0].x, std::pow(0.9336043f, 8.0f), 1e-5f);
         EXPECT_EQ(aPass[0].m_avWeight[3].w, 0.0f);
     }
 }
@@ -111,8 +106,7 @@ TEST(PlanStarStreak, WeightsFallByTheDecayPowerAndGrowWithThePassNumber) {
 TEST(PlanStarStreak, LastPassUsesTheMostColouredRow) {
     const STARCOLORTABLE spectral = ColorTable(1.5f);
     STARPASS aPass[MAX_STAR_PASSES];
-    PlanStarStreak(g_aStarType[1].m_pStreaks[0], 0, 0.0f, WorkFrame256x192(1.0f, false), spectral,
-                   aPass);
+    PlanStarStreak(g_aStarType[1].m_pStreaks[0], 0, 0.0f, WorkFrame256x192(1.0f, false), spectral, aPass);
     const D3DXVECTOR4 vRed = aPass[2].m_avWeight[2];  // palette entry 2 is red
     EXPECT_GT(vRed.x, 4 * vRed.y);
     EXPECT_FLOAT_EQ(aPass[0].m_avWeight[2].x, aPass[0].m_avWeight[2].z) << "first pass is white";
@@ -133,13 +127,11 @@ TEST(PlanStarStreak, PointsEachStreakOfTheGlareTypeInItsDirection) {
         const float fTurn = type.m_Star.m_bRotate ? -fLens : 0.0f;
         for (int s = 0; s < type.m_Star.m_nStreaks; ++s) {
             STARPASS aPass[MAX_STAR_PASSES];
-            PlanStarStreak(type.m_Star.m_pStreaks[s], s, fBase, WorkFrame256x192(1.0f, false),
-                           ColorTable(0.5f), aPass);
+            PlanStarStreak(type.m_Star.m_pStreaks[s], s, fBase, WorkFrame256x192(1.0f, false), ColorTable(0.5f), aPass);
             const D3DXVECTOR4& v = aPass[0].m_avOffset[1];
             const float fAngle = std::atan2(v.x * 256, v.y * 192);  // from +v towards +u
             const float fExpected = c.afDegrees[s] * kPi / 180 + fTurn;
-            EXPECT_NEAR(std::remainder(fAngle - fExpected, 2 * kPi), 0.0f, 1e-5f)
-                << type.m_strName << " streak " << s;
+            EXPECT_NEAR(std::remainder(fAngle - fExpected, 2 * kPi), 0.0f, 1e-5f) << type.m_strName << " streak " << s;
         }
     }
 }

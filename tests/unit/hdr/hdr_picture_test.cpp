@@ -42,7 +42,8 @@ const FormatCase kFormats[] = {
 TEST(HdrPicture, EachEncodingDecodesWhatWasStored) {
     for (const FormatCase& c : kFormats) {
         for (const auto& v : kValues) {
-            SCOPED_TRACE(testing::Message() << "format " << c.format << " value " << v[0] << " " << v[1] << " " << v[2]);
+            SCOPED_TRACE(testing::Message()
+                         << "format " << c.format << " value " << v[0] << " " << v[1] << " " << v[2]);
             const std::vector<BYTE> texel = Encode(c.format, v);
             float rgb[3] = {-1, -1, -1};
             ASSERT_TRUE(DecodeHdrTexels(c.format, texel.data(), 1, rgb));

@@ -115,8 +115,8 @@ TEST_F(ResourceManage, SecondDeviceWarnsNamingTheObjectAndRestartsTheCounter) {
     a.InitDeviceObjects(&first);
     b.InitDeviceObjects(&second);
     EXPECT_EQ(Texts(true), (TextList{"WORN: D3DResourceManage::RegisterStaticDevice()\n"
-                                  "\tDiffurent device is already registered.\n"
-                                  "\tID3DResourceManage CRenderTex::m_pTex may not call DeleteDeviceObjects().\n"}));
+                                     "\tDiffurent device is already registered.\n"
+                                     "\tID3DResourceManage CRenderTex::m_pTex may not call DeleteDeviceObjects().\n"}));
     EXPECT_EQ(D3DResourceManage::GetStaticDevice(), &second);
     EXPECT_EQ(second.nGetDeviceCaps, 1);
     EXPECT_EQ(D3DResourceManage::GetRegisteredCount(), 2);  // the list keeps the earlier entry
@@ -156,7 +156,7 @@ TEST_F(ResourceManage, LeakCheckListsCountThenNamesOldestFirst) {
     b.InitDeviceObjects(&device);
     EXPECT_EQ(D3DResourceManage::ReportUnregistered(), 2);
     EXPECT_EQ(Texts(true), (TextList{"WORN: 2 resource(s) are not unregistered.\n", "ID3DResourceManage first\n",
-                                  "ID3DResourceManage second\n"}));
+                                     "ID3DResourceManage second\n"}));
     b.DeleteDeviceObjects();
     a.DeleteDeviceObjects();
 }

@@ -20,7 +20,9 @@ struct Image {
         p[2] = r;
         p[3] = 0xA5;  // alpha is never read
     }
-    D3DXVECTOR3 Average(float f = 0.8f) const { return CTexIntensity::CenterAverage(bytes.data(), kPitch, kSize, kSize, f); }
+    D3DXVECTOR3 Average(float f = 0.8f) const {
+        return CTexIntensity::CenterAverage(bytes.data(), kPitch, kSize, kSize, f);
+    }
 };
 
 // The weight of texel (x, y) for f = 0.8 (sigma 6.4 texels) and the weight sum.

@@ -75,13 +75,13 @@ TEST(RenderTexSize, PowerOfTwoRule) {
 }
 
 TEST(Fresnel, ReflectanceAtNormalGrazingAndTotalReflection) {
-    EXPECT_NEAR(Fresnel(1.0f, 1.6f), 0.0532544f, 1e-6f);                        // ((n - 1) / (n + 1))^2
-    EXPECT_NEAR(Fresnel(-1.0f, 1.5f), 0.04f, 1e-6f);                            // |u|
-    EXPECT_EQ(Fresnel(0.3f, 1.0f), 0.0f);                                       // no interface
-    EXPECT_EQ(Fresnel(0.1f, 1.0f / 1.5f), 1.0f);                                // beyond the critical angle
-    EXPECT_NEAR(Fresnel(0.0f, 1.5f), 1.0f, 1e-6f);                              // grazing
-    EXPECT_LT(Fresnel(0.9f, 1.0f / 1.5f), 1.0f);                                // inside, below critical
-    const float u = 0.5f, n = 1.33f, g = std::sqrt(n * n - 1 + u * u);          // the unpolarised formula
+    EXPECT_NEAR(Fresnel(1.0f, 1.6f), 0.0532544f, 1e-6f);                // ((n - 1) / (n + 1))^2
+    EXPECT_NEAR(Fresnel(-1.0f, 1.5f), 0.04f, 1e-6f);                    // |u|
+    EXPECT_EQ(Fresnel(0.3f, 1.0f), 0.0f);                               // no interface
+    EXPECT_EQ(Fresnel(0.1f, 1.0f / 1.5f), 1.0f);                        // beyond the critical angle
+    EXPECT_NEAR(Fresnel(0.0f, 1.5f), 1.0f, 1e-6f);                      // grazing
+    EXPECT_LT(Fresnel(0.9f, 1.0f / 1.5f), 1.0f);                        // inside, below critical
+    const float u = 0.5f, n = 1.33f, g = std::sqrt(n * n - 1 + u * u);  // the unpolarised formula
     const float expected = 0.5f * std::pow((g - u) / (g + u), 2.0f) *
                            (1 + std::pow((u * (g + u) - 1) / (u * (g - u) + 1), 2.0f));
     EXPECT_NEAR(Fresnel(u, n), expected, 1e-6f);

@@ -8,7 +8,9 @@
 
 namespace {
 
-double K(double x, double sigma, double gamma) { return std::exp(-(x * x + gamma * sigma * sigma) / (2 * sigma * sigma)); }
+double K(double x, double sigma, double gamma) {
+    return std::exp(-(x * x + gamma * sigma * sigma) / (2 * sigma * sigma));
+}
 
 TEST(GaussianTaps, KernelIsTheShiftedGaussian) {
     for (float sigma : {0.5f, 1.0f, 6.0f})

@@ -11,8 +11,12 @@ TEST(SmoothFactor, CoversItsFractionInATenthOfASecondWhateverTheFrameRate) {
         float a, t, expected;
     };
     const Case cases[] = {
-        {0.25f, 0.1f, 0.25f}, {0.8f, 0.1f, 0.8f}, {0.25f, 0.0f, 0.0f},
-        {0.25f, 0.2f, 1.0f - 0.75f * 0.75f}, {0.4f, 0.05f, 1.0f - std::sqrt(0.6f)}, {1.0f, 0.5f, 1.0f},
+        {0.25f, 0.1f, 0.25f},
+        {0.8f, 0.1f, 0.8f},
+        {0.25f, 0.0f, 0.0f},
+        {0.25f, 0.2f, 1.0f - 0.75f * 0.75f},
+        {0.4f, 0.05f, 1.0f - std::sqrt(0.6f)},
+        {1.0f, 0.5f, 1.0f},
     };
     for (const Case& c : cases) EXPECT_NEAR(SmoothFactor(c.a, c.t), c.expected, 1e-6f) << c.a << " " << c.t;
 
@@ -31,7 +35,9 @@ TEST(LimitStep, KeepsANewValueWithinTheLimitOfTheOldOne) {
     struct Case {
         float old, value, limit, expected;
     };
-    const Case cases[] = {{0.0f, 0.5f, 1.0f, 0.5f}, {0.0f, 3.0f, 1.0f, 1.0f}, {2.0f, -3.0f, 0.5f, 1.5f},
+    const Case cases[] = {{0.0f, 0.5f, 1.0f, 0.5f},
+                          {0.0f, 3.0f, 1.0f, 1.0f},
+                          {2.0f, -3.0f, 0.5f, 1.5f},
                           {1.0f, 1.0f, 0.0f, 1.0f}};
     for (const Case& c : cases) EXPECT_FLOAT_EQ(LimitStep(c.old, c.value, c.limit), c.expected);
 }

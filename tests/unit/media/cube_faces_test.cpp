@@ -85,8 +85,10 @@ TEST(CubeFaces, CrossSeamsAreContinuous) {
         for (int x = 0; x < cross.width; ++x) {
             const Vec3 here = at(x, y);
             if (Length(here) == 0) continue;
-            if (x + 1 < cross.width && Length(at(x + 1, y)) > 0) EXPECT_GT(Dot(here, at(x + 1, y)), limit) << x << "," << y;
-            if (y + 1 < cross.height && Length(at(x, y + 1)) > 0) EXPECT_GT(Dot(here, at(x, y + 1)), limit) << x << "," << y;
+            if (x + 1 < cross.width && Length(at(x + 1, y)) > 0)
+                EXPECT_GT(Dot(here, at(x + 1, y)), limit) << x << "," << y;
+            if (y + 1 < cross.height && Length(at(x, y + 1)) > 0)
+                EXPECT_GT(Dot(here, at(x, y + 1)), limit) << x << "," << y;
         }
 }
 
@@ -109,7 +111,9 @@ TEST(CubeFaces, MipChainNestsIntoTheLowerRightCorner) {
             const CrossFacePlace place = CrossFacePlacement(f, level.a);
             for (int y = 0; y < level.a; ++y)
                 for (int x = 0; x < level.a; ++x)
-                    EXPECT_EQ(picture.rgb[((size_t)(level.y + place.y + y) * picture.width + level.x + place.x + x) * 3], 1.0f + f);
+                    EXPECT_EQ(
+                        picture.rgb[((size_t)(level.y + place.y + y) * picture.width + level.x + place.x + x) * 3],
+                        1.0f + f);
         }
 }
 

@@ -36,8 +36,7 @@ void WriteExr(const std::string& path, const FloatPicture& picture, ExrKind kind
         file.writePixels(h);
     } else {
         Imf::TiledRgbaOutputFile file(path.c_str(), 16, 16, Imf::ONE_LEVEL, Imf::ROUND_DOWN, display, window,
-                                      Imf::WRITE_RGBA, 1, Imath::V2f(0, 0), 1, Imf::INCREASING_Y,
-                                      Imf::ZIP_COMPRESSION);
+                                      Imf::WRITE_RGBA, 1, Imath::V2f(0, 0), 1, Imf::INCREASING_Y, Imf::ZIP_COMPRESSION);
         file.setFrameBuffer(base, 1, w);
         file.writeTiles(0, file.numXTiles() - 1, 0, file.numYTiles() - 1);
     }

@@ -90,8 +90,12 @@ TEST(ExrPicture, BrokenAndHostileFilesAreOneReasonAndNoPicture) {
     const struct {
         const char* file;
         const char* reason;  // besides the file's name
-    } cases[] = {{"truncated.exr", ""}, {"header-only.exr", ""}, {"garbage.exr", ""},
-                 {"scrambled.exr", ""}, {"huge.exr", "16384 x 16384 is empty or too large"}, {"missing.exr", ""}};
+    } cases[] = {{"truncated.exr", ""},
+                 {"header-only.exr", ""},
+                 {"garbage.exr", ""},
+                 {"scrambled.exr", ""},
+                 {"huge.exr", "16384 x 16384 is empty or too large"},
+                 {"missing.exr", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         FloatPicture got{3, 3, {1, 2, 3}};

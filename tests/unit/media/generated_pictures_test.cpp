@@ -58,8 +58,8 @@ TEST_F(GeneratedPictures, DaylightSunSkyAndGroundAreWhereTheyWerePut) {
     const Vec3 sky = SampleFace(env, 0, DirectionFromDegrees(75, -140));
     const Vec3 ground = SampleFace(env, 0, DirectionFromDegrees(-50, 100));
     EXPECT_GT(sun.y, 2000.0 * sky.y);
-    EXPECT_GT(sky.z, 2.0 * sky.x);      // blue overhead (+Y up) ...
-    EXPECT_GT(sky.z, 1.5 * ground.z);   // ... fields below
+    EXPECT_GT(sky.z, 2.0 * sky.x);     // blue overhead (+Y up) ...
+    EXPECT_GT(sky.z, 1.5 * ground.z);  // ... fields below
     // Away from the sun, a degree off its centre, the sky is ordinary again.
     EXPECT_LT(SampleFace(env, 0, DirectionFromDegrees(40, 35)).y, 50.0);
     // The irradiance faces the sun: far brighter towards it than away from it.

@@ -38,7 +38,9 @@ TEST_P(IrradianceSpot, FollowsTheCosineLaw) {
         env.lights.push_back({spot, radius, {radiance, radiance, radiance}});
     } else {
         const double edge = std::cos(radius);
-        env.background = [=](const Vec3& d) { return Dot(d, spot) > edge ? Vec3{radiance, radiance, radiance} : Vec3{}; };
+        env.background = [=](const Vec3& d) {
+            return Dot(d, spot) > edge ? Vec3{radiance, radiance, radiance} : Vec3{};
+        };
     }
     // The exact irradiance is normalised as the convolution is: the background part is divided by
     // the discrete weight sum, which is π up to the cube's quadrature error.

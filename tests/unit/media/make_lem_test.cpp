@@ -25,7 +25,8 @@ FloatPicture LatLong(int height, const std::function<Vec3(const Vec3&)>& f) {
         for (int x = 0; x < p.width; ++x) {
             // Centre looking towards +Z, left edge towards −Z, top row up.
             const double azimuth = ((x + 0.5) / p.width - 0.5) * 2 * M_PI, polar = (y + 0.5) / p.height * M_PI;
-            const Vec3 c = f({std::sin(polar) * std::sin(azimuth), std::cos(polar), std::sin(polar) * std::cos(azimuth)});
+            const Vec3 c = f(
+                {std::sin(polar) * std::sin(azimuth), std::cos(polar), std::sin(polar) * std::cos(azimuth)});
             p.rgb.insert(p.rgb.end(), {(float)c.x, (float)c.y, (float)c.z});
         }
     return p;
@@ -119,7 +120,8 @@ TEST_P(MakeLemLayouts, RoundTripMatchesTheFunction) {
     for (int face = 0; face < 6; ++face)
         for (int i = 0; i < 32; i += 3)
             for (int j = 0; j < 32; j += 3) {
-                const Vec3 expected = Known(CubeTexelCentreDirection(face, j, i, 32)), got = SampleLevel0(env, face, i, j);
+                const Vec3 expected = Known(CubeTexelCentreDirection(face, j, i, 32)),
+                           got = SampleLevel0(env, face, i, j);
                 EXPECT_NEAR(got.x, expected.x, 0.03 * expected.x) << "face " << face << " " << j << "," << i;
                 EXPECT_NEAR(got.y, expected.y, 0.03 * expected.y) << "face " << face << " " << j << "," << i;
                 EXPECT_NEAR(got.z, expected.z, 0.03 * expected.z) << "face " << face << " " << j << "," << i;
@@ -128,18 +130,25 @@ TEST_P(MakeLemLayouts, RoundTripMatchesTheFunction) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, MakeLemLayouts,
-    testing::Values(
-        LayoutCase{"LatLong", [](const ScratchDir& d) { return std::vector<std::string>{SaveHdr(d, "in.hdr", LatLong(128, Known))}; }},
-        LayoutCase{"LatLongOpenExr",
-                   [](const ScratchDir& d) {
-                       WriteExr(d.File("in.exr"), LatLong(128, Known), ExrKind::ScanlineHalf);
-                       return std::vector<std::string>{d.File("in.exr")};
-                   }},
-        LayoutCase{"VerticalCross",
-                   [](const ScratchDir& d) { return std::vector<std::string>{SaveHdr(d, "in.hdr", VerticalCross(Faces(48, Known)))}; }},
-        LayoutCase{"HorizontalCross",
-                   [](const ScratchDir& d) { return std::vector<std::string>{SaveHdr(d, "in.hdr", HorizontalCross(48, Known))}; }},
-        LayoutCase{"SixFaces", [](const ScratchDir& d) { return SaveFaces(d, 48); }}),
+    testing::Values(LayoutCase{"LatLong",
+                               [](const ScratchDir& d) {
+                                   return std::vector<std::string>{SaveHdr(d, "in.hdr", LatLong(128, Known))};
+                               }},
+                    LayoutCase{"LatLongOpenExr",
+                               [](const ScratchDir& d) {
+                                   WriteExr(d.File("in.exr"), LatLong(128, Known), ExrKind::ScanlineHalf);
+                                   return std::vector<std::string>{d.File("in.exr")};
+                               }},
+                    LayoutCase{"VerticalCross",
+                               [](const ScratchDir& d) {
+                                   return std::vector<std::string>{
+                                       SaveHdr(d, "in.hdr", VerticalCross(Faces(48, Known)))};
+                               }},
+                    LayoutCase{"HorizontalCross",
+                               [](const ScratchDir& d) {
+                                   return std::vector<std::string>{SaveHdr(d, "in.hdr", HorizontalCross(48, Known))};
+                               }},
+                    LayoutCase{"SixFaces", [](const ScratchDir& d) { return SaveFaces(d, 48); }}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 TEST(MakeLem, ConstantPanoramaGivesConstantIrradiance) {
@@ -148,7 +157,8 @@ TEST(MakeLem, ConstantPanoramaGivesConstantIrradiance) {
     ASSERT_EQ(SaveRadiance(dir.File("flat.hdr"), source.width, source.height, source.rgb.data()), S_OK);
     MakeLemOptions options;
     std::string error;
-    ASSERT_TRUE(ParseMakeLemOptions({dir.File("flat.hdr"), "--name", "even", "-o", dir.File("flat.lem")}, options, error));
+    ASSERT_TRUE(
+        ParseMakeLemOptions({dir.File("flat.hdr"), "--name", "even", "-o", dir.File("flat.lem")}, options, error));
     ASSERT_TRUE(MakeLem(options, error)) << error;
     CHDRImage irr;
     ASSERT_EQ(irr.LoadRadiance(dir.File("even_irr.hdr").c_str()), S_OK);
@@ -189,7 +199,8 @@ TEST(MakeLem, RefusesWhatItCannotConvertAndWritesNothing) {
         {{"text.hdr"}, "text.hdr"},
         {{"missing.hdr"}, "missing.hdr"},
         {{"broken.exr"}, "broken.exr"},
-        {{"face.hdr", "face.hdr", "face.hdr", "wide.hdr", "face.hdr", "face.hdr"}, "wide.hdr: a face picture must be square"},
+        {{"face.hdr", "face.hdr", "face.hdr", "wide.hdr", "face.hdr", "face.hdr"},
+         "wide.hdr: a face picture must be square"},
         {{"face.hdr", "face.hdr", "face.hdr", "face.hdr", "small.hdr", "face.hdr"}, "small.hdr: 4 texels across, but"},
         {{"face.hdr", "face.hdr", "face.hdr", "face.hdr", "face.hdr", "broken.exr"}, "broken.exr"},
     };

@@ -16,17 +16,15 @@ TEST(RadianceWriter, EncodesSharedExponentPixels) {
         float r, g, b;
         BYTE expected[4];
     } cases[] = {
-        {1.0f, 0.5f, 0.25f, {128, 64, 32, 129}},
-        {0.0f, 0.0f, 0.0f, {0, 0, 0, 0}},
-        {-1.0f, 2.0f, 0.0f, {0, 128, 0, 130}},
-        {12000.0f, 0.0f, 6000.0f, {187, 0, 93, 142}},
+        {1.0f, 0.5f, 0.25f, {128, 64, 32, 129}}, {0.0f, 0.0f, 0.0f, {0, 0, 0, 0}},
+        {-1.0f, 2.0f, 0.0f, {0, 128, 0, 130}},   {12000.0f, 0.0f, 6000.0f, {187, 0, 93, 142}},
         {1e-33f, 0.0f, 0.0f, {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
         BYTE out[4];
         EncodeRGBE(out, c.r, c.g, c.b);
-        EXPECT_EQ(std::memcmp(out, c.expected, 4), 0)
-            << c.r << "," << c.g << "," << c.b << " -> " << (int)out[0] << " " << (int)out[1] << " " << (int)out[2] << " " << (int)out[3];
+        EXPECT_EQ(std::memcmp(out, c.expected, 4), 0) << c.r << "," << c.g << "," << c.b << " -> " << (int)out[0] << " "
+                                                      << (int)out[1] << " " << (int)out[2] << " " << (int)out[3];
     }
 }
 
@@ -63,8 +61,11 @@ TEST(RadianceWriter, ReadsBackThroughTheRadianceReader) {
         for (UINT y = 0; y < height; ++y)
             for (UINT x = 0; x < width; ++x)
                 for (UINT c = 0; c < 3; ++c)
-                    rgb[(y * width + x) * 3 + c] = y == 1 ? 2.0f : y == 2 && x > width / 2 ? 0.0f
-                                                              : 0.001f + (float)((x * 7 + y * 13 + c * 29) % 97) * (c + 1) * 30.0f;
+                    rgb[(y * width + x) * 3 + c] = y == 1 ? 2.0f
+                                                   : y == 2 && x > width / 2
+                                                       ? 0.0f
+                                                       : 0.001f +
+                                                             (float)((x * 7 + y * 13 + c * 29) % 97) * (c + 1) * 30.0f;
         const std::string path = dir.File("w" + std::to_string(width) + ".hdr");
         ASSERT_EQ(SaveRadiance(path, width, height, rgb.data()), S_OK);
         CHDRImage image;
@@ -77,7 +78,8 @@ TEST(RadianceWriter, ReadsBackThroughTheRadianceReader) {
                 const float* written = &rgb[(y * width + x) * 3];
                 const float largest = std::max(written[0], std::max(written[1], written[2]));
                 for (int c = 0; c < 3; ++c)
-                    EXPECT_NEAR(read[c], written[c], largest / 128.0f) << width << ": " << x << "," << y << " channel " << c;
+                    EXPECT_NEAR(read[c], written[c], largest / 128.0f)
+                        << width << ": " << x << "," << y << " channel " << c;
             }
     }
 }

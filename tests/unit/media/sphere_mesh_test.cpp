@@ -23,7 +23,9 @@ struct SphereCase {
 };
 
 Vec3 Position(const SphereMesh& m, WORD i) { return {m.vertices[i * 6], m.vertices[i * 6 + 1], m.vertices[i * 6 + 2]}; }
-Vec3 Normal(const SphereMesh& m, WORD i) { return {m.vertices[i * 6 + 3], m.vertices[i * 6 + 4], m.vertices[i * 6 + 5]}; }
+Vec3 Normal(const SphereMesh& m, WORD i) {
+    return {m.vertices[i * 6 + 3], m.vertices[i * 6 + 4], m.vertices[i * 6 + 5]};
+}
 
 class SphereMeshTest : public testing::TestWithParam<SphereCase> {};
 
@@ -92,7 +94,8 @@ SphereMesh Sky() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Spheres, SphereMeshTest,
-                         testing::Values(SphereCase{"model", [] { return GeodesicSphere(4); }, 1.0, 2000, 8000, "sphere4.pvi"},
+                         testing::Values(SphereCase{"model", [] { return GeodesicSphere(4); }, 1.0, 2000, 8000,
+                                                    "sphere4.pvi"},
                                          SphereCase{"sky", Sky, -1.0, 3800, 4200, "sphere_rv_4k.pvi"}),
                          [](const testing::TestParamInfo<SphereCase>& info) { return std::string(info.param.name); });
 

@@ -46,7 +46,10 @@ TEST(Satellite, CirclesAtItsRadiusAndBobsUpToThirtyDegrees) {
         float a0, a1;
         float fHeight;  // |position . axis| / radius
     };
-    const Case cases[] = {{0.0f, 0.0f, 0.0f}, {1.3f, 0.0f, 0.0f}, {2.0f, D3DX_PI / 2, 0.5f}, {4.0f, -D3DX_PI / 2, 0.5f}};
+    const Case cases[] = {{0.0f, 0.0f, 0.0f},
+                          {1.3f, 0.0f, 0.0f},
+                          {2.0f, D3DX_PI / 2, 0.5f},
+                          {4.0f, -D3DX_PI / 2, 0.5f}};
     for (const Case& c : cases) {
         CSatellite s;
         s.Init(0.2f, 3.0f, c.a0, c.a1, 0, 0, axis, 0);

@@ -48,8 +48,17 @@ TEST(MaterialRecord, EachTableKindBecomesItsRecord) {
     const float lo = MATERIAL_MIN_COMPONENT;
     const BuildCase cases[] = {
         {"Marble", MATERIAL_KIND_DECAL, {0.52f, 0.52f, 0.52f, 0}, {1, 1, 1, 0}, {lo, lo, lo, 0}, 10000.0f},
-        {"Coted Vermilion", MATERIAL_KIND_SOLID, {0.325f, 0.0325f, 0.0325f, 0}, {1, 1, 1, 0}, {lo, lo, lo, 0}, 10000.0f},
-        {"Japanese Lacquered", MATERIAL_KIND_SOLID, {0.00065f, 0.00065f, 0.00065f, 0}, {1, 1, 1, 0}, {lo, lo, lo, 0},
+        {"Coted Vermilion",
+         MATERIAL_KIND_SOLID,
+         {0.325f, 0.0325f, 0.0325f, 0},
+         {1, 1, 1, 0},
+         {lo, lo, lo, 0},
+         10000.0f},
+        {"Japanese Lacquered",
+         MATERIAL_KIND_SOLID,
+         {0.00065f, 0.00065f, 0.00065f, 0},
+         {1, 1, 1, 0},
+         {lo, lo, lo, 0},
          10000.0f},
         {"Gold", MATERIAL_KIND_METAL, {1, 1, 1, 0}, {1.0f, 0.8f, 0.4f, 0}, {lo, lo, lo, 0}, 10000.0f},
         {"Ruby", MATERIAL_KIND_TRANSPARENT, {0.55f, lo, 0.27f, 0}, {1, 1, 1, 0}, {lo, lo, lo, 0}, 40.0f},
@@ -112,8 +121,8 @@ TEST(MaterialEffectValues, ColourComponentsBelowTheLimitAreSentAsZeroButAlphaIsK
 struct TransparentCase {
     const char* name;
     bool fillInside;
-    float d;            // distortion spread
-    float a, e;         // fill-inside index and its spread
+    float d;     // distortion spread
+    float a, e;  // fill-inside index and its spread
 };
 
 TEST(MaterialEffectValues, TransparentIndicesAndDispersion) {
@@ -182,14 +191,13 @@ struct FresnelCase {
 TEST(FresnelReflectance, NormalGrazingAndTotalInternalReflection) {
     const float r15 = 0.04f;  // ((1.5 - 1) / (1.5 + 1))^2
     const FresnelCase cases[] = {
-        {1.0f, 1.5f, r15},
-        {-1.0f, 1.5f, r15},                      // the cosine's sign does not matter
-        {1.0f, 1.0f / 1.5f, r15},                // leaving the glass at normal incidence
-        {0.0f, 1.5f, 1.0f},                      // grazing
-        {0.5f, 1.0f / 1.5f, 1.0f},               // 60° inside glass: beyond the critical angle
-        {0.3f, 1.0f, 0.0f},                      // no boundary
-        {1.0f, 2.417f, 0.1719f},                 // diamond
-        {0.5f, 1.5f, 0.0891f},                   // 60° onto glass (Rs 0.1770, Rp 0.0013)
+        {1.0f, 1.5f, r15},         {-1.0f, 1.5f, r15},  // the cosine's sign does not matter
+        {1.0f, 1.0f / 1.5f, r15},                       // leaving the glass at normal incidence
+        {0.0f, 1.5f, 1.0f},                             // grazing
+        {0.5f, 1.0f / 1.5f, 1.0f},                      // 60° inside glass: beyond the critical angle
+        {0.3f, 1.0f, 0.0f},                             // no boundary
+        {1.0f, 2.417f, 0.1719f},                        // diamond
+        {0.5f, 1.5f, 0.0891f},                          // 60° onto glass (Rs 0.1770, Rp 0.0013)
     };
     for (const FresnelCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "u " << c.u << " n " << c.n);

@@ -19,9 +19,12 @@ std::string Outline(const CMenu& menu) {
     for (int i = 0; i < menu.GetItemCount(); ++i) {
         const MenuItem* pItem = menu.GetItem(i);
         if (i) text += ",";
-        if (pItem->uFlags & MF_SEPARATOR) text += "-";
-        else if (pItem->pSubMenu) text += pItem->strText + "(" + Outline(*pItem->pSubMenu) + ")";
-        else text += std::to_string(pItem->uId);
+        if (pItem->uFlags & MF_SEPARATOR)
+            text += "-";
+        else if (pItem->pSubMenu)
+            text += pItem->strText + "(" + Outline(*pItem->pSubMenu) + ")";
+        else
+            text += std::to_string(pItem->uId);
     }
     return text;
 }

@@ -14,7 +14,8 @@ Vec3 Sky(const Vec3& d) {
     const Vec3 zenith{0.09, 0.2, 0.55}, horizon{0.7, 0.8, 0.98};
     Vec3 sky = Lerp(zenith, horizon, std::pow(1.0 - height, 4.0));
     const double toSun = Dot(d, kSun);
-    sky += kSunColour * (3.0 * std::exp((toSun - 1.0) * 4000.0) + 0.6 * std::exp((toSun - 1.0) * 300.0) + 0.45 * std::exp((toSun - 1.0) * 8.0));
+    sky += kSunColour * (3.0 * std::exp((toSun - 1.0) * 4000.0) + 0.6 * std::exp((toSun - 1.0) * 300.0) +
+                         0.45 * std::exp((toSun - 1.0) * 8.0));
     // Clouds on a flat layer overhead: fair-weather heaps, thinning towards the horizon.
     const double k = 1.0 / (height + 0.08);
     const Vec3 p{d.x * k * 0.9, 0.0, d.z * k * 0.9};
@@ -28,7 +29,9 @@ Vec3 Ground(const Vec3& d) {
     const double k = 2.0 / -d.y;
     const Vec3 p{d.x * k, 0.0, d.z * k};
     const Vec3 warped = p + Vec3{Fbm(p * 0.05, 3, 55), 0, Fbm(p * 0.05, 3, 57)} * 6.0;
-    const double field = Hash01((std::uint32_t)((int)std::floor(warped.x / 9.0 + 1000) * 7919 + (int)std::floor(warped.z / 6.0 + 1000)), 51);
+    const double field = Hash01((std::uint32_t)((int)std::floor(warped.x / 9.0 + 1000) * 7919 +
+                                                (int)std::floor(warped.z / 6.0 + 1000)),
+                                51);
     const Vec3 crops[3] = {{0.05, 0.1, 0.03}, {0.16, 0.14, 0.05}, {0.1, 0.075, 0.04}};
     const Vec3 grass = crops[(int)(field * 2.999)] * (0.85 + 0.3 * Hash01((std::uint32_t)(field * 1e6), 59));
     const Vec3 ground = grass * (0.8 + 0.35 * Fbm(p * 0.6, 5, 53));

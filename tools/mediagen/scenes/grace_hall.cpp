@@ -58,7 +58,8 @@ Vec3 Background(const Vec3& d) {
     if (elevation > 58.0) {
         // Dark vault with pale ribs meeting at the top.
         const double rib = std::fabs(WrapDegrees(azimuth * 8.0)) / 180.0;
-        return Lerp({0.03, 0.024, 0.018}, {0.09, 0.07, 0.05}, Smoothstep(0.93, 0.99, 1.0 - rib) * (1.0 - Smoothstep(80, 90, elevation)));
+        return Lerp({0.03, 0.024, 0.018}, {0.09, 0.07, 0.05},
+                    Smoothstep(0.93, 0.99, 1.0 - rib) * (1.0 - Smoothstep(80, 90, elevation)));
     }
     // Walls of warm stone between slender columns, lit from below by the lamps.
     const double column = std::fabs(WrapDegrees(azimuth * 8.0)) / 180.0;  // 0 at a column
@@ -79,8 +80,8 @@ Environment BuildGraceHall() {
     for (int i = 0; i < 12; ++i) {
         const double elevation = 20.0 + 8.0 * Hash01(i, 21), azimuth = i * 30.0 + 8.0 * Hash01(i, 22);
         const double warmth = 0.9 + 0.1 * Hash01(i, 23);
-        env.lights.push_back({DirectionFromDegrees(elevation, azimuth), 0.35 * M_PI / 180.0,
-                              Vec3{9000, 6200, 2900} * warmth});
+        env.lights.push_back(
+            {DirectionFromDegrees(elevation, azimuth), 0.35 * M_PI / 180.0, Vec3{9000, 6200, 2900} * warmth});
     }
     // Two lanterns on the floor, nearer and larger.
     env.lights.push_back({DirectionFromDegrees(-12, 35), 0.6 * M_PI / 180.0, {5200, 3800, 1900}});
