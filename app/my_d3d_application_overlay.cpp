@@ -113,7 +113,8 @@ void CMyD3DApplication::DrawLogo(float fAlpha) {
     const float afScale[4] = {0.25f, 0.25f, 0.25f, 0.25f * fAlpha};
     pDev->SetPixelShaderConstantF(0, afScale, 1);
     const float W = (float)m_d3dsdBackBuffer.Width;
-    pTexUtil->DrawQuadRHW(W - (kLogoWidth + 8.0f), 8.0f, kLogoWidth, kLogoHeight, 0.0f, 0.0f, 1.0f, 1.0f);
+    pTexUtil->DrawQuadRHW(
+        TexQuad(0.0f, 0.0f, kLogoWidth, kLogoHeight, 1.0f, 1.0f).MovedTo(W - (kLogoWidth + 8.0f), 8.0f));
     pDev->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     pDev->SetTexture(0, nullptr);
 }

@@ -83,7 +83,7 @@ public:
     void Finish(const CRenderTex& last) {
         const D3DXVECTOR4 zero(0, 0, 0, 0), one(1, 1, 1, 1);
         m_sync.SetRenderTarget(0);
-        m_pTexUtil->MadTaps(1, 1, 0, 0, 1, 1, 0, 0, 0, 0, 1, &zero, &one, last.GetTexture(), HDR_PAIR_RGB_RGB, 1);
+        m_pTexUtil->MadTaps(TexQuad(1, 1, 1, 1, 0, 0), 1, &zero, &one, last.GetTexture(), HDR_PAIR_RGB_RGB, 1);
         m_pDevice->GetRenderTargetData(m_sync.GetSurface(), m_pSyncRead);
         D3DLOCKED_RECT locked{};
         if (SUCCEEDED(m_pSyncRead->LockRect(&locked, nullptr, D3DLOCK_READONLY))) m_pSyncRead->UnlockRect();
@@ -141,7 +141,7 @@ void BM_MadTaps(benchmark::State& state, UINT m) {
     bench.Run(state, dst, [&] {
         bench.m_pTexUtil->SetPassState(1, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP);
         dst.SetRenderTarget(0);
-        bench.m_pTexUtil->MadTaps(float(w), float(h), 0, 0, float(w), float(h), 0, 0, 1, 1, m, offsets, weights,
+        bench.m_pTexUtil->MadTaps(TexQuad(float(w), float(h), float(w), float(h), 1, 1), m, offsets, weights,
                                   src.GetTexture(), HDR_PAIR_RGB_RGB, 1);
     });
 }
@@ -160,7 +160,7 @@ void BM_MadTextures(benchmark::State& state, UINT n) {
     bench.Run(state, dst, [&] {
         bench.m_pTexUtil->SetPassState(n, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP);
         dst.SetRenderTarget(0);
-        bench.m_pTexUtil->MadRenderTextures(float(w), float(h), 0, 0, float(w), float(h), 0, 0, 1, 1, n, src, nullptr,
+        bench.m_pTexUtil->MadRenderTextures(TexQuad(float(w), float(h), float(w), float(h), 1, 1), n, src, nullptr,
                                             HDR_PAIR_RGB_RGB, 1);
     });
 }

@@ -20,7 +20,8 @@ HRESULT CRenderGlare::DrawTrimCircle(CTexUtil* pTexUtil) {
     CPixelShader* pCopy = pTexUtil->GetShaderSet().m_pT0cpRGBA;
     if (!pCopy) return E_FAIL;
     pCopy->SetShader();
-    hr = pTexUtil->DrawQuadRHW(0, 0, float(m_pTrimCircle->GetWidth()), float(m_pTrimCircle->GetHeight()), 0, 0, 1, 1);
+    hr = pTexUtil->DrawQuadRHW(
+        TexQuad(0, 0, float(m_pTrimCircle->GetWidth()), float(m_pTrimCircle->GetHeight()), 1, 1));
     m_pd3dDevice->SetTexture(0, nullptr);
     return hr;
 }
@@ -67,9 +68,8 @@ HRESULT CRenderGlare::RenderAfterimage(CTexUtil* pTexUtil) {
     const D3DXVECTOR4 vFade(AFTERIMAGE_FADE, AFTERIMAGE_FADE, AFTERIMAGE_FADE, -0.0f);
     const CRenderTex* pSource = m_apSrcTex[2];
     IDirect3DBaseTexture9* const apTexture[2] = {pSource->GetTexture(), pPrev->GetTexture()};
-    hr = pTexUtil->MadOffset(float(pDest->GetTexWidth()), float(pDest->GetTexHeight()), 0, 0, float(pDest->GetWidth()),
-                             float(pDest->GetHeight()), 0, 0, pSource->GetUsedU(), pSource->GetUsedV(), 2, apTexture,
-                             avWeight, vFade, m_nGlareEnc, D3DXFX_DONOTSAVESTATE);
+    hr = pTexUtil->MadOffset(TexQuad(*pDest, *pSource), 2, apTexture, avWeight, vFade, m_nGlareEnc,
+                             D3DXFX_DONOTSAVESTATE);
     m_nAfterimage = 1 - m_nAfterimage;
     return hr;
 }

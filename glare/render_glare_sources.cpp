@@ -61,9 +61,8 @@ HRESULT CRenderGlare::DrawTaps(CTexUtil* pTexUtil, CRenderTex* pDest, DWORD dwTa
                                UINT nTaps, const D3DXVECTOR4* pOffsets, const D3DXVECTOR4* pWeights, int nPair) {
     HRESULT hr = pDest->SetRenderTarget(0, dwTargetFlags);
     if (FAILED(hr)) return hr;
-    return pTexUtil->MadTaps(float(pDest->GetTexWidth()), float(pDest->GetTexHeight()), 0, 0, float(pDest->GetWidth()),
-                             float(pDest->GetHeight()), 0, 0, pSource->GetUsedU(), pSource->GetUsedV(), nTaps, pOffsets,
-                             pWeights, pSource->GetTexture(), nPair, D3DXFX_DONOTSAVESTATE);
+    return pTexUtil->MadTaps(TexQuad(*pDest, *pSource), nTaps, pOffsets, pWeights, pSource->GetTexture(), nPair,
+                             D3DXFX_DONOTSAVESTATE);
 }
 
 HRESULT CRenderGlare::Render(const CRenderTex* pScene, float fExposure, int nGlareType, const GLARETYPE* pGlareType,
@@ -147,11 +146,8 @@ HRESULT CRenderGlare::PrepareSources(CTexUtil* pTexUtil, const CRenderTex* pScen
     CRenderTex* pBright = m_apSrcTex[1];
     hr = pBright->SetRenderTarget(0, RENDERTEX_BORDER);
     if (SUCCEEDED(hr))
-        hr = pTexUtil->MadOffset1(float(pBright->GetTexWidth()), float(pBright->GetTexHeight()), 0, 0,
-                                  float(pBright->GetWidth()), float(pBright->GetHeight()), 0, 0,
-                                  m_apSrcTex[0]->GetUsedU(), m_apSrcTex[0]->GetUsedV(), D3DXVECTOR4(e, e, e, 0),
-                                  D3DXVECTOR4(o, o, o, 0), m_apSrcTex[0]->GetTexture(), m_nSrcEnc,
-                                  D3DXFX_DONOTSAVESTATE);
+        hr = pTexUtil->MadOffset1(TexQuad(*pBright, *m_apSrcTex[0]), D3DXVECTOR4(e, e, e, 0), D3DXVECTOR4(o, o, o, 0),
+                                  m_apSrcTex[0]->GetTexture(), m_nSrcEnc, D3DXFX_DONOTSAVESTATE);
 
     // Blurs with growing gains, then 2 : 1 reductions.
     const bool bBlur12 = pTexUtil->HasMadTaps(12, m_nGlareEnc);
@@ -219,8 +215,6 @@ HRESULT CRenderGlare::ComposeGlare(CTexUtil* pTexUtil) {
     }
     // Every input covers the same screen area; all are read with the star texture's coordinates.
     const CRenderTex* pStar = apInput[GLARECOMPOSE_STAR];
-    return pTexUtil->MadTextures(float(m_pGlareWork->GetTexWidth()), float(m_pGlareWork->GetTexHeight()), 0, 0,
-                                 float(m_pGlareWork->GetWidth()), float(m_pGlareWork->GetHeight()), 0, 0,
-                                 pStar->GetUsedU(), pStar->GetUsedV(), NUM_GLARECOMPOSE_INPUTS, g_apComposeTexture,
+    return pTexUtil->MadTextures(TexQuad(*m_pGlareWork, *pStar), NUM_GLARECOMPOSE_INPUTS, g_apComposeTexture,
                                  g_avComposeWeight, m_nGlareEnc, D3DXFX_DONOTSAVESTATE);
 }

@@ -37,9 +37,7 @@ HRESULT CRenderGlare::RenderStars(CTexUtil* pTexUtil) {
 
     // Every pass reads its source over the bright pass's used part: all star textures have the
     // bright pass's size.
-    const float u = pBright->GetUsedU(), v = pBright->GetUsedV();
-    const float W = float(pWork->GetTexWidth()), H = float(pWork->GetTexHeight());
-    const float w = float(pWork->GetWidth()), h = float(pWork->GetHeight());
+    const TEXQUAD quad = TexQuad(*pWork, *pBright);
     HRESULT hr = S_OK;
     for (int s = 0; s < nStreaks && SUCCEEDED(hr); ++s) {
         const int nPasses = PlanStarStreak(star.m_pStreaks[s], s, fBaseAngle, frame, g_StarColors, g_aStarPass);
@@ -51,8 +49,8 @@ HRESULT CRenderGlare::RenderStars(CTexUtil* pTexUtil) {
             CRenderTex* pDest = m_pStar->GetTexture(UINT(pass.m_nDest));
             hr = pDest->SetRenderTarget(0);
             if (SUCCEEDED(hr))
-                hr = pTexUtil->MadTaps(W, H, 0, 0, w, h, 0, 0, u, v, UINT(pass.m_nTaps), pass.m_avOffset,
-                                       pass.m_avWeight, pSource->GetTexture(), m_nGlareEnc, D3DXFX_DONOTSAVESTATE);
+                hr = pTexUtil->MadTaps(quad, UINT(pass.m_nTaps), pass.m_avOffset, pass.m_avWeight,
+                                       pSource->GetTexture(), m_nGlareEnc, D3DXFX_DONOTSAVESTATE);
         }
     }
     if (FAILED(hr)) return hr;
@@ -68,7 +66,7 @@ HRESULT CRenderGlare::RenderStars(CTexUtil* pTexUtil) {
         avWeight[i] = D3DXVECTOR4(r, r, r, r);
     }
     m_pStar->GetTexture(STAR_TEX_RESULT)->SetRenderTarget(0);
-    pTexUtil->MadRenderTextures(W, H, 0, 0, w, h, 0, 0, u, v, nMerge, m_pStar->GetTexture(STAR_TEX_FIRST_STREAK),
-                                avWeight, m_nGlareEnc, D3DXFX_DONOTSAVESTATE);
+    pTexUtil->MadRenderTextures(quad, nMerge, m_pStar->GetTexture(STAR_TEX_FIRST_STREAK), avWeight, m_nGlareEnc,
+                                D3DXFX_DONOTSAVESTATE);
     return S_OK;
 }

@@ -171,7 +171,6 @@ HRESULT CRenderTexSet::Combine(int nDest, int nFirst, UINT nCount, int nPair, fl
     const float w = fWeight / float(nCount);
     D3DXVECTOR4 aWeights[CTexUtil::MAX_SAMPLES];
     for (UINT i = 0; i < std::min(nCount, UINT(CTexUtil::MAX_SAMPLES)); ++i) aWeights[i] = D3DXVECTOR4(w, w, w, w);
-    return pTexUtil->MadRenderTextures(float(pDest->GetTexWidth()), float(pDest->GetTexHeight()), 0, 0,
-                                       float(pDest->GetWidth()), float(pDest->GetHeight()), 0, 0, u, v, nCount,
-                                       &m_pTexture[nFirst], aWeights, nPair, D3DXFX_DONOTSAVESTATE);
+    return pTexUtil->MadRenderTextures(TexQuad(*pDest, u, v), nCount, &m_pTexture[nFirst], aWeights, nPair,
+                                       D3DXFX_DONOTSAVESTATE);
 }

@@ -112,9 +112,8 @@ HRESULT CTexIntensity::Measure(const CRenderTex* pSource, float fScale, int nPai
     const CRenderTex& dest = m_pWorkBuffer[1 - m_nCurrent];
     HRESULT hr = m_pd3dDevice->SetRenderTarget(0, dest.GetSurface());
     if (FAILED(hr)) return hr;
-    return pTexUtil->MadTaps(float(dest.GetTexWidth()), float(dest.GetTexHeight()), 0, 0, float(dest.GetWidth()),
-                             float(dest.GetHeight()), 0, 0, pSource->GetUsedU(), pSource->GetUsedV(), n,
-                             g_avMeasureOffset, g_avMeasureWeight, pSource->GetTexture(), nPair, D3DXFX_DONOTSAVESTATE);
+    return pTexUtil->MadTaps(TexQuad(dest, *pSource), n, g_avMeasureOffset, g_avMeasureWeight, pSource->GetTexture(),
+                             nPair, D3DXFX_DONOTSAVESTATE);
 }
 
 HRESULT CTexIntensity::ReadBack(float fWidthFactor) {

@@ -13,14 +13,16 @@
 // the effect directory current. Every other user borrows the pointer for one call:
 //   CTexUtil* p = CTexUtil::GetInstance(); CTexUtil::ReleaseInstance();
 //   p->SetPassState(1, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP); target->SetRenderTarget(0);
-//   p->MadTaps(W, H, 0, 0, w, h, 0, 0, u, v, n, offsets, weights, texture, pair, D3DXFX_DONOTSAVESTATE);
-// The W x H of a pass is the allocated size of the bound target (0, 0: the current viewport).
+//   p->MadTaps(TexQuad(*target, *source), n, offsets, weights, texture, pair, D3DXFX_DONOTSAVESTATE);
+// The quad of a pass (hdr/tex_quad.h) names its target's size, its destination pixels and the
+// texture coordinates it reads.
 #pragma once
 
 #include "hdr/hdr_encoding.h"
 #include "hdr/pixel_shader.h"
 #include "hdr/render_tex.h"
 #include "hdr/resource_manage.h"
+#include "hdr/tex_quad.h"
 #include "platform/d3dx/d3dx9_effect.h"
 
 // The texture-utility programs (GLSL pixel programs on the pre-transformed quad).
@@ -63,37 +65,30 @@ public:
     // Render states every pass shares; filter and address (TEXUTIL_KEEP: unchanged) for stages
     // 0..n-1, border addressing falling back to clamp where the device has none.
     HRESULT SetPassState(UINT nTextures, DWORD dwFilter, DWORD dwAddress);
-    // One quad through the current technique: pixels (x, y)..(x + w, y + h) of a W x H target
-    // receive texture coordinates (tu0, tv0)..(tu1, tv1), texel centres on pixel centres.
-    HRESULT DrawQuad(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1, float tv1,
-                     DWORD dwFlags);
+    // One quad through the current technique, texel centres on pixel centres.
+    HRESULT DrawQuad(const TEXQUAD& quad, DWORD dwFlags);
     // Pre-transformed quads; the caller sets the vertex format, textures and pixel shader.
-    HRESULT DrawQuadRHW(float x, float y, float w, float h, float tu0, float tv0, float tu1, float tv1);
+    HRESULT DrawQuadRHW(const TEXQUAD& quad);
     // Four coordinate sets, rectangle k = (tu0, tv0, tu1, tv1) in avRect[k].
     HRESULT DrawQuadRHW4(float x, float y, float w, float h, const D3DXVECTOR4 avRect[4]);
 
     // ---- multiply-add passes (tex_util_mad.cpp) ----
     // Sum over k < n of decode(texture(uv + offsets[k])) x weights[k]; runs the smallest family
     // member with at least n samples (the extra ones weigh 0). E_NOTIMPL without one.
-    HRESULT MadTaps(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1, float tv1,
-                    UINT n, const D3DXVECTOR4* pOffsets, const D3DXVECTOR4* pWeights, IDirect3DBaseTexture9* pTexture,
-                    int nPair, DWORD dwFlags);
+    HRESULT MadTaps(const TEXQUAD& quad, UINT n, const D3DXVECTOR4* pOffsets, const D3DXVECTOR4* pWeights,
+                    IDirect3DBaseTexture9* pTexture, int nPair, DWORD dwFlags);
     // Sum over i < n of decode(textures[i](uv)) x weights[i] (null weights: all 1), for n in
     // {2, 3, 4, 6, 8, 9, 10, 12, 16}; E_NOTIMPL, drawing nothing, for other counts.
-    HRESULT MadTextures(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1,
-                        float tv1, UINT n, IDirect3DBaseTexture9* const* ppTextures, const D3DXVECTOR4* pWeights,
-                        int nPair, DWORD dwFlags);
-    HRESULT MadRenderTextures(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1,
-                              float tv1, UINT n, const CRenderTex* pTextures, const D3DXVECTOR4* pWeights, int nPair,
-                              DWORD dwFlags);
+    HRESULT MadTextures(const TEXQUAD& quad, UINT n, IDirect3DBaseTexture9* const* ppTextures,
+                        const D3DXVECTOR4* pWeights, int nPair, DWORD dwFlags);
+    HRESULT MadRenderTextures(const TEXQUAD& quad, UINT n, const CRenderTex* pTextures, const D3DXVECTOR4* pWeights,
+                              int nPair, DWORD dwFlags);
     // decode(texture(uv)) x weight + offset (a null texture keeps the one set before).
-    HRESULT MadOffset1(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1, float tv1,
-                       const D3DXVECTOR4& weight, const D3DXVECTOR4& offset, IDirect3DBaseTexture9* pTexture, int nPair,
-                       DWORD dwFlags);
+    HRESULT MadOffset1(const TEXQUAD& quad, const D3DXVECTOR4& weight, const D3DXVECTOR4& offset,
+                       IDirect3DBaseTexture9* pTexture, int nPair, DWORD dwFlags);
     // Sum over i < n of decode(textures[i](uv)) x weights[i] + offset, n = 1 or 2.
-    HRESULT MadOffset(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1, float tv1,
-                      UINT n, IDirect3DBaseTexture9* const* ppTextures, const D3DXVECTOR4* pWeights,
-                      const D3DXVECTOR4& offset, int nPair, DWORD dwFlags);
+    HRESULT MadOffset(const TEXQUAD& quad, UINT n, IDirect3DBaseTexture9* const* ppTextures,
+                      const D3DXVECTOR4* pWeights, const D3DXVECTOR4& offset, int nPair, DWORD dwFlags);
     bool HasMadTaps(UINT m, int nPair) const;
     static bool IsMadTexturesCount(UINT n);
 
@@ -141,8 +136,7 @@ protected:
     void LookUpHandles();
     void ForgetHandles();
     // Binds the technique and the vertex declaration's quad; E_NOTIMPL for a null technique.
-    HRESULT DrawTechnique(D3DXHANDLE hTechnique, float W, float H, float x, float y, float w, float h, float tu0,
-                          float tv0, float tu1, float tv1, DWORD dwFlags);
+    HRESULT DrawTechnique(D3DXHANDLE hTechnique, const TEXQUAD& quad, DWORD dwFlags);
     // The shared part of the two ghost passes: centres, scalers, colours, sources, the quad.
     HRESULT DrawGhostPass(D3DXHANDLE hTechnique, UINT nSources, const CRenderTex* const* apSource, CRenderTex* pDest,
                           const float* afScale, float fDistortion, const D3DXVECTOR4* avColor, DWORD dwFlags);

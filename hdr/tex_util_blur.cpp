@@ -66,9 +66,8 @@ HRESULT CTexUtil::GaussianBlur(const CRenderTex* pSource, CRenderTex* pTemp, CRe
     StagePass(nTaps, nSamples, false, D3DXVECTOR4(g, g, g, g));
     HRESULT hr = m_pd3dDevice->SetRenderTarget(0, pTemp->GetSurface());
     if (FAILED(hr)) return hr;
-    hr = MadTaps(float(pTemp->GetTexWidth()), float(pTemp->GetTexHeight()), 0, 0, float(pTemp->GetWidth()),
-                 float(pTemp->GetHeight()), 0, 0, pSource->GetUsedU(), pSource->GetUsedV(), nSamples, g_avBlurOffset,
-                 g_avBlurWeight, pSource->GetTexture(), nPair, D3DXFX_DONOTSAVESTATE);
+    hr = MadTaps(TexQuad(*pTemp, *pSource), nSamples, g_avBlurOffset, g_avBlurWeight, pSource->GetTexture(), nPair,
+                 D3DXFX_DONOTSAVESTATE);
     if (FAILED(hr)) return hr;
 
     // Vertical, into the destination, tinted.
@@ -76,7 +75,6 @@ HRESULT CTexUtil::GaussianBlur(const CRenderTex* pSource, CRenderTex* pTemp, CRe
     StagePass(nTaps, nSamples, true, D3DXVECTOR4(g * color.x, g * color.y, g * color.z, g));
     hr = m_pd3dDevice->SetRenderTarget(0, pDest->GetSurface());
     if (FAILED(hr)) return hr;
-    return MadTaps(float(pDest->GetTexWidth()), float(pDest->GetTexHeight()), 0, 0, float(pDest->GetWidth()),
-                   float(pDest->GetHeight()), 0, 0, pTemp->GetUsedU(), pTemp->GetUsedV(), nSamples, g_avBlurOffset,
-                   g_avBlurWeight, pTemp->GetTexture(), nPair, D3DXFX_DONOTSAVESTATE);
+    return MadTaps(TexQuad(*pDest, *pTemp), nSamples, g_avBlurOffset, g_avBlurWeight, pTemp->GetTexture(), nPair,
+                   D3DXFX_DONOTSAVESTATE);
 }

@@ -93,7 +93,7 @@ HRESULT CTexUtil::DepthOfField(UINT nType, CRenderTexSet* pSet, int nSource, int
             for (UINT k = 0; k < pass.nOffsets; ++k) g_avDofConstant[1 + k] = pass.avOffset[k];
             pDev->SetPixelShaderConstantF(0, &g_avDofConstant[0].x, 1 + pass.nOffsets);
         }
-        DrawQuadRHW(0, 0, W, H, 0, 0, u, v);
+        DrawQuadRHW(TexQuad(0, 0, W, H, u, v));
     }
     return S_OK;
 }

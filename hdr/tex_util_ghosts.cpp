@@ -41,8 +41,7 @@ HRESULT CTexUtil::DrawGhostPass(D3DXHANDLE hTechnique, UINT nSources, const CRen
 
     HRESULT hr = pDest->SetRenderTarget(0, RENDERTEX_BORDER);
     if (FAILED(hr)) return hr;
-    return DrawTechnique(hTechnique, float(pDest->GetTexWidth()), float(pDest->GetTexHeight()), 0, 0,
-                         float(pDest->GetWidth()), float(pDest->GetHeight()), 0, 0, u, v, dwFlags);
+    return DrawTechnique(hTechnique, TexQuad(*pDest, u, v), dwFlags);
 }
 
 HRESULT CTexUtil::DrawGhostsTrim(const CRenderTex* const apSource[4], IDirect3DTexture9* pTrim, CRenderTex* pDest,

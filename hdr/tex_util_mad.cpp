@@ -39,14 +39,12 @@ bool CTexUtil::HasMadTaps(UINT m, int nPair) const {
     return m >= 1 && m <= MAX_SAMPLES && IsPair(nPair) && m_ahMadTaps[m - 1][nPair] != nullptr;
 }
 
-HRESULT CTexUtil::DrawTechnique(D3DXHANDLE hTechnique, float W, float H, float x, float y, float w, float h, float tu0,
-                                float tv0, float tu1, float tv1, DWORD dwFlags) {
+HRESULT CTexUtil::DrawTechnique(D3DXHANDLE hTechnique, const TEXQUAD& quad, DWORD dwFlags) {
     if (!hTechnique || FAILED(m_pEffect->SetTechnique(hTechnique))) return E_NOTIMPL;
-    return DrawQuad(W, H, x, y, w, h, tu0, tv0, tu1, tv1, dwFlags);
+    return DrawQuad(quad, dwFlags);
 }
 
-HRESULT CTexUtil::MadTaps(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1,
-                          float tv1, UINT n, const D3DXVECTOR4* pOffsets, const D3DXVECTOR4* pWeights,
+HRESULT CTexUtil::MadTaps(const TEXQUAD& quad, UINT n, const D3DXVECTOR4* pOffsets, const D3DXVECTOR4* pWeights,
                           IDirect3DBaseTexture9* pTexture, int nPair, DWORD dwFlags) {
     if (!m_pd3dDevice || !m_pEffect) return E_FAIL;
     UINT m = n ? n : 1;
@@ -66,46 +64,42 @@ HRESULT CTexUtil::MadTaps(float W, float H, float x, float y, float w, float h, 
     for (UINT k = 0; k < m; ++k) g_avWeight[k] = k < n ? pWeights[k] : kZero;
     m_pEffect->SetVectorArray(m_hModulate, g_avWeight, m);
     if (pTexture) m_pEffect->SetTexture(m_hTexture0, pTexture);
-    return DrawTechnique(m_ahMadTaps[m - 1][nPair], W, H, x, y, w, h, tu0, tv0, tu1, tv1, dwFlags);
+    return DrawTechnique(m_ahMadTaps[m - 1][nPair], quad, dwFlags);
 }
 
-HRESULT CTexUtil::MadTextures(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1,
-                              float tv1, UINT n, IDirect3DBaseTexture9* const* ppTextures, const D3DXVECTOR4* pWeights,
-                              int nPair, DWORD dwFlags) {
+HRESULT CTexUtil::MadTextures(const TEXQUAD& quad, UINT n, IDirect3DBaseTexture9* const* ppTextures,
+                              const D3DXVECTOR4* pWeights, int nPair, DWORD dwFlags) {
     const int nIndex = MadTexturesIndex(n);
     if (nIndex < 0 || !IsPair(nPair)) return E_NOTIMPL;
     if (!m_pd3dDevice || !m_pEffect) return E_FAIL;
     m_pEffect->SetVectorArray(m_hModulate, StageWeights(n, pWeights), n);
     for (UINT i = 0; i < n; ++i) m_pEffect->SetTexture(m_ahTexture[i], ppTextures[i]);
-    return DrawTechnique(m_ahMadTextures[nIndex][nPair], W, H, x, y, w, h, tu0, tv0, tu1, tv1, dwFlags);
+    return DrawTechnique(m_ahMadTextures[nIndex][nPair], quad, dwFlags);
 }
 
-HRESULT CTexUtil::MadRenderTextures(float W, float H, float x, float y, float w, float h, float tu0, float tv0,
-                                    float tu1, float tv1, UINT n, const CRenderTex* pTextures,
+HRESULT CTexUtil::MadRenderTextures(const TEXQUAD& quad, UINT n, const CRenderTex* pTextures,
                                     const D3DXVECTOR4* pWeights, int nPair, DWORD dwFlags) {
     if (MadTexturesIndex(n) < 0) return E_NOTIMPL;
     for (UINT i = 0; i < n; ++i) g_apTexture[i] = pTextures[i].GetTexture();
-    return MadTextures(W, H, x, y, w, h, tu0, tv0, tu1, tv1, n, g_apTexture, pWeights, nPair, dwFlags);
+    return MadTextures(quad, n, g_apTexture, pWeights, nPair, dwFlags);
 }
 
-HRESULT CTexUtil::MadOffset1(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1,
-                             float tv1, const D3DXVECTOR4& weight, const D3DXVECTOR4& offset,
+HRESULT CTexUtil::MadOffset1(const TEXQUAD& quad, const D3DXVECTOR4& weight, const D3DXVECTOR4& offset,
                              IDirect3DBaseTexture9* pTexture, int nPair, DWORD dwFlags) {
     if (!IsPair(nPair)) return E_NOTIMPL;
     if (!m_pd3dDevice || !m_pEffect) return E_FAIL;
     m_pEffect->SetVectorArray(m_hModulate, &weight, 1);
     m_pEffect->SetVector(m_hOffset, &offset);
     if (pTexture) m_pEffect->SetTexture(m_hTexture0, pTexture);
-    return DrawTechnique(m_ahMadOffset[0][nPair], W, H, x, y, w, h, tu0, tv0, tu1, tv1, dwFlags);
+    return DrawTechnique(m_ahMadOffset[0][nPair], quad, dwFlags);
 }
 
-HRESULT CTexUtil::MadOffset(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1,
-                            float tv1, UINT n, IDirect3DBaseTexture9* const* ppTextures, const D3DXVECTOR4* pWeights,
-                            const D3DXVECTOR4& offset, int nPair, DWORD dwFlags) {
+HRESULT CTexUtil::MadOffset(const TEXQUAD& quad, UINT n, IDirect3DBaseTexture9* const* ppTextures,
+                            const D3DXVECTOR4* pWeights, const D3DXVECTOR4& offset, int nPair, DWORD dwFlags) {
     if ((n != 1 && n != 2) || !IsPair(nPair)) return E_NOTIMPL;
     if (!m_pd3dDevice || !m_pEffect) return E_FAIL;
     m_pEffect->SetVectorArray(m_hModulate, StageWeights(n, pWeights), n);
     m_pEffect->SetVector(m_hOffset, &offset);
     for (UINT i = 0; i < n; ++i) m_pEffect->SetTexture(m_ahTexture[i], ppTextures[i]);
-    return DrawTechnique(m_ahMadOffset[n - 1][nPair], W, H, x, y, w, h, tu0, tv0, tu1, tv1, dwFlags);
+    return DrawTechnique(m_ahMadOffset[n - 1][nPair], quad, dwFlags);
 }

@@ -60,9 +60,9 @@ HRESULT CTexUtil::SetPassState(UINT nTextures, DWORD dwFilter, DWORD dwAddress) 
     return S_OK;
 }
 
-HRESULT CTexUtil::DrawQuad(float W, float H, float x, float y, float w, float h, float tu0, float tv0, float tu1,
-                           float tv1, DWORD dwFlags) {
+HRESULT CTexUtil::DrawQuad(const TEXQUAD& quad, DWORD dwFlags) {
     if (!m_pd3dDevice || !m_pEffect) return E_FAIL;
+    float W = quad.W, H = quad.H;
     if (W == 0.0f || H == 0.0f) {
         D3DVIEWPORT9 viewport{};
         m_pd3dDevice->GetViewport(&viewport);
@@ -73,10 +73,10 @@ HRESULT CTexUtil::DrawQuad(float W, float H, float x, float y, float w, float h,
     // negate Y, so pixel rows count down from the top.
     const float sx = 2.0f / W, sy = 2.0f / H;
     for (int k = 0; k < 4; ++k) {
-        const float px = CornerRight(k) ? x + w : x;
-        const float py = CornerBottom(k) ? y + h : y;
-        g_aQuad[k] = {(px - W * 0.5f - 0.5f) * sx, (py - H * 0.5f - 0.5f) * sy, 0.0f, CornerRight(k) ? tu1 : tu0,
-                      CornerBottom(k) ? tv1 : tv0};
+        const float px = CornerRight(k) ? quad.x + quad.w : quad.x;
+        const float py = CornerBottom(k) ? quad.y + quad.h : quad.y;
+        g_aQuad[k] = {(px - W * 0.5f - 0.5f) * sx, (py - H * 0.5f - 0.5f) * sy, 0.0f,
+                      CornerRight(k) ? quad.u1 : quad.u0, CornerBottom(k) ? quad.v1 : quad.v0};
     }
     m_pd3dDevice->SetVertexDeclaration(m_pVertexDecl);
     UINT nPasses = 0;
@@ -88,11 +88,15 @@ HRESULT CTexUtil::DrawQuad(float W, float H, float x, float y, float w, float h,
     return hr;
 }
 
-HRESULT CTexUtil::DrawQuadRHW(float x, float y, float w, float h, float tu0, float tv0, float tu1, float tv1) {
+HRESULT CTexUtil::DrawQuadRHW(const TEXQUAD& quad) {
     if (!m_pd3dDevice) return E_FAIL;
     for (int k = 0; k < 4; ++k) {
-        g_aQuadRHW[k] = {(CornerRight(k) ? x + w : x) - 0.5f, (CornerBottom(k) ? y + h : y) - 0.5f, 0.5f, 1.0f,
-                         CornerRight(k) ? tu1 : tu0,          CornerBottom(k) ? tv1 : tv0};
+        g_aQuadRHW[k] = {(CornerRight(k) ? quad.x + quad.w : quad.x) - 0.5f,
+                         (CornerBottom(k) ? quad.y + quad.h : quad.y) - 0.5f,
+                         0.5f,
+                         1.0f,
+                         CornerRight(k) ? quad.u1 : quad.u0,
+                         CornerBottom(k) ? quad.v1 : quad.v0};
     }
     return m_pd3dDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLESTRIP, 0, 4, 2, g_awQuadIndex, D3DFMT_INDEX16, g_aQuadRHW,
                                                 sizeof(QuadVertexRHW));

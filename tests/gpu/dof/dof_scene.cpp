@@ -65,9 +65,9 @@ void DofTest::Fill(UINT i, const DofPicture& picture) {
     m_pDevice->SetVertexShader(nullptr);
     m_pDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
     m_pTexUtil->GetShaderSet().m_pT0cpRGBA->SetShader();
-    m_pTexUtil->DrawQuadRHW(0, 0, float(picture.width), float(picture.height), 0, 0,
-                            float(picture.width) / float(pTarget->GetTexWidth()),
-                            float(picture.height) / float(pTarget->GetTexHeight()));
+    m_pTexUtil->DrawQuadRHW(TexQuad(0, 0, float(picture.width), float(picture.height),
+                                    float(picture.width) / float(pTarget->GetTexWidth()),
+                                    float(picture.height) / float(pTarget->GetTexHeight())));
     m_pDevice->SetTexture(0, nullptr);
     pSource->Release();
 }

@@ -49,7 +49,7 @@ TEST_F(GatherPrograms, SamplesWeighByTheSmallerBlurAmountAndTheCentreByItsOwn) {
         m_pDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
         ASSERT_EQ((m_pTexUtil->GetShaderSet().*c.pProgram)->SetShader(), S_OK);
         m_pDevice->SetPixelShaderConstantF(0, &constants[0].x, 1 + c.nTaps);
-        m_pTexUtil->DrawQuadRHW(0, 0, kSize, kSize, 0, 0, 1, 1);
+        m_pTexUtil->DrawQuadRHW(TexQuad(0, 0, kSize, kSize, 1, 1));
         m_pDevice->SetTexture(0, nullptr);
 
         const float w0 = c.bRing ? 0.0001f : std::fmax(std::fabs(c.b0), 0.0001f) * c.w;

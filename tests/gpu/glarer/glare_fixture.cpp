@@ -96,7 +96,7 @@ void GlareTest::SetScene(const Image& image) {
     ASSERT_EQ(m_pScene->SetRenderTarget(0), S_OK);
     const D3DXVECTOR4 offset(0, 0, 0, 0), weight(1, 1, 1, 1);
     const float W = float(m_pScene->GetTexWidth()), H = float(m_pScene->GetTexHeight());
-    EXPECT_EQ(m_pTexUtil->MadTaps(W, H, 0, 0, W, H, 0, 0, 1, 1, 1, &offset, &weight, source, ReductionPair(encoding),
+    EXPECT_EQ(m_pTexUtil->MadTaps(TexQuad(W, H, W, H, 1, 1), 1, &offset, &weight, source, ReductionPair(encoding),
                                   D3DXFX_DONOTSAVESTATE),
               S_OK);
     source->Release();  // the effect keeps its own reference until the next pass

@@ -30,9 +30,9 @@ protected:
         ASSERT_EQ(target->SetRenderTarget(0), S_OK);
         m_pTexUtil->SetPassState(1, D3DTEXF_POINT, D3DTADDRESS_CLAMP);
         const D3DXVECTOR4 zero(0, 0, 0, 0), one(1, 1, 1, 1);
-        ASSERT_EQ(m_pTexUtil->MadTaps(float(target->GetTexWidth()), float(target->GetTexHeight()), 0, 0,
-                                      float(image.width), float(image.height), 0, 0, 1, 1, 1, &zero, &one, texture,
-                                      pair, 1),
+        ASSERT_EQ(m_pTexUtil->MadTaps(TexQuad(float(target->GetTexWidth()), float(target->GetTexHeight()),
+                                              float(image.width), float(image.height), 1, 1),
+                                      1, &zero, &one, texture, pair, 1),
                   S_OK);
         m_pTexUtil->InvalidateDeviceObjects();
         texture->Release();

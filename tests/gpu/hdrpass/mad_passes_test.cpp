@@ -122,7 +122,7 @@ protected:
                     weights[k] = D3DXVECTOR4(random.RandomFloat(w), random.RandomFloat(w), random.RandomFloat(w),
                                              random.RandomFloat(w));
                 }
-                ASSERT_EQ(m_pTexUtil->MadTaps(W, H, 0, 0, kDstW, kDstH, 0, 0, kU, kV, m, offsets, weights,
+                ASSERT_EQ(m_pTexUtil->MadTaps(TexQuad(W, H, kDstW, kDstH, kU, kV), m, offsets, weights,
                                               sources[0].texture, s.pair, 1),
                           S_OK);
                 Image expected(kDstW, kDstH);
@@ -153,13 +153,13 @@ protected:
                     HRESULT hr;
                     std::string what = pairName + (withOffset ? " MadOffset " : " MadTextures ") + std::to_string(n);
                     if (!withOffset)
-                        hr = m_pTexUtil->MadTextures(W, H, 0, 0, kDstW, kDstH, 0, 0, kU, kV, n, textures, weights,
-                                                     s.pair, 1);
+                        hr = m_pTexUtil->MadTextures(TexQuad(W, H, kDstW, kDstH, kU, kV), n, textures, weights, s.pair,
+                                                     1);
                     else if (n == 1)
-                        hr = m_pTexUtil->MadOffset1(W, H, 0, 0, kDstW, kDstH, 0, 0, kU, kV, weights[0], offset,
+                        hr = m_pTexUtil->MadOffset1(TexQuad(W, H, kDstW, kDstH, kU, kV), weights[0], offset,
                                                     textures[0], s.pair, 1);
                     else
-                        hr = m_pTexUtil->MadOffset(W, H, 0, 0, kDstW, kDstH, 0, 0, kU, kV, n, textures, weights, offset,
+                        hr = m_pTexUtil->MadOffset(TexQuad(W, H, kDstW, kDstH, kU, kV), n, textures, weights, offset,
                                                    s.pair, 1);
                     ASSERT_EQ(hr, S_OK) << what;
                     Image expected(kDstW, kDstH, offset);
@@ -204,8 +204,8 @@ TEST_F(MadPasses, BetweenFamilyMembersTheNextOneRunsWithZeroWeights) {
     const D3DXVECTOR4 offsets[6] = {zero, zero, zero, zero, zero, zero};
     D3DXVECTOR4 weights[6] = {one, one, one, one, one, D3DXVECTOR4(100, 100, 100, 100)};
     // Six taps with a heavy sixth weight, then five: the sixth must weigh nothing.
-    ASSERT_EQ(m_pTexUtil->MadTaps(4, 4, 0, 0, 4, 4, 0, 0, 1, 1, 6, offsets, weights, texture, 0, 1), S_OK);
-    ASSERT_EQ(m_pTexUtil->MadTaps(4, 4, 0, 0, 4, 4, 0, 0, 1, 1, 5, offsets, weights, texture, 0, 1), S_OK);
+    ASSERT_EQ(m_pTexUtil->MadTaps(TexQuad(4, 4, 4, 4, 1, 1), 6, offsets, weights, texture, 0, 1), S_OK);
+    ASSERT_EQ(m_pTexUtil->MadTaps(TexQuad(4, 4, 4, 4, 1, 1), 5, offsets, weights, texture, 0, 1), S_OK);
     Image got = ReadDecoded(m_pDevice, dest.GetSurface(), HDR_ENC_RGB);
     EXPECT_FLOAT_EQ(got.At(1, 1).x, 5.0f);
     EXPECT_FLOAT_EQ(got.At(1, 1).w, 20.0f);
@@ -214,16 +214,16 @@ TEST_F(MadPasses, BetweenFamilyMembersTheNextOneRunsWithZeroWeights) {
     ASSERT_EQ(dest.ColorFill(0), S_OK);
     D3DXVECTOR4 many[16];
     for (D3DXVECTOR4& v : many) v = one;
-    EXPECT_EQ(m_pTexUtil->MadTaps(4, 4, 0, 0, 4, 4, 0, 0, 1, 1, 16, many, many, texture, 0, 1), E_NOTIMPL);
+    EXPECT_EQ(m_pTexUtil->MadTaps(TexQuad(4, 4, 4, 4, 1, 1), 16, many, many, texture, 0, 1), E_NOTIMPL);
     IDirect3DBaseTexture9* textures[16];
     for (IDirect3DBaseTexture9*& t : textures) t = texture;
     for (UINT n : {5u, 7u, 11u, 13u, 14u, 15u, 17u})
-        EXPECT_EQ(m_pTexUtil->MadTextures(4, 4, 0, 0, 4, 4, 0, 0, 1, 1, n, textures, nullptr, 0, 1), E_NOTIMPL) << n;
+        EXPECT_EQ(m_pTexUtil->MadTextures(TexQuad(4, 4, 4, 4, 1, 1), n, textures, nullptr, 0, 1), E_NOTIMPL) << n;
     got = ReadDecoded(m_pDevice, dest.GetSurface(), HDR_ENC_RGB);
     for (const D3DXVECTOR4& t : got.texels) EXPECT_EQ(t.x, 0.0f);
 
     // Null weights weigh every texture 1.
-    ASSERT_EQ(m_pTexUtil->MadTextures(4, 4, 0, 0, 4, 4, 0, 0, 1, 1, 3, textures, nullptr, 0, 1), S_OK);
+    ASSERT_EQ(m_pTexUtil->MadTextures(TexQuad(4, 4, 4, 4, 1, 1), 3, textures, nullptr, 0, 1), S_OK);
     got = ReadDecoded(m_pDevice, dest.GetSurface(), HDR_ENC_RGB);
     EXPECT_FLOAT_EQ(got.At(2, 3).y, 6.0f);
 
@@ -249,7 +249,7 @@ TEST_F(MadPasses, QuadOfTheWholeTargetSamplesTexelCentresAndZeroSizeUsesTheViewp
     const D3DXVECTOR4 zero(0, 0, 0, 0), one(1, 1, 1, 1);
     for (float size : {8.0f, 0.0f}) {
         ASSERT_EQ(dest.ColorFill(0), S_OK);
-        ASSERT_EQ(m_pTexUtil->MadTaps(size, size, 0, 0, 8, 8, 0, 0, 1, 1, 1, &zero, &one, texture, 0, 1), S_OK);
+        ASSERT_EQ(m_pTexUtil->MadTaps(TexQuad(size, size, 8, 8, 1, 1), 1, &zero, &one, texture, 0, 1), S_OK);
         const Image got = ReadDecoded(m_pDevice, dest.GetSurface(), HDR_ENC_RGB);
         for (UINT y = 0; y < 8; ++y)
             for (UINT x = 0; x < 8; ++x) {

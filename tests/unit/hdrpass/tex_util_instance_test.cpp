@@ -53,13 +53,13 @@ TEST_F(TexUtilInstance, PassesWithoutADeviceFailAndMadTexturesRefusesCountsFirst
     CTexUtil texUtil;
     const D3DXVECTOR4 w(1, 1, 1, 1);
     EXPECT_EQ(texUtil.SetPassState(1, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP), E_FAIL);
-    EXPECT_EQ(texUtil.MadTaps(4, 4, 0, 0, 4, 4, 0, 0, 1, 1, 1, &w, &w, nullptr, 0, 1), E_FAIL);
+    EXPECT_EQ(texUtil.MadTaps(TexQuad(4, 4, 4, 4, 1, 1), 1, &w, &w, nullptr, 0, 1), E_FAIL);
     for (UINT n : {0u, 1u, 5u, 7u, 11u, 13u, 14u, 15u, 17u}) {
         EXPECT_FALSE(CTexUtil::IsMadTexturesCount(n)) << n;
-        EXPECT_EQ(texUtil.MadTextures(4, 4, 0, 0, 4, 4, 0, 0, 1, 1, n, nullptr, nullptr, 0, 1), E_NOTIMPL) << n;
+        EXPECT_EQ(texUtil.MadTextures(TexQuad(4, 4, 4, 4, 1, 1), n, nullptr, nullptr, 0, 1), E_NOTIMPL) << n;
     }
     for (UINT n : {2u, 3u, 4u, 6u, 8u, 9u, 10u, 12u, 16u}) EXPECT_TRUE(CTexUtil::IsMadTexturesCount(n)) << n;
-    EXPECT_EQ(texUtil.MadOffset(4, 4, 0, 0, 4, 4, 0, 0, 1, 1, 3, nullptr, nullptr, w, 0, 1), E_NOTIMPL);
+    EXPECT_EQ(texUtil.MadOffset(TexQuad(4, 4, 4, 4, 1, 1), 3, nullptr, nullptr, w, 0, 1), E_NOTIMPL);
 }
 
 }  // namespace
