@@ -7,9 +7,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/exposure_lens.h"
 #include "app/material_table.h"
 #include "app/option_tables.h"
+#include "glare/exposure_lens.h"
 #include "glare/glare_tables.h"
 #include "platform/gl/gl_device_factory.h"
 

@@ -14,6 +14,7 @@
 #include "content/pfm_writer.h"
 #include "content/radiance_writer.h"
 #include "hdr/hdr_encoding.h"
+#include "hdr/hdr_formats.h"
 #include "hdr/hdr_picture.h"
 #include "hdr/tex_util.h"
 #include "platform/d3dx/d3dx9_tex.h"
@@ -22,28 +23,6 @@
 #include "platform/os/os_clock.h"
 
 namespace {
-// Candidates of each format choice, best first.
-const D3DFORMAT g_afmtEnvMap[] = {D3DFMT_A16B16G16R16, D3DFMT_A8R8G8B8};
-const D3DFORMAT g_afmtRenderTarget[] = {D3DFMT_A16B16G16R16F, D3DFMT_A32B32G32R32F, D3DFMT_A16B16G16R16,
-                                        D3DFMT_A8R8G8B8};
-const D3DFORMAT g_afmtGlare[] = {D3DFMT_A16B16G16R16, D3DFMT_A16B16G16R16F};
-const D3DFORMAT g_afmtRGBE8Q[] = {D3DFMT_A8R8G8B8};
-
-// The glare renderer keeps glare up to this many times the threshold in its work textures.
-constexpr float GLARE_WORK_SCALE = 512.0f;
-
-template <size_t N>
-HRESULT FirstSupported(CD3DAppDemo* pApp, HRESULT (CD3DAppDemo::*check)(DWORD, D3DRESOURCETYPE, D3DFORMAT),
-                       DWORD dwUsage, D3DRESOURCETYPE type, const D3DFORMAT (&afmt)[N], D3DFORMAT* pOut) {
-    for (D3DFORMAT fmt : afmt) {
-        if (SUCCEEDED((pApp->*check)(dwUsage, type, fmt))) {
-            *pOut = fmt;
-            return S_OK;
-        }
-    }
-    return E_NOTIMPL;
-}
-
 // "<dir>/<name>" unless the found path is already absolute.
 CStr WithDirectory(const std::string& dir, const std::string& found) {
     if (found.empty() || found[0] == '/') return CStr(found.c_str());
@@ -133,7 +112,7 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
     m_pRenderTexSet = new (std::nothrow) CRenderTexSet("CMyD3DApplication::m_pRenderTexSet");
     m_pRenderGlare = new (std::nothrow) CRenderGlare("CMyD3DApplication::m_pRenderGlare");
     if (m_pRenderGlare) {
-        m_pRenderGlare->SetWorkScale(GLARE_WORK_SCALE);
+        m_pRenderGlare->SetWorkScale(CRenderGlare::DISPLAY_WORK_SCALE);
         m_pRenderGlare->SetStepObserver(m_pGlareStepObserver);
     }
     m_pTexIntensity = new (std::nothrow) CTexIntensity("CMyD3DApplication::m_pTexIntensity");
@@ -210,21 +189,17 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
 }
 
 HRESULT CMyD3DApplication::SelectFormats() {
-    auto check = &CD3DAppDemo::CheckResourceFormat;
-    if (FAILED(FirstSupported(this, check, 0, D3DRTYPE_CUBETEXTURE, g_afmtEnvMap, &m_fmtEnvMap))) return E_NOTIMPL;
-    if (FAILED(FirstSupported(this, check, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, g_afmtRenderTarget,
-                              &m_fmtRenderTarget)))
-        return E_NOTIMPL;
-    // The RGBE8Q techniques decode their cube maps as RGBE8Q too, so 8-bit targets need 8-bit
-    // cubes even where 16-bit ones exist.
-    if (m_fmtRenderTarget == D3DFMT_A8R8G8B8 &&
-        FAILED(FirstSupported(this, check, 0, D3DRTYPE_CUBETEXTURE, g_afmtRGBE8Q, &m_fmtEnvMap)))
-        return E_NOTIMPL;
-    m_nVariant = SelectTechniqueVariant(m_fmtRenderTarget, m_fmtEnvMap);
-    HRESULT hr = m_nVariant == 2
-                     ? FirstSupported(this, check, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, g_afmtRGBE8Q, &m_fmtGlare)
-                     : FirstSupported(this, check, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, g_afmtGlare, &m_fmtGlare);
-    return FAILED(hr) ? E_NOTIMPL : S_OK;
+    HDRFORMATS formats;
+    auto check = [this](DWORD dwUsage, D3DRESOURCETYPE type, D3DFORMAT fmt) {
+        return CheckResourceFormat(dwUsage, type, fmt);
+    };
+    const HRESULT hr = SelectHdrFormats(check, &formats);
+    if (FAILED(hr)) return hr;
+    m_fmtEnvMap = formats.fmtEnvMap;
+    m_fmtRenderTarget = formats.fmtRenderTarget;
+    m_fmtGlare = formats.fmtGlare;
+    m_nVariant = formats.nVariant;
+    return S_OK;
 }
 
 HRESULT CMyD3DApplication::LoadTexture(const char* pszFile, IDirect3DTexture9** ppTexture) {

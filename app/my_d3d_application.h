@@ -18,7 +18,6 @@
 
 #include "app/auto_demo.h"
 #include "app/command_line.h"
-#include "app/exposure_lens.h"
 #include "app/material_param.h"
 #include "app/sample_pattern.h"
 #include "app/satellite.h"
@@ -27,6 +26,7 @@
 #include "content/model_loader.h"
 #include "content/primitive.h"
 #include "demo/d3d_app_demo.h"
+#include "glare/exposure_lens.h"
 #include "glare/render_glare.h"
 #include "hdr/render_tex_set.h"
 #include "hdr/tex_intensity.h"

@@ -10,7 +10,7 @@
 // utilities (borrowed for each call); the processor-side pass parameters are computed in
 // glare/glare_pass_params.h, glare/star_passes.h and glare/ghost_params.h.
 // How it is used:
-//   CRenderGlare glare("CMyD3DApplication::m_pRenderGlare"); glare.SetWorkScale(512.0f);
+//   CRenderGlare glare("CMyD3DApplication::m_pRenderGlare"); glare.SetWorkScale(DISPLAY_WORK_SCALE);
 //   InitDeviceObjects(device); in RestoreDeviceObjects: Create(W, H, fmtScene, fmtWork);
 //   per frame: Render(scene, exposureScale, glareType, nullptr, frameStep, fov, lens), the
 //   luminance meter reads GetSource(0), then RestoreGlare(backBuffer, W, H, scene, glareScale,
@@ -34,6 +34,8 @@ public:
     static constexpr int NUM_SOURCES = 8;
     static constexpr int NUM_STAR_TEXTURES = 12;  // 0 result, 1 and 2 intermediates, 4 + s streak s
     static constexpr int NUM_BLOOM_LEVELS = 4;
+    // The work scale the program draws with: glare up to 512 times the threshold.
+    static constexpr float DISPLAY_WORK_SCALE = 512.0f;
 
     explicit CRenderGlare(const char* pszName = nullptr);
     HRESULT FinalCleanup() override;

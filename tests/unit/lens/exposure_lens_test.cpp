@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/exposure_lens.h"
+#include "glare/exposure_lens.h"
 
 namespace {
 constexpr float kStep = 1.0f / 60.0f;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/exposure_lens.h"
+#include "glare/exposure_lens.h"
 #include "glare/smooth_factor.h"
 
 namespace {

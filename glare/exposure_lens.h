@@ -8,7 +8,7 @@
 // scale, focal distance, lens parameter and blur scale.
 // What it is not: the key handling or the menu (the application maps keys and commands onto the
 // adjust operations), nor the luminance measurement (the meter's read-back is passed in).
-// How it is used: the application owns one. FrameMove ends with UpdateExposure(time, measured
+// How it is used: the application owns one (the glare tool drives one alike for pictures). FrameMove ends with UpdateExposure(time, measured
 // luminance, frame step) then UpdateLens(camera values, model scale); UpdateFrameControls calls
 // SmoothGlareLevel, SmoothFocus and SmoothAperture (with MaterialBlendFactor and SmoothInfoAlpha
 // for the material blend and the overlay) in that order, between its key steps.

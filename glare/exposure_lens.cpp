@@ -1,4 +1,4 @@
-#include "app/exposure_lens.h"
+#include "glare/exposure_lens.h"
 
 #include <algorithm>
 #include <cmath>
