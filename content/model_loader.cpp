@@ -31,7 +31,17 @@ HRESULT CModelLoader::ReloadModel() {
     OsSetCurrentDirectory(m_strModelDir);
     CStr ext = GetPathExt(m_strModelPath);
     ext.MakeLower();
-    const HRESULT hr = ext == ".x" ? LoadXFile(m_strModelPath) : m_pPrimitive->LoadPVI(m_strModelPath);
+    HRESULT hr;
+    if (ext == ".pvi")
+        hr = m_pPrimitive->LoadPVI(m_strModelPath);
+    else if (ext == ".x")
+        hr = LoadXFile(m_strModelPath);
+    else if (IsImportedMeshFile(m_strModelPath.GetString()))
+        hr = LoadImportedFile(m_strModelPath);
+    else {
+        DebugPrintf("%s: not loaded: %s\n", m_strModelPath.GetString(), UnknownModelTypeReason(ext).c_str());
+        return E_FAIL;
+    }
     if (FAILED(hr)) return hr;
 
     CStr name = StripPathExt(GetPathFile(m_strModelPath));
@@ -61,9 +71,29 @@ HRESULT CModelLoader::LoadXFile(const CStr& path) {
     hr = D3DXComputeNormals(mesh, nullptr);
     if (SUCCEEDED(hr)) hr = m_pPrimitive->CreateFromMesh(mesh);
     mesh->Release();
-    if (hr == E_NOTIMPL)
-        DebugPrintf("%s: mesh not loaded: more vertices than 16-bit indices address\n", path.GetString());
     return hr;
+}
+
+HRESULT CModelLoader::LoadImportedFile(const CStr& path) {
+    IMPORTEDMESH mesh;
+    std::string reason;
+    if (!ImportMeshFileFlattened(path, &mesh, &reason)) {
+        DebugPrintf("%s: mesh not loaded: %s\n", path.GetString(), reason.c_str());
+        return E_FAIL;
+    }
+    // Normals come as the file gives them, or smooth ones the importer made.
+    const HRESULT hr = m_pPrimitive->CreateFromImportedMesh(mesh);
+    if (FAILED(hr)) DebugPrintf("%s: mesh not loaded: the device cannot hold it\n", path.GetString());
+    return hr;
+}
+
+std::string UnknownModelTypeReason(const CStr& ext) {
+    std::string reason = ext.IsEmpty()
+                             ? std::string("a file without extension is not a model type the program reads")
+                             : "\"" + std::string(ext.GetString()) + "\" is not a model type the program reads";
+    reason += " (it reads .pvi";
+    for (const std::string& known : ImportedMeshExtensions()) reason += ", " + known;
+    return reason + ")";
 }
 
 CStr CModelLoader::FindNextModelFile() {

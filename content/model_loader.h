@@ -1,10 +1,12 @@
 // CModelLoader: the application's current model: loading by path with fallback, reloading, and
 // browsing the model directory.
 //
-// What it is for: switching the model a CPrimitive holds between .pvi files (read directly) and
-// .x files (through the D3DX mesh path, converted to position-and-normal vertices with normals
-// recomputed), keeping the previous model when a switch fails, and telling the application what
-// it needs afterwards (whether this is the default sphere, the bounding sphere).
+// What it is for: switching the model a CPrimitive holds between .pvi files (read directly), .x
+// files (through the D3DX mesh path, converted to position-and-normal vertices with normals
+// recomputed) and the other mesh formats the importer reads (platform/d3dx/mesh_file_import.h),
+// chosen by extension in any letter case; refusing other extensions with the list of those it
+// reads; keeping the previous model when a switch fails, and telling the application what it
+// needs afterwards (whether this is the default sphere, the bounding sphere).
 // What it is not: the owner of the primitive (the application owns it and its lifecycle).
 // How it is used: CModelLoader loader(&host, pPrimitive); loader.SetModelDir(mediaDir);
 // loader.SetModelPath(found); loader.ReloadModel(); later LoadModel(path, true) from the file
@@ -14,6 +16,8 @@
 #include "content/primitive.h"
 #include "content/str.h"
 #include "platform/os/file_system.h"
+
+#include <string>
 
 class IModelHost {
 public:
@@ -26,6 +30,10 @@ public:
     virtual void OnModelLoaded(bool bDefaultSphere, const D3DXVECTOR3& centre, float radius) = 0;
 };
 
+// Why a file of extension `ext` (lower case, with its dot; empty for none) is not loaded, naming
+// the extensions that are.
+std::string UnknownModelTypeReason(const CStr& ext);
+
 class CModelLoader {
 public:
     CModelLoader(IModelHost* pHost, CPrimitive* pPrimitive) : m_pHost(pHost), m_pPrimitive(pPrimitive) {}
@@ -36,8 +44,8 @@ public:
     // Loads the path (through the media-file lookup); the path already loaded does nothing. On
     // failure the previous model is loaded again and the failure returned.
     HRESULT LoadModel(const CStr& path, bool bUpdateDir);
-    // Makes the model directory current and loads the current path (".x" in any letter case
-    // through the mesh path, anything else as .pvi).
+    // Makes the model directory current and loads the current path by its extension (any letter
+    // case): .pvi, .x through the D3DX mesh path, the importer's formats; others are refused.
     HRESULT ReloadModel();
     // The next .pvi or .x file of the model directory (the kinds alternate), or an empty string.
     CStr FindNextModelFile();
@@ -51,6 +59,7 @@ public:
 
 private:
     HRESULT LoadXFile(const CStr& path);
+    HRESULT LoadImportedFile(const CStr& path);
 
     IModelHost* m_pHost;
     CPrimitive* m_pPrimitive;

@@ -1,8 +1,9 @@
 // PRIMDATA: the mesh data block of a model, and reading it from a .pvi file.
 //
-// What it is for: the vertices and 16-bit indices a CPrimitive draws, with the header fields of
-// the system's own mesh format (.pvi: the little-endian memory image of this block, written by
-// content/pvi_writer.h). The block owns its two arrays outright, whether it was read from a file
+// What it is for: the vertices and indices a CPrimitive draws, with the header fields of the
+// system's own mesh format (.pvi: the little-endian memory image of this block with 16-bit
+// indices, written by content/pvi_writer.h). Indices are held as 32-bit values so that meshes
+// imported from other formats may have any number of vertices. The block owns its two arrays outright, whether it was read from a file
 // or copied from a mesh, so no size or address decides who frees them.
 // What it is not: a mesh editor; the block is filled once and read.
 // How it is used: PRIMDATA data; if (SUCCEEDED(ReadPVIFile("sphere4.pvi", &data))) ...;
@@ -31,7 +32,7 @@ struct PRIMDATA {
     DWORD dwNumFaces = 0;
     DWORD dwPrimType = 4;         // D3DPT_TRIANGLELIST
     std::vector<BYTE> aVertices;  // dwNumVertices × dwStride bytes
-    std::vector<WORD> aIndices;   // dwNumIndices indices
+    std::vector<DWORD> aIndices;  // dwNumIndices indices (16-bit values in a .pvi file)
 };
 
 // Primitives one DrawIndexedPrimitive of the block draws: indices / 3 for a triangle list,

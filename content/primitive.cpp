@@ -1,5 +1,8 @@
 #include "content/primitive.h"
 
+#include "platform/os/debug_output.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -23,26 +26,53 @@ HRESULT CPrimitive::RestoreDeviceObjects() {
     if (!m_pd3dDevice) return E_FAIL;
     if (!m_pMeshData) return S_OK;
     const PRIMDATA& data = *m_pMeshData;
-    const UINT vertexBytes = data.dwNumVertices * data.dwStride, indexBytes = data.dwNumIndices * 2;
-    HRESULT hr;
+    D3DCAPS9 caps = {};
+    HRESULT hr = m_pd3dDevice->GetDeviceCaps(&caps);
+    if (FAILED(hr)) return hr;
+    PRIMLAYOUT layout;
+    const char* reason = nullptr;
+    if (FAILED(PlanPrimitiveLayout(data, caps.MaxVertexIndex, caps.MaxPrimitiveCount, &layout, &reason))) {
+        DebugPrintf("%s: the mesh cannot be drawn: %s\n", m_strName.c_str(), reason);
+        return E_FAIL;
+    }
+    const bool split = !layout.aVertices.empty();
+    if (split)
+        DebugPrintf(
+            "%s: %u vertices are more than this device's 16-bit indices address: drawn in %u parts of at most "
+            "65536 vertices (%u vertices with the shared ones repeated)\n",
+            m_strName.c_str(), data.dwNumVertices, (unsigned)layout.aParts.size(), layout.nNumVertices);
+    const size_t indexSize = layout.fmtIndex == D3DFMT_INDEX32 ? 4 : 2;
+    const size_t vertexBytes = (size_t)layout.nNumVertices * data.dwStride, indexBytes = data.dwNumIndices * indexSize;
+    if (vertexBytes > 0xFFFFFFFFu || indexBytes > 0xFFFFFFFFu) {
+        DebugPrintf("%s: the mesh cannot be drawn: its buffers are larger than 4 GB\n", m_strName.c_str());
+        return E_FAIL;
+    }
     if (!m_pVB) {
-        hr = m_pd3dDevice->CreateVertexBuffer(vertexBytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &m_pVB, nullptr);
+        hr = m_pd3dDevice->CreateVertexBuffer((UINT)vertexBytes, D3DUSAGE_WRITEONLY, 0, D3DPOOL_DEFAULT, &m_pVB,
+                                              nullptr);
         if (FAILED(hr)) return hr;
     }
     if (!m_pIB) {
-        hr = m_pd3dDevice->CreateIndexBuffer(indexBytes, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &m_pIB,
-                                             nullptr);
+        hr = m_pd3dDevice->CreateIndexBuffer((UINT)indexBytes, D3DUSAGE_WRITEONLY, layout.fmtIndex, D3DPOOL_DEFAULT,
+                                             &m_pIB, nullptr);
         if (FAILED(hr)) return hr;
     }
     void* p = nullptr;
     hr = m_pVB->Lock(0, 0, &p, 0);
     if (FAILED(hr)) return hr;
-    if (vertexBytes) std::memcpy(p, data.aVertices.data(), vertexBytes);
+    if (vertexBytes) std::memcpy(p, split ? layout.aVertices.data() : data.aVertices.data(), vertexBytes);
     m_pVB->Unlock();
     hr = m_pIB->Lock(0, 0, &p, 0);
     if (FAILED(hr)) return hr;
-    if (indexBytes) std::memcpy(p, data.aIndices.data(), indexBytes);
+    if (split)
+        std::memcpy(p, layout.aIndices.data(), indexBytes);
+    else if (indexSize == 4)
+        std::memcpy(p, data.aIndices.data(), indexBytes);
+    else
+        std::copy(data.aIndices.begin(), data.aIndices.end(), (WORD*)p);
     m_pIB->Unlock();
+    m_fmtIndex = layout.fmtIndex;
+    m_aDrawParts = std::move(layout.aParts);
     return ID3DResourceManage::RestoreDeviceObjects();
 }
 
@@ -53,6 +83,7 @@ HRESULT CPrimitive::InvalidateDeviceObjects() {
     }
     SafeRelease(m_pVB);
     SafeRelease(m_pIB);
+    m_aDrawParts.clear();
     return ID3DResourceManage::InvalidateDeviceObjects();
 }
 
@@ -69,7 +100,7 @@ HRESULT CPrimitive::CreateFromMesh(ID3DXMesh* pMesh) {
     IDirect3DDevice9* pd3dDevice = m_pd3dDevice;
     ReleaseAll();
     if (!pMesh) return E_FAIL;
-    if (pMesh->GetOptions() & (D3DXMESH_32BIT | D3DXMESH_VB_WRITEONLY | D3DXMESH_IB_WRITEONLY)) return E_NOTIMPL;
+    if (pMesh->GetOptions() & (D3DXMESH_VB_WRITEONLY | D3DXMESH_IB_WRITEONLY)) return E_NOTIMPL;
 
     auto data = std::unique_ptr<PRIMDATA>(new (std::nothrow) PRIMDATA);
     if (!data) return E_FAIL;
@@ -79,7 +110,8 @@ HRESULT CPrimitive::CreateFromMesh(ID3DXMesh* pMesh) {
     data->dwNumFaces = pMesh->GetNumFaces();
     data->dwNumIndices = 3 * data->dwNumFaces;
     data->dwPrimType = D3DPT_TRIANGLELIST;
-    if (data->dwStride < 12 || data->dwNumVertices > 0x10000) return E_NOTIMPL;
+    if (data->dwStride < 12) return E_NOTIMPL;
+    const bool wide = (pMesh->GetOptions() & D3DXMESH_32BIT) != 0;
 
     void* vertices = nullptr;
     void* indices = nullptr;
@@ -94,13 +126,47 @@ HRESULT CPrimitive::CreateFromMesh(ID3DXMesh* pMesh) {
     try {
         const BYTE* v = (const BYTE*)vertices;
         data->aVertices.assign(v, v + (size_t)data->dwNumVertices * data->dwStride);
-        data->aIndices.assign((const WORD*)indices, (const WORD*)indices + data->dwNumIndices);
+        if (wide)
+            data->aIndices.assign((const DWORD*)indices, (const DWORD*)indices + data->dwNumIndices);
+        else
+            data->aIndices.assign((const WORD*)indices, (const WORD*)indices + data->dwNumIndices);
         copied = true;
     } catch (const std::bad_alloc&) {
     }
     pMesh->UnlockIndexBuffer();
     pMesh->UnlockVertexBuffer();
     if (!copied) return E_FAIL;
+    m_pMeshData = std::move(data);
+    return Rebuild(pd3dDevice);
+}
+
+HRESULT CPrimitive::CreateFromImportedMesh(const IMPORTEDMESH& mesh) {
+    IDirect3DDevice9* pd3dDevice = m_pd3dDevice;
+    ReleaseAll();
+    const size_t numVertices = mesh.positions.size() / 3;
+    if (numVertices == 0 || mesh.normals.size() != mesh.positions.size() || mesh.indices.empty() ||
+        mesh.indices.size() % 3 != 0 || numVertices > 0xFFFFFFFFu / 24 || mesh.indices.size() > 0xFFFFFFFFu)
+        return E_FAIL;
+    for (std::uint32_t index : mesh.indices)
+        if (index >= numVertices) return E_FAIL;
+    auto data = std::unique_ptr<PRIMDATA>(new (std::nothrow) PRIMDATA);
+    if (!data) return E_FAIL;
+    data->dwFVF = D3DFVF_XYZ | D3DFVF_NORMAL;
+    data->dwStride = 24;
+    data->dwNumVertices = (DWORD)numVertices;
+    data->dwNumIndices = (DWORD)mesh.indices.size();
+    data->dwNumFaces = data->dwNumIndices / 3;
+    data->dwPrimType = D3DPT_TRIANGLELIST;
+    try {
+        data->aVertices.resize(numVertices * 24);
+        for (size_t v = 0; v < numVertices; ++v) {
+            std::memcpy(&data->aVertices[24 * v], &mesh.positions[3 * v], 12);
+            std::memcpy(&data->aVertices[24 * v + 12], &mesh.normals[3 * v], 12);
+        }
+        data->aIndices.assign(mesh.indices.begin(), mesh.indices.end());
+    } catch (const std::bad_alloc&) {
+        return E_FAIL;
+    }
     m_pMeshData = std::move(data);
     return Rebuild(pd3dDevice);
 }
@@ -116,8 +182,13 @@ HRESULT CPrimitive::ApplyIndices() { return CanDraw() ? m_pd3dDevice->SetIndices
 HRESULT CPrimitive::Draw() {
     if (!CanDraw()) return E_FAIL;
     const PRIMDATA& d = *m_pMeshData;
-    return m_pd3dDevice->DrawIndexedPrimitive((D3DPRIMITIVETYPE)d.dwPrimType, 0, 0, d.dwNumVertices, 0,
-                                              GetPrimitiveCount(d));
+    HRESULT hr = S_OK;
+    for (const PRIMDRAWPART& part : m_aDrawParts) {
+        hr = m_pd3dDevice->DrawIndexedPrimitive((D3DPRIMITIVETYPE)d.dwPrimType, part.nBaseVertex, 0, part.nNumVertices,
+                                                part.nStartIndex, part.nPrimCount);
+        if (FAILED(hr)) break;
+    }
+    return hr;
 }
 
 HRESULT CPrimitive::GetBoundingBox(D3DXVECTOR3* pMin, D3DXVECTOR3* pMax) const {

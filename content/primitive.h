@@ -1,8 +1,10 @@
-// CPrimitive: an indexed mesh with 16-bit indices in device buffers, for the model and the sky.
+// CPrimitive: an indexed mesh in device buffers, for the model and the sky.
 //
-// What it is for: holding one mesh data block (read from a .pvi file or copied from a D3DX mesh),
-// keeping its vertex and index buffers along the device lifecycle, drawing it, and measuring its
-// bounding box and sphere.
+// What it is for: holding one mesh data block (read from a .pvi file, copied from a D3DX mesh or
+// from a mesh the importer read), keeping its vertex and index buffers along the device
+// lifecycle, drawing it, and measuring its bounding box and sphere. Indices are 16-bit where they
+// fit and 32-bit otherwise; on a device with 16-bit indices only a larger triangle list is drawn
+// in parts (content/primitive_parts.h), which the debug output says.
 // What it is not: a material or transform holder; the caller sets its effect state between the
 // draw helpers.
 // How it is used: CPrimitive prim("CMyD3DApplication::m_pPrimitive"); prim.LoadPVI(path) (or
@@ -11,11 +13,14 @@
 #pragma once
 
 #include "content/prim_data.h"
+#include "content/primitive_parts.h"
 #include "hdr/resource_manage.h"
 #include "platform/d3dx/d3dx9_math.h"
 #include "platform/d3dx/d3dx9_mesh.h"
+#include "platform/d3dx/mesh_file_import.h"
 
 #include <memory>
+#include <vector>
 
 class CPrimitive : public ID3DResourceManage {
 public:
@@ -33,8 +38,11 @@ public:
 
     // Reconfigure from a .pvi file (E_FAIL, and an empty primitive, when it cannot be used).
     HRESULT LoadPVI(const char* path);
-    // Reconfigure from a mesh: E_NOTIMPL for 32-bit or write-only meshes.
+    // Reconfigure from a mesh (16- or 32-bit indices): E_NOTIMPL for write-only meshes.
     HRESULT CreateFromMesh(ID3DXMesh* pMesh);
+    // Reconfigure from position-and-normal vertices and a triangle list (E_FAIL when they do not
+    // add up: an index past the vertices, no triangles).
+    HRESULT CreateFromImportedMesh(const IMPORTEDMESH& mesh);
 
     // E_FAIL when no device or no data is held.
     HRESULT ApplyFVF();
@@ -46,6 +54,9 @@ public:
     HRESULT GetBoundingSphere(D3DXVECTOR3* pCentre, float* pRadius) const;
 
     const PRIMDATA* GetMeshData() const { return m_pMeshData.get(); }
+    // The index buffer's format (D3DFMT_UNKNOWN without buffers) and the draw calls Draw makes.
+    D3DFORMAT GetIndexFormat() const { return m_pIB ? m_fmtIndex : D3DFMT_UNKNOWN; }
+    const std::vector<PRIMDRAWPART>& GetDrawParts() const { return m_aDrawParts; }
 
 private:
     bool CanDraw() const { return m_pd3dDevice && m_pMeshData && m_pVB && m_pIB; }
@@ -53,4 +64,6 @@ private:
     std::unique_ptr<PRIMDATA> m_pMeshData;
     IDirect3DVertexBuffer9* m_pVB = nullptr;
     IDirect3DIndexBuffer9* m_pIB = nullptr;
+    D3DFORMAT m_fmtIndex = D3DFMT_INDEX16;
+    std::vector<PRIMDRAWPART> m_aDrawParts;  // made with the buffers
 };

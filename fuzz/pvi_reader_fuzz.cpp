@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // An accepted block: arrays as large as the header says, every index addressing a vertex.
     if (block.aVertices.size() != (size_t)block.dwNumVertices * block.dwStride) std::abort();
     if (block.aIndices.size() != block.dwNumIndices) std::abort();
-    for (WORD index : block.aIndices)
+    for (DWORD index : block.aIndices)
         if (index >= block.dwNumVertices) std::abort();
     // Drawing reads no index past the array: a list takes three per triangle, a strip or fan two more
     // than its triangles.

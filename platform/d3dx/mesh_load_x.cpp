@@ -1,6 +1,6 @@
 // D3DXLoadMeshFromXA: a .x file into one system-memory mesh of position-and-normal vertices.
 #include "platform/d3dx/d3dx9_mesh.h"
-#include "platform/d3dx/x_file_import.h"
+#include "platform/d3dx/mesh_file_import.h"
 #include "platform/os/debug_output.h"
 
 #include <cstring>
@@ -16,9 +16,9 @@ HRESULT D3DXLoadMeshFromXA(const char* pFilename, DWORD Options, IDirect3DDevice
     if (!ppMesh) return D3DERR_INVALIDCALL;
     *ppMesh = nullptr;
 
-    XFILEMESH imported;
+    IMPORTEDMESH imported;
     std::string reason;
-    if (!ImportXFileFlattened(pFilename, &imported, &reason)) {
+    if (!ImportMeshFileFlattened(pFilename, &imported, &reason)) {
         DebugPrintf("%s: mesh not loaded: %s\n", pFilename ? pFilename : "(no name)", reason.c_str());
         return reason == "the file cannot be opened" ? HRESULT_FILE_NOT_FOUND : D3DXERR_INVALIDDATA;
     }

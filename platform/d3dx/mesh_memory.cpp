@@ -1,5 +1,6 @@
 // System-memory meshes: D3DXCreateMeshFVF, CloneMeshFVF and D3DXComputeNormals.
 #include "platform/d3dx/d3dx9_mesh.h"
+#include "platform/d3dx/mesh_normals.h"
 
 #include <cmath>
 #include <cstring>
@@ -162,35 +163,17 @@ HRESULT D3DXComputeNormals(ID3DXMesh* pMesh, const DWORD*) {
         pMesh->UnlockVertexBuffer();
         return hr;
     }
-    std::vector<double> sums((size_t)numVertices * 3, 0.0);
-    auto position = [&](DWORD v, int axis) {
-        float f;
-        std::memcpy(&f, vertices + (size_t)v * stride + layout.position + 4 * axis, 4);
-        return (double)f;
-    };
-    for (DWORD face = 0; face < pMesh->GetNumFaces(); ++face) {
-        DWORD idx[3] = {};
-        for (int k = 0; k < 3; ++k) std::memcpy(&idx[k], indices + ((size_t)face * 3 + k) * indexSize, indexSize);
-        if (idx[0] >= numVertices || idx[1] >= numVertices || idx[2] >= numVertices) continue;
-        double e1[3], e2[3];
-        for (int a = 0; a < 3; ++a) {
-            e1[a] = position(idx[1], a) - position(idx[0], a);
-            e2[a] = position(idx[2], a) - position(idx[0], a);
-        }
-        // Left-handed, clockwise front faces: the normal is e1 x e2, its length twice the area.
-        const double n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
-                             e1[0] * e2[1] - e1[1] * e2[0]};
-        for (int k = 0; k < 3; ++k)
-            for (int a = 0; a < 3; ++a) sums[(size_t)idx[k] * 3 + a] += n[a];
+    std::vector<float> normals;
+    bool computed = true;
+    try {
+        ComputeVertexNormals(vertices + layout.position, stride, numVertices, indices, indexSize,
+                             (size_t)pMesh->GetNumFaces() * 3, &normals);
+    } catch (const std::bad_alloc&) {
+        computed = false;
     }
-    for (DWORD v = 0; v < numVertices; ++v) {
-        const double* s = &sums[(size_t)v * 3];
-        const double length = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
-        const float n[3] = {length > 0 ? (float)(s[0] / length) : 0.0f, length > 0 ? (float)(s[1] / length) : 0.0f,
-                            length > 0 ? (float)(s[2] / length) : 0.0f};
-        std::memcpy(vertices + (size_t)v * stride + layout.normal, n, 12);
-    }
+    for (DWORD v = 0; computed && v < numVertices; ++v)
+        std::memcpy(vertices + (size_t)v * stride + layout.normal, &normals[3 * (size_t)v], 12);
     pMesh->UnlockIndexBuffer();
     pMesh->UnlockVertexBuffer();
-    return S_OK;
+    return computed ? S_OK : E_OUTOFMEMORY;
 }

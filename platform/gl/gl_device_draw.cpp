@@ -201,6 +201,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Mi
     GLsizei count;
     if (!pIndexData || !pVertexStreamZeroData || VertexStreamZeroStride == 0 ||
         (IndexDataFormat != D3DFMT_INDEX16 && IndexDataFormat != D3DFMT_INDEX32) ||
+        (IndexDataFormat == D3DFMT_INDEX32 && !m_pProfile->index32) ||
         !PrimitiveMode(PrimitiveType, PrimitiveCount, &mode, &count) || PrimitiveCount > kMaxPrimitives ||
         NumVertices > 0xFFFFFF || MinVertexIndex > 0xFFFFFF)
         return D3DERR_INVALIDCALL;

@@ -14,19 +14,36 @@ const GlProfile g_aProfiles[] = {
      true,
      true,
      true,
+     true,
      true},
-    {{"rgba16-only", "16-bit unsigned render targets, no float render targets"}, false, true, true, true, true, true},
-    {{"rgba8-only", "8-bit render targets only"}, false, false, true, true, true, true},
+    {{"rgba16-only", "16-bit unsigned render targets, no float render targets"},
+     false,
+     true,
+     true,
+     true,
+     true,
+     true,
+     true},
+    {{"rgba8-only", "8-bit render targets only"}, false, false, true, true, true, true, true},
     {{"float-no-rgba16-cube", "float render targets, no A16B16G16R16 cube textures"},
      true,
      true,
      false,
      true,
      true,
+     true,
      true},
-    {{"no-border", "no border texture addressing"}, true, true, true, false, true, true},
-    {{"pow2-only", "power-of-two texture sizes only"}, true, true, true, true, false, true},
-    {{"no-srgb-backbuffer", "the back buffer cannot convert to sRGB"}, true, true, true, true, true, false},
+    {{"no-border", "no border texture addressing"}, true, true, true, false, true, true, true},
+    {{"pow2-only", "power-of-two texture sizes only"}, true, true, true, true, false, true, true},
+    {{"no-srgb-backbuffer", "the back buffer cannot convert to sRGB"}, true, true, true, true, true, false, true},
+    {{"index16-only", "16-bit indices only (at most 65536 vertices a draw)"},
+     true,
+     true,
+     true,
+     true,
+     true,
+     true,
+     false},
 };
 
 bool DriverSupports(GLenum target, GLenum internalFormat, GLenum what) {
@@ -81,7 +98,7 @@ void GlFillDeviceCaps(const GlProfile& profile, D3DCAPS9* pCaps) {
     caps.MaxVertexShaderConst = 256;
     caps.PixelShaderVersion = D3DPS_VERSION(3, 0);
     caps.MaxPrimitiveCount = 0xFFFFF;
-    caps.MaxVertexIndex = 0xFFFFFF;
+    caps.MaxVertexIndex = profile.index32 ? 0xFFFFFF : 0xFFFF;
     caps.MaxStreams = 16;
     *pCaps = caps;
 }

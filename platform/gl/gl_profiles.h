@@ -14,6 +14,7 @@ struct GlProfile {
     bool border;          // D3DTADDRESS_BORDER
     bool nonPow2;         // D3DPTEXTURECAPS_NONPOW2CONDITIONAL (else POW2 only)
     bool srgbBackBuffer;  // D3DUSAGE_QUERY_SRGBWRITE on the back-buffer format
+    bool index32;         // D3DFMT_INDEX32 (else MaxVertexIndex 0xFFFF and 16-bit indices only)
 };
 
 const GlProfile* GlProfiles(size_t* pCount);

@@ -121,7 +121,8 @@ public:
     float radius = 0;
 };
 
-// Loads a .pvi or .x file into the primitive the way the program does; false with the reason.
+// Loads a mesh file of any type the program reads into the primitive the way the program does;
+// false with the reason.
 bool LoadMesh(const std::string& path, CPrimitive* prim, ToolModelHost* host, std::string* reason) {
     char full[PATH_MAX];
     if (!realpath(path.c_str(), full)) return *reason = path + ": cannot be opened", false;
@@ -144,6 +145,7 @@ int MeshInfo(const std::vector<std::string>& args) {
     std::string reason;
     if (!LoadMesh(args[0], &prim, &host, &reason)) return Fail(reason);
     const PRIMDATA& d = *prim.GetMeshData();
+    std::printf("%u faces, %u vertices\n", d.dwNumFaces, d.dwNumVertices);
     std::printf("faces: %u\nvertices: %u\nindices: %u\nvertex format: 0x%x, %u bytes\n", d.dwNumFaces, d.dwNumVertices,
                 d.dwNumIndices, d.dwFVF, d.dwStride);
     std::printf("bounding sphere: centre (%g, %g, %g), radius %g\n", host.centre.x, host.centre.y, host.centre.z,
@@ -157,6 +159,10 @@ int MeshToPvi(const std::vector<std::string>& args) {
     std::string reason;
     if (!LoadMesh(args[0], &prim, &host, &reason)) return Fail(reason);
     const PRIMDATA& d = *prim.GetMeshData();
+    if (d.dwNumVertices > 0x10000)
+        return Fail(args[0] + ": " + std::to_string(d.dwNumVertices) +
+                    " vertices: a .pvi file addresses at most 65536 with its 16-bit indices");
+    const std::vector<WORD> indices(d.aIndices.begin(), d.aIndices.end());
     PVIMESHDESC desc;
     desc.dwFVF = d.dwFVF;
     desc.dwStride = d.dwStride;
@@ -165,8 +171,9 @@ int MeshToPvi(const std::vector<std::string>& args) {
     desc.dwNumVertices = d.dwNumVertices;
     desc.dwNumIndices = d.dwNumIndices;
     desc.pVertices = d.aVertices.data();
-    desc.pIndices = d.aIndices.data();
+    desc.pIndices = indices.data();
     if (FAILED(SavePVI(args[1], desc))) return Fail(args[1] + ": cannot be written");
+    std::printf("%s: %u faces, %u vertices\n", args[1].c_str(), d.dwNumFaces, d.dwNumVertices);
     return 0;
 }
 
@@ -174,9 +181,10 @@ const Command kCommands[] = {
     {"hdr-info", 1, "hdr-info FILE", "a Radiance picture's header, size, scanline encodings and value range", HdrInfo},
     {"hdr-to-pfm", 2, "hdr-to-pfm IN OUT", "the decoded floats of a Radiance picture as a PFM image", HdrToPfm},
     {"dds-info", 1, "dds-info FILE", "a .dds file's size, format, cube or not and mip levels", DdsInfo},
-    {"mesh-info", 1, "mesh-info FILE", "face, vertex and index counts and bounding sphere of a .pvi or .x mesh",
-     MeshInfo},
-    {"mesh-to-pvi", 2, "mesh-to-pvi IN OUT", "a .x or .pvi mesh, as the program loads it, written as .pvi", MeshToPvi},
+    {"mesh-info", 1, "mesh-info FILE",
+     "face, vertex and index counts and bounding sphere of a mesh of any type the program reads", MeshInfo},
+    {"mesh-to-pvi", 2, "mesh-to-pvi IN OUT", "a mesh of any type the program reads, as it loads it, written as .pvi",
+     MeshToPvi},
 };
 
 const Command* FindCommand(const std::string& name) {

@@ -122,14 +122,14 @@ TEST_F(PrimitiveTest, BoundingBoxAndSphere) {
     EXPECT_FLOAT_EQ(r, std::sqrt(5.0f));  // (-1, 0) and (3, 0) from (1, 1)
 }
 
-TEST_F(PrimitiveTest, CreateFromMeshRefusesWideAndWriteOnlyMeshes) {
+TEST_F(PrimitiveTest, CreateFromMeshTakesWideMeshesAndRefusesWriteOnlyOnes) {
     ASSERT_EQ(prim.InitDeviceObjects(m_pDevice), S_OK);
     struct Case {
         DWORD options;
         HRESULT hr;
     };
     const Case cases[] = {{D3DXMESH_SYSTEMMEM, S_OK},
-                          {D3DXMESH_32BIT, E_NOTIMPL},
+                          {D3DXMESH_32BIT, S_OK},
                           {D3DXMESH_VB_WRITEONLY, E_NOTIMPL},
                           {D3DXMESH_IB_WRITEONLY, E_NOTIMPL}};
     for (const Case& c : cases) {
@@ -199,7 +199,7 @@ TEST_F(PrimitiveTest, ModelLoaderSwitchesFallsBackAndBrowses) {
     EXPECT_EQ(loader.GetModelDir(), dir.File("a").c_str());  // browsing keeps the directory
 }
 
-TEST_F(PrimitiveTest, XMeshBeyondSixteenBitIndicesIsRefused) {
+TEST_F(PrimitiveTest, XMeshBeyondSixteenBitIndicesLoadsWithThirtyTwoBitIndices) {
     ASSERT_EQ(prim.InitDeviceObjects(m_pDevice), S_OK);
     // 21846 separate triangles: 65538 distinct vertices.
     std::string x = "xof 0303txt 0032\nMesh big {\n65538;\n";
@@ -215,6 +215,12 @@ TEST_F(PrimitiveTest, XMeshBeyondSixteenBitIndicesIsRefused) {
     CModelLoader loader(&host, &prim);
     loader.SetModelDir(dir.Path().c_str());
     loader.SetModelPath(dir.Write("big.x", x).c_str());
-    EXPECT_EQ(loader.ReloadModel(), E_NOTIMPL);
-    EXPECT_TRUE(DebugMentions("more vertices than 16-bit indices address"));
+    ASSERT_EQ(loader.ReloadModel(), S_OK);
+    EXPECT_TRUE(DebugMentions("Faces: 21846, Verts: 65538, Indices: 65538\n"));
+    EXPECT_EQ(prim.GetIndexFormat(), D3DFMT_INDEX32);
+    EXPECT_EQ(prim.GetDrawParts().size(), 1u);
+    ASSERT_EQ(prim.ApplyFVF(), S_OK);
+    ASSERT_EQ(prim.ApplyStreamSource(), S_OK);
+    ASSERT_EQ(prim.ApplyIndices(), S_OK);
+    EXPECT_EQ(prim.Draw(), S_OK);
 }

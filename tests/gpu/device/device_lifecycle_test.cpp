@@ -145,21 +145,23 @@ TEST_F(DeviceLifecycleTest, MisuseIsReportedWithFixedTexts) {
     EXPECT_TRUE(DebugOutputContains("line 3"));
 }
 
-// Which formats each profile offers as render targets, cube textures and sRGB back buffers.
+// Which formats each profile offers as render targets, cube textures, sRGB back buffers and
+// index buffers.
 struct ProfileCase {
     const char* profile;
-    bool floatTarget, unorm16Target, unorm16Cube, border, nonPow2, srgbBackBuffer;
+    bool floatTarget, unorm16Target, unorm16Cube, border, nonPow2, srgbBackBuffer, index32;
 };
 
 TEST(DeviceProfiles, CheckDeviceFormatAndCapsFollowTheProfile) {
     const ProfileCase cases[] = {
-        {"full-float", true, true, true, true, true, true},
-        {"rgba16-only", false, true, true, true, true, true},
-        {"rgba8-only", false, false, true, true, true, true},
-        {"float-no-rgba16-cube", true, true, false, true, true, true},
-        {"no-border", true, true, true, false, true, true},
-        {"pow2-only", true, true, true, true, false, true},
-        {"no-srgb-backbuffer", true, true, true, true, true, false},
+        {"full-float", true, true, true, true, true, true, true},
+        {"rgba16-only", false, true, true, true, true, true, true},
+        {"rgba8-only", false, false, true, true, true, true, true},
+        {"float-no-rgba16-cube", true, true, false, true, true, true, true},
+        {"no-border", true, true, true, false, true, true, true},
+        {"pow2-only", true, true, true, true, false, true, true},
+        {"no-srgb-backbuffer", true, true, true, true, true, false, true},
+        {"index16-only", true, true, true, true, true, true, false},
     };
     size_t count = 0;
     const DeviceProfileInfo* profiles = GetDeviceProfiles(&count);
@@ -199,6 +201,7 @@ TEST(DeviceProfiles, CheckDeviceFormatAndCapsFollowTheProfile) {
         EXPECT_EQ(caps.VertexShaderVersion, D3DVS_VERSION(3, 0));
         EXPECT_GE(caps.MaxTextureWidth, 2048u);
         EXPECT_EQ(caps.NumSimultaneousRTs, 1u);
+        EXPECT_EQ(caps.MaxVertexIndex, c.index32 ? 0xFFFFFFu : 0xFFFFu);
 
         // Creation follows the answers.
         IDirect3DTexture9* texture = nullptr;
@@ -210,6 +213,13 @@ TEST(DeviceProfiles, CheckDeviceFormatAndCapsFollowTheProfile) {
                                                   D3DPOOL_DEFAULT, &texture, nullptr)),
                   c.floatTarget);
         SafeRelease(texture);
+
+        IDirect3DIndexBuffer9* indices = nullptr;
+        EXPECT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &indices, nullptr),
+                  c.index32 ? D3D_OK : D3DERR_INVALIDCALL);
+        SafeRelease(indices);
+        EXPECT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr), D3D_OK);
+        SafeRelease(indices);
 
         const std::string description = GetDeviceDescription(device);
         EXPECT_NE(description.find(std::string(" - ") + c.profile), std::string::npos) << description;

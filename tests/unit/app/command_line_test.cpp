@@ -138,7 +138,7 @@ TEST(CommandLine, BadValuesGiveOneLineNamingTheOptionAndWhatIsAllowed) {
         {{"--glare", "-1"}, "--glare", "0..12"},
         {{"--dof", "5"}, "--dof", "\"Disable\""},
         {{"--multisample", "5"}, "--multisample", "1, 2, 3, 4, 6, 8, 12 or 16"},
-        {{"--model"}, "--model", ".pvi or .x"},
+        {{"--model"}, "--model", "a model file"},
         {{"--seed", "-3"}, "--seed", "0..4294967295"},
         {{"--environment="}, "--environment", ".lem"},
     };

@@ -1,6 +1,6 @@
 // The .x path: D3DX meshes in processor memory, the isolated importer, normals.
 #include "platform/d3dx/d3dx9_mesh.h"
-#include "platform/d3dx/x_file_import.h"
+#include "platform/d3dx/mesh_file_import.h"
 #include "platform/os/debug_output.h"
 #include "support/scratch_dir.h"
 

@@ -84,7 +84,7 @@ TEST_P(SphereMeshTest, GeneratedFileReadsBackAsTheMesh) {
     EXPECT_EQ(GetPrimitiveCount(data), mesh.indices.size() / 3);
     ASSERT_EQ(data.aVertices.size(), mesh.vertices.size() * sizeof(float));
     EXPECT_EQ(std::memcmp(data.aVertices.data(), mesh.vertices.data(), data.aVertices.size()), 0);
-    EXPECT_EQ(data.aIndices, mesh.indices);
+    EXPECT_EQ(data.aIndices, std::vector<DWORD>(mesh.indices.begin(), mesh.indices.end()));
 }
 
 SphereMesh Sky() {

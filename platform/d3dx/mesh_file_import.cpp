@@ -1,5 +1,7 @@
-#include "platform/d3dx/x_file_import.h"
+#include "platform/d3dx/mesh_file_import.h"
+#include "platform/d3dx/mesh_normals.h"
 
+#include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <assimp/Importer.hpp>
@@ -13,7 +15,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -61,10 +66,17 @@ bool WriteAll(int fd, const void* data, size_t size) {
 // In the child: import, flatten and write the mesh to fd. Returns the exit code.
 int ImportInChild(const char* path, int fd) {
     Assimp::Importer importer;
-    // Bind pose with the frames' transforms applied, triangles only, the file's own
-    // left-handed coordinates and clockwise winding, identical vertices shared.
-    const unsigned flags = aiProcess_Triangulate | aiProcess_PreTransformVertices | aiProcess_JoinIdenticalVertices |
-                           aiProcess_ConvertToLeftHanded | aiProcess_SortByPType;
+    // Points and lines are removed; triangles whose corners coincide are dropped (not those that
+    // are merely small: fine scans in large units are full of them).
+    importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+    importer.SetPropertyBool(AI_CONFIG_PP_FD_REMOVE, true);
+    importer.SetPropertyBool(AI_CONFIG_PP_FD_CHECKAREA, false);
+    // Bind pose with the nodes' transforms applied, triangles only, left-handed coordinates with
+    // clockwise winding, identical vertices shared. Missing normals are made by the parent, on
+    // the final winding.
+    const unsigned flags = aiProcess_ValidateDataStructure | aiProcess_Triangulate | aiProcess_PreTransformVertices |
+                           aiProcess_FindDegenerates | aiProcess_SortByPType | aiProcess_JoinIdenticalVertices |
+                           aiProcess_ConvertToLeftHanded;
     const aiScene* scene = importer.ReadFile(path, flags);
     if (!scene) {
         const char* error = importer.GetErrorString();
@@ -82,7 +94,7 @@ int ImportInChild(const char* path, int fd) {
         vertices += mesh->mNumVertices;
         for (unsigned f = 0; f < mesh->mNumFaces; ++f) triangles += mesh->mFaces[f].mNumIndices == 3;
     }
-    if (vertices > GF_MAX_X_MESH_ELEMENTS || triangles > GF_MAX_X_MESH_ELEMENTS) return kExitTooLarge;
+    if (vertices > GF_MAX_IMPORTED_MESH_ELEMENTS || triangles > GF_MAX_IMPORTED_MESH_ELEMENTS) return kExitTooLarge;
     const std::uint32_t header[3] = {kMagic, (std::uint32_t)vertices, (std::uint32_t)triangles};
     if (!WriteAll(fd, header, sizeof header)) return kExitWriteFailed;
     for (int pass = 0; pass < 3; ++pass) {
@@ -139,8 +151,22 @@ ReadEnd ReadUntilClosed(int fd, std::vector<char>* pOut, double deadline, size_t
 
 std::string MiB(std::uint64_t bytes) { return std::to_string((bytes + (1u << 20) - 1) >> 20) + " MiB"; }
 
+// Vertices the file gives no normal (zero) get the smooth one of the faces around them.
+void FillMissingNormals(IMPORTEDMESH* pMesh) {
+    const size_t count = pMesh->positions.size() / 3;
+    std::vector<float> smooth;
+    for (size_t v = 0; v < count; ++v) {
+        const float* n = &pMesh->normals[3 * v];
+        if (n[0] != 0 || n[1] != 0 || n[2] != 0) continue;
+        if (smooth.empty())
+            ComputeVertexNormals(pMesh->positions.data(), 12, count, pMesh->indices.data(), 4, pMesh->indices.size(),
+                                 &smooth);
+        std::memcpy(&pMesh->normals[3 * v], &smooth[3 * v], 12);
+    }
+}
+
 // Turns the child's bytes into the mesh; false with a reason when they do not add up.
-bool DecodeChildOutput(const std::vector<char>& bytes, XFILEMESH* pMesh, std::string* pReason) {
+bool DecodeChildOutput(const std::vector<char>& bytes, IMPORTEDMESH* pMesh, std::string* pReason) {
     std::uint32_t header[3] = {};
     if (bytes.size() < 8) return *pReason = "the importer gave no result", false;
     std::memcpy(header, bytes.data(), 8);
@@ -155,7 +181,7 @@ bool DecodeChildOutput(const std::vector<char>& bytes, XFILEMESH* pMesh, std::st
     if (bytes.size() < 12) return *pReason = "the importer's result is cut short", false;
     std::memcpy(header, bytes.data(), 12);
     const std::uint64_t vertices = header[1], triangles = header[2];
-    if (vertices > GF_MAX_X_MESH_ELEMENTS || triangles > GF_MAX_X_MESH_ELEMENTS)
+    if (vertices > GF_MAX_IMPORTED_MESH_ELEMENTS || triangles > GF_MAX_IMPORTED_MESH_ELEMENTS)
         return *pReason = "the mesh is larger than the loader allows", false;
     if (bytes.size() != 12 + vertices * 24 + triangles * 12)
         return *pReason = "the importer's result is cut short", false;
@@ -169,13 +195,33 @@ bool DecodeChildOutput(const std::vector<char>& bytes, XFILEMESH* pMesh, std::st
     std::memcpy(pMesh->indices.data(), at + vertices * 24, triangles * 12);
     for (std::uint32_t index : pMesh->indices)
         if (index >= vertices) return *pReason = "the importer gave an index past the vertices", false;
+    for (float p : pMesh->positions)
+        if (!std::isfinite(p)) return *pReason = "a vertex position is not a finite number", false;
+    for (float& n : pMesh->normals)
+        if (!std::isfinite(n)) n = 0.0f;
+    FillMissingNormals(pMesh);
     return true;
 }
 
 }  // namespace
 
-bool ImportXFileFlattened(const char* path, XFILEMESH* pMesh, std::string* pReason) {
-    *pMesh = XFILEMESH();
+const std::vector<std::string>& ImportedMeshExtensions() {
+    static const std::vector<std::string> extensions = {".x",    ".obj", ".ply", ".stl", ".off",
+                                                        ".gltf", ".glb", ".fbx", ".dae", ".3ds"};
+    return extensions;
+}
+
+bool IsImportedMeshFile(const std::string& path) {
+    const size_t dot = path.find_last_of("./");
+    if (dot == std::string::npos || path[dot] != '.') return false;
+    std::string ext = path.substr(dot);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return (char)std::tolower(c); });
+    const auto& known = ImportedMeshExtensions();
+    return std::find(known.begin(), known.end(), ext) != known.end();
+}
+
+bool ImportMeshFileFlattened(const char* path, IMPORTEDMESH* pMesh, std::string* pReason) {
+    *pMesh = IMPORTEDMESH();
     struct stat st;
     if (!path || ::stat(path, &st) != 0 || ::access(path, R_OK) != 0)
         return *pReason = "the file cannot be opened", false;
@@ -198,15 +244,15 @@ bool ImportXFileFlattened(const char* path, XFILEMESH* pMesh, std::string* pReas
     }
     ::close(fds[1]);
     std::vector<char> bytes;
-    const size_t limit = 12 + (size_t)GF_MAX_X_MESH_ELEMENTS * 36 + 4096;
-    const ReadEnd end = ReadUntilClosed(fds[0], &bytes, Now() + GF_X_IMPORT_TIME_LIMIT, limit);
+    const size_t limit = 12 + (size_t)GF_MAX_IMPORTED_MESH_ELEMENTS * 36 + 4096;
+    const ReadEnd end = ReadUntilClosed(fds[0], &bytes, Now() + GF_MESH_IMPORT_TIME_LIMIT, limit);
     ::close(fds[0]);
     if (end != ReadEnd::Closed) ::kill(child, SIGKILL);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (end == ReadEnd::TimedOut)
-        return *pReason = "the importer passed its time limit of " + std::to_string(GF_X_IMPORT_TIME_LIMIT) +
+        return *pReason = "the importer passed its time limit of " + std::to_string(GF_MESH_IMPORT_TIME_LIMIT) +
                           " s and was stopped",
                false;
     if (end == ReadEnd::TooMuch)
