@@ -64,6 +64,14 @@ public:
     HRESULT RestoreGlare(IDirect3DSurface9* pTarget, int nWidth, int nHeight, const CRenderTex* pScene,
                          float fGlareScale, bool bGammaInProgram);
 
+    // What RestoreGlare writes besides the program's picture (the default): the linear
+    // composite without any display transfer (for HDR picture files), and no vignette.
+    struct COMPOSITEOPTIONS {
+        bool bLinear = false;
+        bool bVignette = true;
+    };
+    void SetCompositeOptions(const COMPOSITEOPTIONS& options) { m_Composite = options; }
+
     // Value range of the work textures: the bright pass divides by it (initially 4096).
     void SetWorkScale(float fWorkScale) { m_fWorkScale = fWorkScale; }
     float GetWorkScale() const { return m_fWorkScale; }
@@ -145,4 +153,5 @@ protected:
     int m_nAfterimage = 0;
     float m_fBloomSigma = 0.0f;
     IGlareStepObserver* m_pStepObserver = nullptr;
+    COMPOSITEOPTIONS m_Composite;
 };

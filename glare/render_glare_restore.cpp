@@ -18,7 +18,10 @@ HRESULT CRenderGlare::RestoreGlare(IDirect3DSurface9* pTarget, int nWidth, int n
 
     pTexUtil->SetPassState(3, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP);
     m_pd3dDevice->SetRenderState(D3DRS_DITHERENABLE, TRUE);
-    m_pd3dDevice->SetRenderState(D3DRS_SRGBWRITEENABLE, bGammaInProgram ? FALSE : TRUE);
+    // A linear composite leaves out the display transfer altogether: no gamma, no sRGB writes.
+    const bool bLinear = m_Composite.bLinear;
+    if (bLinear) bGammaInProgram = false;
+    m_pd3dDevice->SetRenderState(D3DRS_SRGBWRITEENABLE, bGammaInProgram || bLinear ? FALSE : TRUE);
     for (DWORD i = 0; i < 3; ++i) m_pd3dDevice->SetTextureStageState(i, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
     HRESULT hr = m_pd3dDevice->SetRenderTarget(0, pTarget);
     if (FAILED(hr)) return hr;
@@ -45,16 +48,15 @@ HRESULT CRenderGlare::RestoreGlare(IDirect3DSurface9* pTarget, int nWidth, int n
     const RESTOREGLARESCALES scales = m_pGlareType ? ComputeRestoreGlareScales(*m_pGlareType, fGlareScale)
                                                    : RESTOREGLARESCALES{0.0f, 0.0f};
     const float E = m_fExposure, G = scales.m_fGlare, Q = scales.m_fGhost;
-    const float avConstant[4][4] = {{E, E, E, 0},
-                                    {G, G, G, 0},
-                                    {Q, Q, Q, 0},
-                                    {kCenterLuminance, kCenterLuminance, kCenterLuminance, 0}};
+    // Without the vignette every pixel sits at the centre with a level of 1.
+    const float C = m_Composite.bVignette ? kCenterLuminance : 1.0f;
+    const float avConstant[4][4] = {{E, E, E, 0}, {G, G, G, 0}, {Q, Q, Q, 0}, {C, C, C, 0}};
     m_pd3dDevice->SetPixelShaderConstantF(0, &avConstant[0][0], 4);
 
     const D3DXVECTOR4 avRect[4] = {
         D3DXVECTOR4(0, 0, pScene->GetUsedU(), pScene->GetUsedV()),
         D3DXVECTOR4(0, 0, m_pGlareWork->GetUsedU(), m_pGlareWork->GetUsedV()),
-        D3DXVECTOR4(-0.5f, -0.5f, 0.5f, 0.5f),
+        m_Composite.bVignette ? D3DXVECTOR4(-0.5f, -0.5f, 0.5f, 0.5f) : D3DXVECTOR4(0, 0, 0, 0),
         D3DXVECTOR4(0, 0, 1, 1),
     };
     hr = pTexUtil->DrawQuadRHW4(0, 0, float(nWidth), float(nHeight), avRect);

@@ -28,10 +28,10 @@ protected:
 
     // The composite of pixel (x, y) on a kW x kH target, before the output's gamma.
     static D3DXVECTOR4 Expected(const D3DXVECTOR4& scene, const D3DXVECTOR4& glare, const D3DXVECTOR4& ghost, float E,
-                                float G, float Q, UINT x, UINT y) {
+                                float G, float Q, UINT x, UINT y, bool vignette = true) {
         const double tx = -0.5 + (x + 0.5) / kW, ty = -0.5 + (y + 0.5) / kH;
         const double v = 1.1 - (tx * tx + ty * ty);
-        const double f = v * v * v;
+        const double f = vignette ? v * v * v : 1.0;
         auto c = [&](float s, float g, float h) { return float((s * E + g * G + h * Q) * f); };
         return D3DXVECTOR4(c(scene.x, glare.x, ghost.x), c(scene.y, glare.y, ghost.y), c(scene.z, glare.z, ghost.z), 0);
     }
@@ -44,8 +44,11 @@ float SrgbEncode(float c) {
 }
 
 // Into a float target. The linear programs leave the sRGB conversion to the device, which applies
-// it on write (clamped to 0 .. 1); the gamma programs write their values unclamped.
+// it on write (clamped to 0 .. 1); the gamma programs write their values unclamped; the linear
+// composite has no transfer at all, with or without the vignette.
 TEST_F(RestoreGlare, EveryProgramComposesDecodesAndVignettes) {
+    enum Output { DEVICE_SRGB, GAMMA, LINEAR, LINEAR_NO_VIGNETTE };
+    const char* const outputNames[] = {" device sRGB", " gamma", " linear composite", " linear, no vignette"};
     const struct {
         GlareFormats formats;
         const char* program;
@@ -56,9 +59,14 @@ TEST_F(RestoreGlare, EveryProgramComposesDecodesAndVignettes) {
         {{D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8}, "RGBE8Q"},
     };
     for (const auto& c : cases) {
-        for (bool gamma : {false, true}) {
-            SCOPED_TRACE(std::string(c.program) + (gamma ? " gamma" : " linear"));
+        for (Output output : {DEVICE_SRGB, GAMMA, LINEAR, LINEAR_NO_VIGNETTE}) {
+            SCOPED_TRACE(std::string(c.program) + outputNames[output]);
             ASSERT_TRUE(Start("full-float", kW, kH, &c.formats));
+            const bool gamma = output == GAMMA, vignette = output != LINEAR_NO_VIGNETTE;
+            CRenderGlare::COMPOSITEOPTIONS options;
+            options.bLinear = output == LINEAR || output == LINEAR_NO_VIGNETTE;
+            options.bVignette = vignette;
+            m_pGlare->SetCompositeOptions(options);
             D3DXVECTOR4 glare, ghost;
             PrepareInputs(&glare, &ghost);
             const D3DXVECTOR4 scene = ReadScene(m_pScene.get()).At(0, 0);
@@ -71,9 +79,9 @@ TEST_F(RestoreGlare, EveryProgramComposesDecodesAndVignettes) {
             const float G = glareScale * 1.5f * 4.0f, Q = glareScale * 1.5f * 0.7f;
             for (UINT y : {0u, kH / 2, kH - 1})
                 for (UINT x : {0u, kW / 2 - 1, 17u, kW - 1}) {
-                    D3DXVECTOR4 e = Expected(scene, glare, ghost, 1.5f, G, Q, x, y);
-                    e = gamma ? D3DXVECTOR4(Gamma(e.x), Gamma(e.y), Gamma(e.z), 0)
-                              : D3DXVECTOR4(SrgbEncode(e.x), SrgbEncode(e.y), SrgbEncode(e.z), 0);
+                    D3DXVECTOR4 e = Expected(scene, glare, ghost, 1.5f, G, Q, x, y, vignette);
+                    if (output == GAMMA) e = D3DXVECTOR4(Gamma(e.x), Gamma(e.y), Gamma(e.z), 0);
+                    if (output == DEVICE_SRGB) e = D3DXVECTOR4(SrgbEncode(e.x), SrgbEncode(e.y), SrgbEncode(e.z), 0);
                     const D3DXVECTOR4& got = out.At(x, y);
                     EXPECT_NEAR(got.x, e.x, 2e-3f * e.x + 1e-5f) << x << "," << y;
                     EXPECT_NEAR(got.y, e.y, 2e-3f * e.y + 1e-5f) << x << "," << y;
