@@ -243,7 +243,8 @@ void CMyD3DApplication::UpdateFrameControls() {
             p->SelectMaterial(NextInSequence(p->m_nMaterial, g_DemoMaterialSequence), false);
         }
     } host(this);
-    RunAutoDemoTimers(m_bAutoDemo, m_fLastMessageTime, &m_DemoTimes, &host);
+    // --no-demo keeps the demonstration from starting again when the program is left alone.
+    if (m_bAutoDemo || !m_CommandLine.bNoDemo) RunAutoDemoTimers(m_bAutoDemo, m_fLastMessageTime, &m_DemoTimes, &host);
     BuildStatusText();
 }
 

@@ -2,10 +2,13 @@
 // (XTEST): the menus read the pointer from the X server, the keyboard state reads held keys
 // from it. The overlay fades in over the default scene, the mouse opens the menu and chooses a
 // material, a key changes the glare type, a drag rotates the view, and a held C key writes
-// screenshots. Screenshots of each state are kept in the build tree to look at.
+// screenshots. Screenshots of each state are kept in the build tree to look at. Every step waits
+// for what it needs (the pointer seen where it was put, a button seen down, a value changed),
+// never for a number of frames, so that a slow or busy machine only takes longer.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <imgui.h>
 #include <stb_image.h>
 
 #include <algorithm>
@@ -22,6 +25,7 @@
 #include "platform/ui/program_resources.h"
 #include "platform/ui/ui_host.h"
 #include "support/imgui_menu_probe.h"
+#include "support/run_frames_until.h"
 #include "support/scratch_dir.h"
 #include "support/window_screenshot.h"
 #include "support/x_test_input.h"
@@ -63,25 +67,37 @@ protected:
     }
     static std::string ShotPath(const char* pszName) { return std::string(GF_BINARY_DIR) + "/" + pszName; }
 
-    // The pointer to a point in the window's pixels; the program sees it in its next frames.
-    void MoveTo(CPointerApp& app, float x, float y) {
+    // The pointer to a point in the window's pixels, until a frame of the menus has seen it there.
+    bool MoveTo(CPointerApp& app, float x, float y) {
         int wx = 0, wy = 0;
         SDL_GetWindowPosition(app.Window(), &wx, &wy);
         m_input.MoveTo(wx + (int)x, wy + (int)y);
-        app.RunFrames(2);
+        const ImVec2 target((float)(int)x, (float)(int)y);
+        return RunFramesUntil(app, [&] {
+            const ImVec2 seen = ImGui::GetIO().MousePos;
+            return seen.x == target.x && seen.y == target.y;
+        });
     }
-    void Click(CPointerApp& app) {
-        m_input.Button(1, true);
-        app.RunFrames(2);
-        m_input.Button(1, false);
-        app.RunFrames(2);
+    // The left button down or up, until the window has seen it so.
+    static bool LeftButtonIs(bool bDown) {
+        return ((SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0) == bDown;
+    }
+    bool Button(CPointerApp& app, bool bDown) {
+        m_input.Button(1, bDown);
+        return RunFramesUntil(app, [bDown] { return LeftButtonIs(bDown); });
+    }
+    bool Click(CPointerApp& app) { return Button(app, true) && Button(app, false); }
+    // A key down or up, until the window's keyboard state has it so.
+    bool Key(CPointerApp& app, const char* pszKeysym, SDL_Scancode scancode, bool bDown) {
+        m_input.Key(pszKeysym, bDown);
+        return RunFramesUntil(app, [=] { return (SDL_GetKeyboardState(nullptr)[scancode] != 0) == bDown; });
     }
     // Moves the pointer in small steps from (x0, y0) to (x1, y1) until bReached() holds.
     bool MoveUntil(CPointerApp& app, float x0, float y0, float x1, float y1, const std::function<bool()>& bReached) {
         const int nSteps = (int)(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)) / 3.0f) + 1;
         for (int i = 0; i <= nSteps; ++i) {
             const float t = (float)i / (float)nSteps;
-            MoveTo(app, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t);
+            if (!MoveTo(app, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t)) return false;
             if (bReached()) return true;
         }
         return false;
@@ -138,9 +154,8 @@ TEST_F(AppWindowPointerTest, MouseChoosesAMaterialKeysChangeGlareADragRotatesAnd
     EXPECT_EQ(app.GetMaterial(), 0);
     EXPECT_EQ(app.GetGlareType(), 1);
     const float fEarly = app.GetInfoAlpha();
-    app.RunFrames(40);
     EXPECT_LT(fEarly, 1.0f);
-    EXPECT_EQ(app.GetInfoAlpha(), 1.0f);
+    ASSERT_TRUE(RunFramesUntil(app, [&] { return app.GetInfoAlpha() == 1.0f; })) << app.GetInfoAlpha();
     WindowScreenshot overlay;
     ASSERT_TRUE(TakeWindowScreenshot(pWindow, ShotPath("app_pointer_overlay.png"), &overlay));
 
@@ -150,8 +165,8 @@ TEST_F(AppWindowPointerTest, MouseChoosesAMaterialKeysChangeGlareADragRotatesAnd
     ASSERT_NE(uOptions, 0u);
     ASSERT_TRUE(PointAt(app, uOptions, 2, nBar / 2.0f, 300, nBar / 2.0f)) << "no \"Options\" in the bar";
     EXPECT_FALSE(ui.IsInMenuLoop());  // hovering opens nothing
-    Click(app);
-    ASSERT_TRUE(ui.IsInMenuLoop());
+    ASSERT_TRUE(Click(app));
+    ASSERT_TRUE(RunFramesUntil(app, [&] { return ui.IsInMenuLoop(); }));
     EXPECT_EQ(OpenMenuId(0), uOptions);
     EXPECT_TRUE(Checked(ui, ID_MATERIAL_BASE + 0));
     MenuRect options;
@@ -165,34 +180,35 @@ TEST_F(AppWindowPointerTest, MouseChoosesAMaterialKeysChangeGlareADragRotatesAnd
     ASSERT_TRUE(MoveUntil(app, fInOptions, options.y + 2, fInOptions, options.y + options.h - 2, [uMaterial] {
         return OpenMenuId(1) == uMaterial;
     })) << "no \"Material\" in the menu";
-    app.RunFrames(3);
-    MenuRect material;
-    ASSERT_TRUE(OpenMenuRect(1, &material));
+    // A new popup finds its size and place in its first frames: the same rectangle twice.
+    MenuRect material, previous;
+    ASSERT_TRUE(RunFramesUntil(app, [&] {
+        const bool bSame = OpenMenuRect(1, &material) && material.w > 0 && material.x == previous.x &&
+                           material.y == previous.y && material.w == previous.w && material.h == previous.h;
+        previous = material;
+        return bSame;
+    }));
     EXPECT_GE(material.x, options.x + options.w - 8);
     int px = 0, py = 0;
     SDL_GetMouseState(&px, &py);
     const float fInMaterial = material.x + 16;
-    MoveTo(app, fInMaterial, (float)py);
+    ASSERT_TRUE(MoveTo(app, fInMaterial, (float)py));
     ASSERT_TRUE(
         PointAt(app, OpenMenuItemId(1, 8, "6: Gold"), fInMaterial, (float)py, fInMaterial, material.y + material.h - 2))
         << "no \"6: Gold\" in the submenu";
     WindowScreenshot menu;
     ASSERT_TRUE(TakeWindowScreenshot(pWindow, ShotPath("app_pointer_material_menu.png"), &menu));
-    Click(app);
-    app.RunFrames(3);
-    EXPECT_FALSE(ui.IsInMenuLoop());
-    EXPECT_EQ(app.GetMaterial(), 5);
+    ASSERT_TRUE(Click(app));
+    EXPECT_TRUE(RunFramesUntil(app, [&] { return !ui.IsInMenuLoop() && app.GetMaterial() == 5; }))
+        << "material " << app.GetMaterial();
     // The clicks on the menus never reached the picture as a drag.
     EXPECT_EQ(app.Camera().m_fYaw, fStartYaw);
 
     // A real G key: the next glare type.
-    m_input.Key("g", true);
-    app.RunFrames(2);
-    m_input.Key("g", false);
-    app.RunFrames(2);
-    EXPECT_EQ(app.GetGlareType(), 2);
+    ASSERT_TRUE(Key(app, "g", SDL_SCANCODE_G, true));
+    ASSERT_TRUE(Key(app, "g", SDL_SCANCODE_G, false));
+    EXPECT_TRUE(RunFramesUntil(app, [&] { return app.GetGlareType() == 2; })) << app.GetGlareType();
     EXPECT_EQ(std::string(app.GetKeyValues()).rfind(": 2/12 Natural Bloom\n", 0), 0u) << app.GetKeyValues().GetString();
-    app.RunFrames(10);
     WindowScreenshot before;
     ASSERT_TRUE(TakeWindowScreenshot(pWindow, ShotPath("app_pointer_before_drag.png"), &before));
 
@@ -200,11 +216,17 @@ TEST_F(AppWindowPointerTest, MouseChoosesAMaterialKeysChangeGlareADragRotatesAnd
     int w = 0, h = 0;
     SDL_GetWindowSize(pWindow, &w, &h);
     const float fYaw = app.Camera().m_fYaw, fPitch = app.Camera().m_fPitch;
-    MoveTo(app, w * 0.3f, nBar + (h - nBar) * 0.5f);
-    m_input.Button(1, true);
-    for (int i = 1; i <= 20; ++i) MoveTo(app, w * 0.3f + i * 12.0f, nBar + (h - nBar) * 0.5f);
-    m_input.Button(1, false);
-    app.RunFrames(30);  // the smoothed drag comes to rest
+    ASSERT_TRUE(MoveTo(app, w * 0.3f, nBar + (h - nBar) * 0.5f));
+    ASSERT_TRUE(Button(app, true));
+    for (int i = 1; i <= 20; ++i) ASSERT_TRUE(MoveTo(app, w * 0.3f + i * 12.0f, nBar + (h - nBar) * 0.5f));
+    ASSERT_TRUE(Button(app, false));
+    // The smoothed drag comes to rest.
+    float fLastYaw = app.Camera().m_fYaw;
+    EXPECT_TRUE(RunFramesUntil(app, [&] {
+        const float fNow = app.Camera().m_fYaw, fMoved = std::fabs(fNow - fLastYaw);
+        fLastYaw = fNow;
+        return fMoved < 1e-5f;
+    }));
     EXPECT_GT(std::fabs(app.Camera().m_fYaw - fYaw), 0.1f);
     EXPECT_NEAR(app.Camera().m_fPitch, fPitch, 0.02f);
     EXPECT_EQ(app.GetMaterial(), 5);
@@ -216,10 +238,9 @@ TEST_F(AppWindowPointerTest, MouseChoosesAMaterialKeysChangeGlareADragRotatesAnd
     const std::string strShots = app.MediaDir() + "/ScreenShots";
     EXPECT_EQ(strShots, m_dir.File("media/ScreenShots"));
     EXPECT_TRUE(ScreenShotFiles(strShots).empty());
-    m_input.Key("c", true);
-    app.RunFrames(3);
-    m_input.Key("c", false);
-    app.RunFrames(3);
+    ASSERT_TRUE(Key(app, "c", SDL_SCANCODE_C, true));
+    EXPECT_TRUE(RunFramesUntil(app, [&] { return ScreenShotFiles(strShots).size() >= 2; }));
+    ASSERT_TRUE(Key(app, "c", SDL_SCANCODE_C, false));
     const std::vector<std::string> shots = ScreenShotFiles(strShots);
     ASSERT_GE(shots.size(), 2u);
     for (size_t i = 0; i < shots.size(); ++i) {
@@ -227,7 +248,7 @@ TEST_F(AppWindowPointerTest, MouseChoosesAMaterialKeysChangeGlareADragRotatesAnd
         std::snprintf(szName, sizeof szName, "_%03d.bmp", (int)i);
         EXPECT_EQ(shots[i], szName);
     }
-    app.RunFrames(3);
+    app.RunFrames(3);  // a few frames more with C up add none
     EXPECT_EQ(ScreenShotFiles(strShots).size(), shots.size());
     // Each is the back buffer: the client area below the menu bar.
     int bw = 0, bh = 0, n = 0;

@@ -35,10 +35,10 @@ protected:
     }
     // Headless on the settings of cl, from the directory the test started in (the program makes
     // its media directories current).
-    HRESULT Start(CMyD3DApplication& app, const COMMANDLINE& cl, int nBudget = 0) {
+    HRESULT Start(CMyD3DApplication& app, const COMMANDLINE& cl, int nBudget = 0, double fFrameStep = 0.05) {
         OsSetCurrentDirectory(m_cwd.c_str());
         app.ApplyCommandLine(cl);
-        app.SetHeadlessRun(0, 0.05);
+        app.SetHeadlessRun(0, fFrameStep);
         // The budget counts textures of the back buffer's size: the scene's render textures.
         if (nBudget > 0) BudgetDevice::Install(app, nBudget, cl.nWidth, cl.nHeight);
         return app.Create(nullptr);
@@ -171,6 +171,30 @@ TEST_F(ApplicationTest, ModelFitScalesByTheBoundingSphere) {
         EXPECT_EQ(app.RunFrames(1), 1);
     }
     app.Run();
+}
+
+TEST_F(ApplicationTest, LeftAloneTheDemonstrationStartsAgainUnlessTheCommandLineKeepsItOff) {
+    struct Case {
+        bool noDemo;
+        bool demoAfterIdle;
+    } cases[] = {{false, true}, {true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.noDemo ? "--no-demo" : "default");
+        CMyD3DApplication app;
+        COMMANDLINE cl = Small();
+        cl.bNoDemo = c.noDemo;
+        // A second per frame: the idle time passes in a few frames.
+        ASSERT_EQ(Start(app, cl, 0, 1.0), S_OK);
+        app.SendMessage(WM_MOUSEMOVE, 0, 0);
+        EXPECT_EQ(app.RunFrames(2), 2);
+        EXPECT_FALSE(app.IsAutoDemo());
+        EXPECT_EQ(app.RunFrames(12), 12);
+        EXPECT_FALSE(app.IsAutoDemo());
+        EXPECT_EQ(app.RunFrames(6), 6);
+        EXPECT_EQ(app.IsAutoDemo(), c.demoAfterIdle);
+        EXPECT_EQ(app.IsAutoAnimate(), c.demoAfterIdle);
+        app.Run();
+    }
 }
 
 TEST_F(ApplicationTest, LifecycleThroughResetAndTeardownLeavesNothingRegistered) {
