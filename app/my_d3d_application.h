@@ -162,11 +162,20 @@ protected:
     // ---- frame pipeline (my_d3d_application_render.cpp) ----
     void UpdateFrameControls();
     HRESULT RenderHDRScene();
+    // The n sub-frames of the scene into render textures 1..n (texture 0 when n is 1).
+    HRESULT RenderSubFrames(int n);
     HRESULT RenderSubFrame(int i, float w);
-    // Depth of field over render texture 0 (variant 0 only).
-    void ApplyDepthOfField(float fAspect);
-    // The visible picture into the back buffer: exposure, glare, vignette, gamma where needed.
-    HRESULT RestoreGlare();
+    // Their average into texture 0; returns it.
+    const CRenderTex* AverageSubFrames(int n);
+    // The depth of field of the scene (render texture 0) in place, where the variant offers it;
+    // returns the texture holding the result.
+    const CRenderTex* ApplyDepthOfField(const CRenderTex* pScene);
+    // The glare of the scene: what the glare renderer wrote, for the luminance meter and the
+    // composite.
+    GLAREOUTPUT RenderGlare(const CRenderTex* pScene);
+    // The visible picture into the back buffer: the scene at the glare's exposure, its glare,
+    // vignette and gamma where needed.
+    HRESULT Composite(const CRenderTex* pScene, const GLAREOUTPUT& glare);
     SCENESTATE GetSceneState() const;
     // The planet demonstration's bodies at sub-frame time w around the world matrix W.
     void DrawPlanet(const D3DXMATRIX& W, const D3DXMATRIX& V, const D3DXMATRIX& P, float w);

@@ -49,33 +49,40 @@ HRESULT CMyD3DApplication::Render() {
     return S_OK;
 }
 
+// The frame's stages in their order, each taking what the one before wrote.
 HRESULT CMyD3DApplication::RenderHDRScene() {
     ResetRenderStates(4);
     m_SceneShading.SetFrameTextures(m_LightEnv.GetEnvironmentTexture(), m_LightEnv.GetIrradianceTexture(),
                                     m_pTexFresnel);
-    const float fAspect = float(m_d3dsdBackBuffer.Width) / float(m_d3dsdBackBuffer.Height);
     const int n = GetSampleCount();
-    m_nSubFramesDrawn = m_nModelDraws = 0;
-    for (int i = 0; i < n; ++i) {
-        HRESULT hr = RenderSubFrame(i, 1.0f - float(i) / float(n));
-        if (FAILED(hr)) return hr;
-    }
+    HRESULT hr = RenderSubFrames(n);
+    if (FAILED(hr)) return hr;
     ReportFrameStage(FRAMESTAGE_SCENE);
-    if (n > 1) m_pRenderTexSet->Combine(0, 1, (UINT)n, g_anCombinePair[m_nVariant], 1.0f);
+    const CRenderTex* pScene = AverageSubFrames(n);
     ReportFrameStage(FRAMESTAGE_COMBINE);
-    // Both floating-point variants (0 and 3) carry the blur amount in the scene's alpha, so both
-    // draw the depth of field their menu offers; the packed variants offer none.
-    if (!m_bDofUnavailable) ApplyDepthOfField(fAspect);
+    pScene = ApplyDepthOfField(pScene);
     ReportFrameStage(FRAMESTAGE_DOF);
-    const CRenderTex* pScene = m_pRenderTexSet->GetTexture(0);
-    m_pRenderGlare->Render(pScene, m_Lens.m_fExposureScale, m_nGlareType, nullptr, m_fFrameStep, m_pCamera->FovAt(1.0f),
-                           m_Lens.m_fLensParam);
+    const GLAREOUTPUT glare = RenderGlare(pScene);
     ReportFrameStage(FRAMESTAGE_GLARE);
-    m_pTexIntensity->Measure(m_pRenderGlare->GetSource(0), m_Lens.m_fExposureScale / 16.0f, g_anDecodePair[m_nVariant]);
+    m_pTexIntensity->Measure(glare.pReduced, m_Lens.m_fExposureScale / 16.0f, g_anDecodePair[m_nVariant]);
     ReportFrameStage(FRAMESTAGE_LUMINANCE);
-    const HRESULT hr = RestoreGlare();
+    hr = Composite(pScene, glare);
     ReportFrameStage(FRAMESTAGE_COMPOSITE);
     return hr;
+}
+
+HRESULT CMyD3DApplication::RenderSubFrames(int n) {
+    m_nSubFramesDrawn = m_nModelDraws = 0;
+    for (int i = 0; i < n; ++i) {
+        const HRESULT hr = RenderSubFrame(i, 1.0f - float(i) / float(n));
+        if (FAILED(hr)) return hr;
+    }
+    return S_OK;
+}
+
+const CRenderTex* CMyD3DApplication::AverageSubFrames(int n) {
+    if (n > 1) m_pRenderTexSet->Combine(0, 1, (UINT)n, g_anCombinePair[m_nVariant], 1.0f);
+    return m_pRenderTexSet->GetTexture(0);
 }
 
 HRESULT CMyD3DApplication::RenderSubFrame(int i, float w) {
@@ -151,23 +158,36 @@ void CMyD3DApplication::DrawPlanet(const D3DXMATRIX& W, const D3DXMATRIX& V, con
     }
 }
 
-void CMyD3DApplication::ApplyDepthOfField(float fAspect) {
+const CRenderTex* CMyD3DApplication::ApplyDepthOfField(const CRenderTex* pScene) {
+    // Both floating-point variants (0 and 3) carry the blur amount in the scene's alpha, so both
+    // draw the depth of field their menu offers; the packed variants offer none.
+    if (m_bDofUnavailable) return pScene;
     CTexUtil* pTexUtil = CTexUtil::GetInstance();
     CTexUtil::ReleaseInstance();
-    if (!pTexUtil) return;
-    // Texture 0 is blurred in place through textures 1 and 2, which hold no more sub-frames now.
+    if (!pTexUtil) return pScene;
+    // The scene, texture 0, is blurred in place through textures 1 and 2, which hold no more
+    // sub-frames now.
+    const float fAspect = float(m_d3dsdBackBuffer.Width) / float(m_d3dsdBackBuffer.Height);
     pTexUtil->DepthOfField((UINT)g_aDofTypeOption[m_nDofType].nValue, m_pRenderTexSet, 0, 0, 1, 2, fAspect,
                            m_Lens.m_fBlurScale, m_Lens.m_fLensParam, true);
+    return m_pRenderTexSet->GetTexture(0);
 }
 
-HRESULT CMyD3DApplication::RestoreGlare() {
+GLAREOUTPUT CMyD3DApplication::RenderGlare(const CRenderTex* pScene) {
+    GLAREOUTPUT glare;
+    m_pRenderGlare->Render(pScene, m_Lens.m_fExposureScale, m_nGlareType, nullptr, m_fFrameStep, m_pCamera->FovAt(1.0f),
+                           m_Lens.m_fLensParam, &glare);
+    return glare;
+}
+
+HRESULT CMyD3DApplication::Composite(const CRenderTex* pScene, const GLAREOUTPUT& glare) {
     // Gamma in the program where the back buffer cannot convert to sRGB, and in the RGBE8Q
     // variant on "NVIDIA GeForce FX" devices, whose sRGB writes are not used there.
     bool bGammaInProgram = !(m_dwBackBufferUsage & D3DUSAGE_QUERY_SRGBWRITE);
     if (m_nVariant == 2 && std::strstr(m_strDeviceStats, "NVIDIA GeForce FX")) bGammaInProgram = true;
     HRESULT hr = m_pRenderGlare->RestoreGlare(m_pBackBuffer, (int)m_d3dsdBackBuffer.Width,
-                                              (int)m_d3dsdBackBuffer.Height, m_pRenderTexSet->GetTexture(0),
-                                              m_Lens.m_fGlareScale, bGammaInProgram);
+                                              (int)m_d3dsdBackBuffer.Height, pScene, glare, m_Lens.m_fGlareScale,
+                                              bGammaInProgram);
     // The next frame renders into the scene texture again.
     m_pd3dDevice->SetTexture(0, nullptr);
     return hr;

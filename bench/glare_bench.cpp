@@ -106,11 +106,12 @@ void BM_GlareRestore(benchmark::State& state) {
     }
     IDirect3DSurface9* backBuffer = nullptr;
     bench.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
-    bench.glare->Render(bench.scene, 1.0f, 1, nullptr, 0.025f, 0.785f, 0.2f);
-    bench.glare->RestoreGlare(backBuffer, kW, kH, bench.scene, 1.0f, false);  // compiles the program
+    GLAREOUTPUT output;
+    bench.glare->Render(bench.scene, 1.0f, 1, nullptr, 0.025f, 0.785f, 0.2f, &output);
+    bench.glare->RestoreGlare(backBuffer, kW, kH, bench.scene, output, 1.0f, false);  // compiles the program
     bench.Finish(backBuffer);
     for (auto _ : state) {
-        bench.glare->RestoreGlare(backBuffer, kW, kH, bench.scene, 1.0f, false);
+        bench.glare->RestoreGlare(backBuffer, kW, kH, bench.scene, output, 1.0f, false);
         bench.Finish(backBuffer);
     }
     backBuffer->Release();

@@ -12,9 +12,10 @@
 // How it is used:
 //   CRenderGlare glare("CMyD3DApplication::m_pRenderGlare"); glare.SetWorkScale(DISPLAY_WORK_SCALE);
 //   InitDeviceObjects(device); in RestoreDeviceObjects: Create(W, H, fmtScene, fmtWork);
-//   per frame: Render(scene, exposureScale, glareType, nullptr, frameStep, fov, lens), the
-//   luminance meter reads GetSource(0), then RestoreGlare(backBuffer, W, H, scene, glareScale,
-//   gammaInProgram). Work textures are default-pool: they follow Restore/Invalidate.
+//   per frame: GLAREOUTPUT glare; Render(scene, exposureScale, glareType, nullptr, frameStep,
+//   fov, lens, &glare); the luminance meter reads glare.pReduced; then RestoreGlare(backBuffer,
+//   W, H, scene, glare, glareScale, gammaInProgram). Work textures are default-pool: they follow
+//   Restore/Invalidate.
 //
 // Sections: render_glare.cpp (construction, Create, device callbacks), render_glare_sources.cpp
 // (Render, the source chain, bloom, composite), render_glare_stars.cpp,
@@ -28,6 +29,16 @@
 #include "platform/d3dx/d3dx9_math.h"
 
 class CTexUtil;
+
+// What one Render wrote, handed on to the luminance meter and the composite. The textures are
+// the renderer's own work textures, valid until its next Render.
+struct GLAREOUTPUT {
+    const CRenderTex* pReduced = nullptr;   // the frame reduced 4 : 1 (the luminance meter's input)
+    const CRenderTex* pGlare = nullptr;     // bloom, stars and afterimage summed
+    const CRenderTex* pGhost = nullptr;     // the ghost image
+    float fExposure = 0.0f;                 // the exposure scale the frame was reduced with
+    const GLARETYPE* pGlareType = nullptr;  // null: no glare was made, the composite shows the scene
+};
 
 class CRenderGlare : public ID3DResourceManage {
 public:
@@ -55,14 +66,14 @@ public:
     // One frame's glare from the scene texture. nGlareType selects g_aGlareType[nGlareType];
     // -1 selects pGlareType, which must fit the renderer (see ResolveGlareType). E_FAIL without
     // a device or for a glare type that cannot be drawn; failures after the bright pass are not
-    // reported.
+    // reported. pOutput (may be null) receives what the frame wrote, for RestoreGlare.
     HRESULT Render(const CRenderTex* pScene, float fExposure, int nGlareType, const GLARETYPE* pGlareType,
-                   float fFrameTime, float fFov, float fLensParam);
-    // The displayed picture into pTarget (nWidth x nHeight): the scene at the exposure of the
-    // last Render, plus glare and ghosts scaled by fGlareScale, vignetted; bGammaInProgram
+                   float fFrameTime, float fFov, float fLensParam, GLAREOUTPUT* pOutput = nullptr);
+    // The displayed picture into pTarget (nWidth x nHeight): the scene at the exposure glare was
+    // made with, plus its glare and ghosts scaled by fGlareScale, vignetted; bGammaInProgram
     // applies gamma 1/2.2 in the program and turns the device's sRGB writes off.
     HRESULT RestoreGlare(IDirect3DSurface9* pTarget, int nWidth, int nHeight, const CRenderTex* pScene,
-                         float fGlareScale, bool bGammaInProgram);
+                         const GLAREOUTPUT& glare, float fGlareScale, bool bGammaInProgram);
 
     // What RestoreGlare writes besides the program's picture (the default): the linear
     // composite without any display transfer (for HDR picture files), and no vignette.
@@ -79,8 +90,7 @@ public:
     // Told after each step of Render (null, the default: nobody); not owned.
     void SetStepObserver(IGlareStepObserver* pObserver) { m_pStepObserver = pObserver; }
 
-    // Read access: the source chain (0 is the reduced frame the luminance meter measures) and
-    // the other work images.
+    // Read access: the source chain (0 is the reduced frame) and the other work images.
     CRenderTex* GetSource(int i) const { return i >= 0 && i < NUM_SOURCES ? m_apSrcTex[i] : nullptr; }
     CRenderTex* GetGlareWork() const { return m_pGlareWork; }
     CRenderTex* GetTrimCircle() const { return m_pTrimCircle; }

@@ -10,8 +10,8 @@ constexpr float kCenterLuminance = 1.1f;
 }  // namespace
 
 HRESULT CRenderGlare::RestoreGlare(IDirect3DSurface9* pTarget, int nWidth, int nHeight, const CRenderTex* pScene,
-                                   float fGlareScale, bool bGammaInProgram) {
-    if (!m_pd3dDevice || !pTarget || !pScene || !HasAllChildren()) return E_FAIL;
+                                   const GLAREOUTPUT& glare, float fGlareScale, bool bGammaInProgram) {
+    if (!m_pd3dDevice || !pTarget || !pScene || !glare.pGlare || !glare.pGhost || !HasAllChildren()) return E_FAIL;
     CTexUtil* pTexUtil = CTexUtil::GetInstance();
     CTexUtil::ReleaseInstance();
     if (!pTexUtil) return E_FAIL;
@@ -25,10 +25,9 @@ HRESULT CRenderGlare::RestoreGlare(IDirect3DSurface9* pTarget, int nWidth, int n
     for (DWORD i = 0; i < 3; ++i) m_pd3dDevice->SetTextureStageState(i, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
     HRESULT hr = m_pd3dDevice->SetRenderTarget(0, pTarget);
     if (FAILED(hr)) return hr;
-    const CRenderTex* pGhost = m_pGhost->GetTexture(0);
     m_pd3dDevice->SetTexture(0, pScene->GetTexture());
-    m_pd3dDevice->SetTexture(1, m_pGlareWork->GetTexture());
-    m_pd3dDevice->SetTexture(2, pGhost->GetTexture());
+    m_pd3dDevice->SetTexture(1, glare.pGlare->GetTexture());
+    m_pd3dDevice->SetTexture(2, glare.pGhost->GetTexture());
 
     CPixelShader* pProgram;
     if (m_nGlareEnc == HDR_ENC_RGBE8Q)
@@ -44,10 +43,10 @@ HRESULT CRenderGlare::RestoreGlare(IDirect3DSurface9* pTarget, int nWidth, int n
     m_pd3dDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX4);
     pProgram->SetShader();
 
-    // Without a glare type (no frame rendered yet) nothing but the scene is shown.
-    const RESTOREGLARESCALES scales = m_pGlareType ? ComputeRestoreGlareScales(*m_pGlareType, fGlareScale)
-                                                   : RESTOREGLARESCALES{0.0f, 0.0f};
-    const float E = m_fExposure, G = scales.m_fGlare, Q = scales.m_fGhost;
+    // Without a glare type (no glare made) nothing but the scene is shown.
+    const RESTOREGLARESCALES scales = glare.pGlareType ? ComputeRestoreGlareScales(*glare.pGlareType, fGlareScale)
+                                                       : RESTOREGLARESCALES{0.0f, 0.0f};
+    const float E = glare.fExposure, G = scales.m_fGlare, Q = scales.m_fGhost;
     // Without the vignette every pixel sits at the centre with a level of 1.
     const float C = m_Composite.bVignette ? kCenterLuminance : 1.0f;
     const float avConstant[4][4] = {{E, E, E, 0}, {G, G, G, 0}, {Q, Q, Q, 0}, {C, C, C, 0}};
@@ -55,7 +54,7 @@ HRESULT CRenderGlare::RestoreGlare(IDirect3DSurface9* pTarget, int nWidth, int n
 
     const D3DXVECTOR4 avRect[4] = {
         D3DXVECTOR4(0, 0, pScene->GetUsedU(), pScene->GetUsedV()),
-        D3DXVECTOR4(0, 0, m_pGlareWork->GetUsedU(), m_pGlareWork->GetUsedV()),
+        D3DXVECTOR4(0, 0, glare.pGlare->GetUsedU(), glare.pGlare->GetUsedV()),
         m_Composite.bVignette ? D3DXVECTOR4(-0.5f, -0.5f, 0.5f, 0.5f) : D3DXVECTOR4(0, 0, 0, 0),
         D3DXVECTOR4(0, 0, 1, 1),
     };

@@ -66,8 +66,10 @@ HRESULT CRenderGlare::DrawTaps(CTexUtil* pTexUtil, CRenderTex* pDest, DWORD dwTa
 }
 
 HRESULT CRenderGlare::Render(const CRenderTex* pScene, float fExposure, int nGlareType, const GLARETYPE* pGlareType,
-                             float fFrameTime, float fFov, float fLensParam) {
+                             float fFrameTime, float fFov, float fLensParam, GLAREOUTPUT* pOutput) {
     if (!m_pd3dDevice || !pScene || !HasAllChildren()) return E_FAIL;
+    // Until a glare type is resolved the output says that no glare was made.
+    if (pOutput) *pOutput = GLAREOUTPUT{m_apSrcTex[0], m_pGlareWork, m_pGhost->GetTexture(0), fExposure, nullptr};
     const GLARETYPE* pType = nullptr;
     if (FAILED(ResolveGlareType(nGlareType, pGlareType, &pType))) return E_FAIL;
     CTexUtil* pTexUtil = CTexUtil::GetInstance();
@@ -82,6 +84,7 @@ HRESULT CRenderGlare::Render(const CRenderTex* pScene, float fExposure, int nGla
     m_fWorkRatio = m_fWorkScale * (1.0f / 4096.0f);
     m_fBloomSigma = BloomSigma(fFov, IsFloatFormat(m_apSrcTex[1]->GetFormat()));
     m_pGlareType = pType;
+    if (pOutput) pOutput->pGlareType = pType;
 
     pTexUtil->SetPassState(16, D3DTEXF_LINEAR, m_dwGlareAddress);
     m_pd3dDevice->SetRenderState(D3DRS_SRGBWRITEENABLE, FALSE);

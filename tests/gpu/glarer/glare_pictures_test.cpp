@@ -47,9 +47,10 @@ TEST_F(GlarePictures, GlareTypesAddLightAroundThePoints) {
     IDirect3DSurface9* backBuffer = nullptr;
     ASSERT_EQ(m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), S_OK);
     auto picture = [&](int type) {
+        GLAREOUTPUT output;
         for (int frame = 0; frame < 4; ++frame)  // lets the afterimage build up
-            EXPECT_EQ(m_pGlare->Render(m_pScene.get(), 1.0f, type, nullptr, 0.025f, 0.785f, 0.2f), S_OK);
-        EXPECT_EQ(m_pGlare->RestoreGlare(backBuffer, kW, kH, m_pScene.get(), 1.0f, false), S_OK);
+            EXPECT_EQ(m_pGlare->Render(m_pScene.get(), 1.0f, type, nullptr, 0.025f, 0.785f, 0.2f, &output), S_OK);
+        EXPECT_EQ(m_pGlare->RestoreGlare(backBuffer, kW, kH, m_pScene.get(), output, 1.0f, false), S_OK);
         const std::string name = dir + "/glare_" + std::to_string(type) + ".png";
         EXPECT_EQ(D3DXSaveSurfaceToFileA(name.c_str(), D3DXIFF_PNG, backBuffer, nullptr, nullptr), S_OK);
         // Light in a ring around the brightest lamp, away from the lamp itself.

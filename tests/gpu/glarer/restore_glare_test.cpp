@@ -19,7 +19,7 @@ protected:
     // ghost image with known colours; returns the decoded values the composite reads.
     void PrepareInputs(D3DXVECTOR4* glare, D3DXVECTOR4* ghost) {
         SetScene(Image(kW, kH, D3DXVECTOR4(0.5f, 0.25f, 2.0f, 1.0f)));
-        ASSERT_EQ(m_pGlare->Render(m_pScene.get(), 1.5f, 1, nullptr, 0.025f, 1.0f, 0.0f), S_OK);
+        ASSERT_EQ(m_pGlare->Render(m_pScene.get(), 1.5f, 1, nullptr, 0.025f, 1.0f, 0.0f, &m_output), S_OK);
         ASSERT_EQ(m_pGlare->GetGlareWork()->ColorFill(0x80402010), S_OK);
         ASSERT_EQ(m_pGlare->GetGhost()->GetTexture(0)->ColorFill(0x80102040), S_OK);
         *glare = ReadWork(m_pGlare->GetGlareWork()).At(0, 0);
@@ -35,6 +35,8 @@ protected:
         auto c = [&](float s, float g, float h) { return float((s * E + g * G + h * Q) * f); };
         return D3DXVECTOR4(c(scene.x, glare.x, ghost.x), c(scene.y, glare.y, ghost.y), c(scene.z, glare.z, ghost.z), 0);
     }
+
+    GLAREOUTPUT m_output;  // what PrepareInputs' Render wrote
 };
 
 float Gamma(float c) { return c > 0 ? std::pow(c, 1.0f / 2.2f) : 0.0f; }
@@ -74,7 +76,8 @@ TEST_F(RestoreGlare, EveryProgramComposesDecodesAndVignettes) {
             ASSERT_EQ(target.InitDeviceObjects(m_pDevice), S_OK);
             ASSERT_EQ(target.Create(kW, kH, D3DFMT_A32B32G32R32F, 0), S_OK);
             const float glareScale = 0.5f;
-            ASSERT_EQ(m_pGlare->RestoreGlare(target.GetSurface(), kW, kH, m_pScene.get(), glareScale, gamma), S_OK);
+            ASSERT_EQ(m_pGlare->RestoreGlare(target.GetSurface(), kW, kH, m_pScene.get(), m_output, glareScale, gamma),
+                      S_OK);
             const Image out = ReadDecoded(m_pDevice, target.GetSurface(), HDR_ENC_RGB);
             const float G = glareScale * 1.5f * 4.0f, Q = glareScale * 1.5f * 0.7f;
             for (UINT y : {0u, kH / 2, kH - 1})
@@ -101,11 +104,12 @@ TEST_F(RestoreGlare, VignetteRunsFromCentreToCorners) {
     constexpr UINT kBig = 512;
     ASSERT_TRUE(Start("full-float", kBig, kBig));
     SetScene(Image(kBig, kBig, D3DXVECTOR4(1, 1, 1, 1)));
-    ASSERT_EQ(m_pGlare->Render(m_pScene.get(), 1.0f, 0, nullptr, 0.025f, 1.0f, 0.0f), S_OK);
+    GLAREOUTPUT output;
+    ASSERT_EQ(m_pGlare->Render(m_pScene.get(), 1.0f, 0, nullptr, 0.025f, 1.0f, 0.0f, &output), S_OK);
     CRenderTex target("target");
     ASSERT_EQ(target.InitDeviceObjects(m_pDevice), S_OK);
     ASSERT_EQ(target.Create(kBig, kBig, D3DFMT_A32B32G32R32F, 0), S_OK);
-    ASSERT_EQ(m_pGlare->RestoreGlare(target.GetSurface(), kBig, kBig, m_pScene.get(), 1.0f, true), S_OK);
+    ASSERT_EQ(m_pGlare->RestoreGlare(target.GetSurface(), kBig, kBig, m_pScene.get(), output, 1.0f, true), S_OK);
     Image out = ReadDecoded(m_pDevice, target.GetSurface(), HDR_ENC_RGB);
     EXPECT_NEAR(out.At(kBig / 2, kBig / 2).x, Gamma(1.331f), 2e-3f);
     // The corner pixels' centres lie half a pixel inside the corners.
@@ -113,7 +117,7 @@ TEST_F(RestoreGlare, VignetteRunsFromCentreToCorners) {
     EXPECT_NEAR(out.At(kBig - 1, kBig - 1).y, Gamma(0.216f), 4e-3f);
 
     SetScene(Image(kBig, kBig, D3DXVECTOR4(0.5f / 1.331f, 0, 0, 1)));
-    ASSERT_EQ(m_pGlare->RestoreGlare(target.GetSurface(), kBig, kBig, m_pScene.get(), 1.0f, true), S_OK);
+    ASSERT_EQ(m_pGlare->RestoreGlare(target.GetSurface(), kBig, kBig, m_pScene.get(), output, 1.0f, true), S_OK);
     out = ReadDecoded(m_pDevice, target.GetSurface(), HDR_ENC_RGB);
     EXPECT_NEAR(out.At(kBig / 2, kBig / 2).x, 0.7297f, 2e-3f);
     EXPECT_EQ(out.At(kBig / 2, kBig / 2).y, 0.0f) << "black stays black through the gamma";
@@ -133,7 +137,7 @@ TEST_F(RestoreGlare, BackBufferGetsGammaFromDeviceOrProgram) {
         const bool gammaInProgram = std::string(profile) == "no-srgb-backbuffer";
         IDirect3DSurface9* backBuffer = nullptr;
         ASSERT_EQ(m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer), S_OK);
-        ASSERT_EQ(m_pGlare->RestoreGlare(backBuffer, kW, kH, m_pScene.get(), 0.125f, gammaInProgram), S_OK);
+        ASSERT_EQ(m_pGlare->RestoreGlare(backBuffer, kW, kH, m_pScene.get(), m_output, 0.125f, gammaInProgram), S_OK);
         const std::vector<D3DCOLOR> colours = ReadRenderTargetColors(m_pDevice);
         backBuffer->Release();
         ASSERT_EQ(colours.size(), size_t(kW) * kH);
