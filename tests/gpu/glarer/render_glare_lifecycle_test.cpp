@@ -89,6 +89,24 @@ TEST_F(RenderGlareLifecycle, RefusesGlareTypesItCannotDraw) {
     EXPECT_EQ(m_pGlare->GetGlareType(), &g_aGlareType[12]);
 }
 
+// What Render hands on names its own work images and the values the frame was made with; a
+// refused glare type hands on no glare, so the composite shows the scene alone.
+TEST_F(RenderGlareLifecycle, OutputNamesWhatTheFrameWrote) {
+    ASSERT_TRUE(Start("full-float", 64, 64));
+    GLAREOUTPUT output;
+    ASSERT_EQ(m_pGlare->Render(m_pScene.get(), 1.75f, 1, nullptr, 0.1f, 1.0f, 0.0f, &output), S_OK);
+    EXPECT_EQ(output.pReduced, m_pGlare->GetSource(0));
+    EXPECT_EQ(output.pGlare, m_pGlare->GetGlareWork());
+    EXPECT_EQ(output.pGhost, m_pGlare->GetGhost()->GetTexture(0));
+    EXPECT_EQ(output.fExposure, 1.75f);
+    EXPECT_EQ(output.pGlareType, &g_aGlareType[1]);
+
+    EXPECT_EQ(m_pGlare->Render(m_pScene.get(), 0.5f, 13, nullptr, 0.1f, 1.0f, 0.0f, &output), E_FAIL);
+    EXPECT_EQ(output.pGlareType, nullptr);
+    EXPECT_EQ(output.fExposure, 0.5f);
+    EXPECT_EQ(output.pReduced, m_pGlare->GetSource(0));
+}
+
 // Every table type on every profile: a black frame gives a black glare and ghost image.
 TEST_F(RenderGlareLifecycle, BlackFrameGivesBlackGlare) {
     for (const std::string& profile : GlareProfiles()) {
