@@ -197,6 +197,7 @@ private:
     bool m_bRenderStatesDirty = true;
     IDirect3DBaseTexture9* m_apTextures[kStages] = {};
     GlSurface* m_pRenderTarget = nullptr;
+    std::uint64_t m_nScene = 0;  // BeginScene count: surfaces remember the scene that last drew them
     GlSurface* m_pDepthStencil = nullptr;
     D3DVIEWPORT9 m_viewport{};
     RECT m_scissor{};

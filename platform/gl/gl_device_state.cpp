@@ -109,7 +109,10 @@ void GlDevice::ResetViewportAndScissorTo(const GlSurface* target) {
     m_scissor = RECT{0, 0, LONG(d.Width), LONG(d.Height)};
 }
 
-HRESULT GlDevice::BeginScene() { return D3D_OK; }
+HRESULT GlDevice::BeginScene() {
+    ++m_nScene;
+    return D3D_OK;
+}
 HRESULT GlDevice::EndScene() { return D3D_OK; }
 
 HRESULT GlDevice::SetViewport(const D3DVIEWPORT9* pViewport) {

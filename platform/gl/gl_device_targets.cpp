@@ -28,6 +28,7 @@ bool GlDevice::BindTargetFramebuffer() {
     const GLuint fbo = m_framebuffers.Get(m_pRenderTarget, m_pDepthStencil);
     if (!fbo) return false;
     m_shadow.BindDrawFramebuffer(fbo);
+    m_pRenderTarget->MarkWritten(m_nScene);
     return true;
 }
 
@@ -79,7 +80,8 @@ HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3
     if (!source || !dest || !(source->Desc().Usage & D3DUSAGE_RENDERTARGET) || dest->Desc().Pool != D3DPOOL_SYSTEMMEM)
         return D3DERR_INVALIDCALL;
     MakeCurrent();
-    return dest->BeginReadBack(*source);
+    // A target last drawn in an earlier scene is complete: copying it cannot wait on this frame.
+    return dest->BeginReadBack(*source, source->WrittenScene() < m_nScene);
 }
 
 HRESULT GlDevice::StretchRect(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect,
@@ -108,6 +110,7 @@ HRESULT GlDevice::StretchRect(IDirect3DSurface9* pSourceSurface, const RECT* pSo
                                   : GL_COLOR_BUFFER_BIT;
     const GLenum filter = !depth && Filter == D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
     glBlitNamedFramebuffer(from, to, s.left, s.top, s.right, s.bottom, d.left, d.top, d.right, d.bottom, mask, filter);
+    dest->MarkWritten(m_nScene);
     return D3D_OK;
 }
 
@@ -124,6 +127,7 @@ HRESULT GlDevice::ColorFill(IDirect3DSurface9* pSurface, const RECT* pRect, D3DC
     const GlImage& image = surface->Image();
     glClearTexSubImage(image.texture, image.level, r.left, r.top, image.layer, r.right - r.left, r.bottom - r.top, 1,
                        GL_RGBA, GL_FLOAT, rgba);
+    surface->MarkWritten(m_nScene);
     return D3D_OK;
 }
 

@@ -88,21 +88,28 @@ void GlSurface::Upload() {
                             m_pFormat->transferFormat, m_pFormat->transferType, m_cpu.data());
 }
 
-HRESULT GlSurface::BeginReadBack(const GlSurface& source) {
+HRESULT GlSurface::BeginReadBack(const GlSurface& source, bool finished) {
     if (!m_bLockable || HasImage() || m_bLocked || !source.HasImage()) return D3DERR_INVALIDCALL;
     if (source.m_desc.Width != m_desc.Width || source.m_desc.Height != m_desc.Height ||
         source.m_desc.Format != m_desc.Format)
         return D3DERR_INVALIDCALL;
     const GLsizei size = GLsizei(m_cpu.size());
+    const GlImage& src = source.m_image;
+    const GLint layer = src.target == GL_TEXTURE_CUBE_MAP ? src.layer : 0;
+    if (m_fence) glDeleteSync(m_fence);
+    m_fence = nullptr;
+    if (finished) {
+        glGetTextureSubImage(src.texture, src.level, 0, 0, layer, m_desc.Width, m_desc.Height, 1,
+                             m_pFormat->transferFormat, m_pFormat->transferType, size, m_cpu.data());
+        return D3D_OK;
+    }
     if (!m_pbo) {
         glCreateBuffers(1, &m_pbo);
         glNamedBufferStorage(m_pbo, size, nullptr, GL_CLIENT_STORAGE_BIT);
     }
-    if (m_fence) glDeleteSync(m_fence);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, m_pbo);
-    const GlImage& src = source.m_image;
-    glGetTextureSubImage(src.texture, src.level, 0, 0, src.target == GL_TEXTURE_CUBE_MAP ? src.layer : 0, m_desc.Width,
-                         m_desc.Height, 1, m_pFormat->transferFormat, m_pFormat->transferType, size, nullptr);
+    glGetTextureSubImage(src.texture, src.level, 0, 0, layer, m_desc.Width, m_desc.Height, 1, m_pFormat->transferFormat,
+                         m_pFormat->transferType, size, nullptr);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     m_fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();

@@ -2,8 +2,10 @@
 // stencil surface, the back buffer) or a system-memory surface with no GL image.
 //
 // Lockable surfaces keep a CPU copy in the Direct3D memory layout; UnlockRect uploads it. A
-// system-memory surface receives GetRenderTargetData copies through a pixel-pack buffer and a
-// fence; LockRect waits for the copy, or answers D3DERR_WASSTILLDRAWING with D3DLOCK_DONOTWAIT.
+// system-memory surface receives GetRenderTargetData copies: an image drawn in an earlier scene
+// is copied straight into the CPU copy (the driver only waits for that image, which is done);
+// one drawn in the current scene goes through a pixel-pack buffer and a fence, and LockRect
+// waits for that copy, or answers D3DERR_WASSTILLDRAWING with D3DLOCK_DONOTWAIT.
 // Surfaces of a texture share the texture's reference count (AddRef/Release go to it).
 #pragma once
 
@@ -45,8 +47,12 @@ public:
     IUnknown* Container() const { return m_pContainer; }
     std::uint32_t Id() const { return m_nId; }
 
-    // Starts the asynchronous copy of `source` (same size and format) into this system-memory surface.
-    HRESULT BeginReadBack(const GlSurface& source);
+    // Copies `source` (same size and format) into this system-memory surface: at once when
+    // `finished` (nothing pending draws into it), else asynchronously.
+    HRESULT BeginReadBack(const GlSurface& source, bool finished);
+    // The scene (the device's BeginScene count) in which this image was last drawn into.
+    void MarkWritten(std::uint64_t scene) { m_nWrittenScene = scene; }
+    std::uint64_t WrittenScene() const { return m_nWrittenScene; }
     void ReleaseGlObjects() override;
 
 private:
@@ -64,5 +70,6 @@ private:
     std::vector<std::uint8_t> m_cpu;
     GLuint m_pbo = 0;
     GLsync m_fence = nullptr;
+    std::uint64_t m_nWrittenScene = 0;
     std::uint32_t m_nId;
 };

@@ -105,6 +105,36 @@ TEST_F(DeviceLifecycleTest, ReadBackWithDoNotWaitAnswersStillDrawingUntilTheCopy
     target->Release();
 }
 
+// A target drawn in an earlier scene is copied at once: the first LockRect with
+// D3DLOCK_DONOTWAIT succeeds. Drawing into it again in the current scene makes the next copy
+// asynchronous again, and that copy still holds the new contents.
+TEST_F(DeviceLifecycleTest, ReadBackOfATargetFromAnEarlierSceneIsReadyAtOnce) {
+    IDirect3DSurface9* target = nullptr;
+    m_pDevice->GetRenderTarget(0, &target);
+    IDirect3DSurface9* copy = nullptr;
+    ASSERT_EQ(m_pDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
+                                                     nullptr),
+              D3D_OK);
+    ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
+    ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 4, 5, 6), 1.0f, 0), D3D_OK);
+    m_pDevice->EndScene();
+    ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
+    ASSERT_EQ(m_pDevice->GetRenderTargetData(target, copy), D3D_OK);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY | D3DLOCK_DONOTWAIT), D3D_OK);
+    EXPECT_EQ(*static_cast<const D3DCOLOR*>(locked.pBits) & 0xFFFFFF, 0x040506u);
+    copy->UnlockRect();
+
+    ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 7, 8, 9), 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_pDevice->GetRenderTargetData(target, copy), D3D_OK);
+    ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    EXPECT_EQ(*static_cast<const D3DCOLOR*>(locked.pBits) & 0xFFFFFF, 0x070809u);
+    copy->UnlockRect();
+    m_pDevice->EndScene();
+    copy->Release();
+    target->Release();
+}
+
 TEST_F(DeviceLifecycleTest, MisuseIsReportedWithFixedTexts) {
     const float vertices[12] = {};
     // No vertex format.
