@@ -213,6 +213,9 @@ protected:
     float m_fModelRadius = 1.0f;
     float m_fModelScale = 1.0f;
     D3DXVECTOR3 m_vModelTranslation = {0.0f, 0.0f, 0.0f};
+    // The model's object-space bounding box, for culling the satellites (which are the model).
+    D3DXVECTOR3 m_vModelBoxMin = {0.0f, 0.0f, 0.0f}, m_vModelBoxMax = {0.0f, 0.0f, 0.0f};
+    bool m_bModelBox = false;
 
     // ---- exposure, glare level and lens ----
     CExposureLens m_Lens;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/option_tables.h"
+#include "app/view_cull.h"
 #include "demo/rigid_transform.h"
 #include "hdr/tex_util.h"
 
@@ -151,9 +152,15 @@ void CMyD3DApplication::DrawPlanet(const D3DXMATRIX& W, const D3DXMATRIX& V, con
     m_SceneShading.ApplyMaterial(m_CurrentMaterial, true, state);
     m_SceneShading.SetModelMatrices(matPlanet * W, V, P, state, model);
     m_SceneShading.DrawWithTechnique(nullptr, model);
+    const D3DXMATRIX matViewProj = V * P;
     for (const SATELLITESLOT& slot : m_aSatellite) {
+        const D3DXMATRIX matWorld = slot.pSatellite->GetTransform(w) * W;
         m_SceneShading.ApplyMaterial(m_pMaterials[slot.nMaterial], true, state);
-        m_SceneShading.SetModelMatrices(slot.pSatellite->GetTransform(w) * W, V, P, state, model);
+        m_SceneShading.SetModelMatrices(matWorld, V, P, state, model);
+        // Most satellites are outside the view; only their draws are skipped, the effect state
+        // stays as it would be after them.
+        if (m_bModelBox && IsBoxOutsideView(m_vModelBoxMin, m_vModelBoxMax, matWorld * matViewProj, VIEW_CULL_GUARD))
+            continue;
         m_SceneShading.DrawWithTechnique(nullptr, model);
     }
 }
