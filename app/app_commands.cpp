@@ -10,7 +10,6 @@
 #include "content/path.h"
 #include "glare/glare_tables.h"
 #include "platform/framework/window_messages.h"
-#include "platform/os/file_system.h"
 #include "platform/os/keyboard_state.h"
 #include "platform/ui/ui_host.h"
 
@@ -137,7 +136,6 @@ HRESULT CMyD3DApplication::OpenFileCommand(bool bModel) {
         request.strStartDir = m_LightEnv.GetLightEnvDir().GetString();
         request.strInitialName = GetPathFile(m_LightEnv.GetLightEnvPath()).GetString();
     }
-    OsSetCurrentDirectory(request.strStartDir.c_str());
     auto onChosen = [this, bModel, bFromFullscreen](bool bChosen, const std::string& strPath) {
         if (bChosen) {
             if (bModel)

@@ -11,6 +11,7 @@
 
 #include "app/option_tables.h"
 #include "app/overlay_text.h"
+#include "content/path.h"
 #include "content/pfm_writer.h"
 #include "content/radiance_writer.h"
 #include "hdr/hdr_encoding.h"
@@ -19,16 +20,7 @@
 #include "hdr/tex_util.h"
 #include "platform/d3dx/d3dx9_tex.h"
 #include "platform/os/debug_output.h"
-#include "platform/os/file_system.h"
 #include "platform/os/os_clock.h"
-
-namespace {
-// "<dir>/<name>" unless the found path is already absolute.
-CStr WithDirectory(const std::string& dir, const std::string& found) {
-    if (found.empty() || found[0] == '/') return CStr(found.c_str());
-    return CStr((dir + "/" + found).c_str());
-}
-}  // namespace
 
 CMyD3DApplication::CMyD3DApplication() : m_LightEnv(this) {
     m_strWindowTitle = "Glimmerfall.";
@@ -69,8 +61,8 @@ void CMyD3DApplication::ApplyCommandLine(const COMMANDLINE& cl) {
 
 // ---- hosts of the light environment and the model loader ------------------------------------------
 
-CStr CMyD3DApplication::FindMediaFile(const CStr& name) {
-    return CStr(CD3DAppDemo::FindMediaFile(name.GetString()).c_str());
+CStr CMyD3DApplication::FindMediaFile(const CStr& name, const CStr& dir) {
+    return CStr(CD3DAppDemo::FindMediaFile(name.GetString(), dir.GetString()).c_str());
 }
 
 void CMyD3DApplication::ShowMessage(const char* pszText) { CD3DAppDemo::ShowMessage(pszText); }
@@ -84,10 +76,7 @@ void CMyD3DApplication::OnModelLoaded(bool bDefaultSphere, const D3DXVECTOR3& ce
 
 void CMyD3DApplication::SetPlanetDemo(bool bOn, bool bLoadSphere) {
     m_bPlanetDemo = bOn;
-    if (bOn && bLoadSphere && m_pModelLoader) {
-        OsSetCurrentDirectory(m_strMediaDir.c_str());
-        m_pModelLoader->LoadModel("sphere4.pvi", true);
-    }
+    if (bOn && bLoadSphere && m_pModelLoader) m_pModelLoader->LoadModel((m_strMediaDir + "/sphere4.pvi").c_str(), true);
     if (bOn) StartAutoDemo();
     BuildKeyLabels();
     if (m_pCamera) m_pCamera->m_Param.fWanderScale = bOn ? 2.0f : 1.0f;
@@ -105,7 +94,6 @@ HRESULT CMyD3DApplication::ConfirmDevice(D3DCAPS9* pCaps, DWORD, D3DFORMAT) {
 HRESULT CMyD3DApplication::OneTimeSceneInit() {
     HRESULT hr = CD3DAppDemo::OneTimeSceneInit();
     if (FAILED(hr)) return hr;
-    OsSetCurrentDirectory(m_strMediaDir.c_str());
 
     m_pPrimitive = new (std::nothrow) CPrimitive("CMyD3DApplication::m_pPrimitive");
     m_pPrimSky = new (std::nothrow) CPrimitive("CMyD3DApplication::m_pPrimSky");
@@ -139,26 +127,23 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
     m_nMultisample = 3;
     m_bPlanetDemo = false;
 
-    std::string found = CD3DAppDemo::FindMediaFile("sphere4.pvi");
-    if (found.empty()) return E_FAIL;
+    const std::string model = m_strMediaDir + "/sphere4.pvi";
     m_pModelLoader->SetModelDir(m_strMediaDir.c_str());
-    m_pModelLoader->SetModelPath(WithDirectory(m_strMediaDir, found));
+    m_pModelLoader->SetModelPath(model.c_str());
     hr = m_pModelLoader->ReloadModel();
-    if (FAILED(hr)) return hr;
+    if (FAILED(hr)) return DebugPrintf("%s: the default model cannot be loaded\n", model.c_str()), hr;
 
     m_pCamera->Reset(3.0f / m_fModelScale, D3DX_PI / 4.0f);
     m_pCamera->m_Param.fAnimationSpeed = 0.6f * 1.25f;
     m_pCamera->m_Param.fPitchAmplitude = 1.1344640f;
 
-    found = CD3DAppDemo::FindMediaFile("grace.lem");
-    if (found.empty()) return E_FAIL;
     m_LightEnv.SetMediaDir(m_strMediaDir.c_str());
     m_LightEnv.SetLightEnvDir(m_strMediaDir.c_str());
-    m_LightEnv.SetLightEnvPath(WithDirectory(m_strMediaDir, found));
+    m_LightEnv.SetLightEnvPath((m_strMediaDir + "/grace.lem").c_str());
 
-    OsSetCurrentDirectory(m_strMediaDir.c_str());
-    hr = m_pPrimSky->LoadPVI(CD3DAppDemo::FindMediaFile("sphere_rv_4k.pvi").c_str());
-    if (FAILED(hr)) return hr;
+    const std::string sky = m_strMediaDir + "/sphere_rv_4k.pvi";
+    hr = m_pPrimSky->LoadPVI(sky.c_str());
+    if (FAILED(hr)) return DebugPrintf("%s: the sky cannot be loaded\n", sky.c_str()), hr;
 
     m_bAutoDemo = true;
     const double fNow = m_timer.GetAbsoluteTime();
@@ -183,7 +168,9 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
         m_Lens.m_fExposure = m_Lens.m_fExposureTarget = cl.fExposureStops;
         m_Lens.m_fExposureScale = std::exp2(cl.fExposureStops);
     }
-    if (!cl.strModel.empty() && FAILED(m_pModelLoader->LoadModel(cl.strModel.c_str(), true)))
+    // Names typed by the user are relative to the working directory at start.
+    if (!cl.strModel.empty() &&
+        FAILED(m_pModelLoader->LoadModel(FindMediaFile(cl.strModel.c_str(), m_strStartDir.c_str()), true)))
         DebugPrintf("glimmerfall: --model: '%s' cannot be loaded; the default model is shown\n", cl.strModel.c_str());
     BuildOptionMenus();
     return S_OK;
@@ -203,13 +190,13 @@ HRESULT CMyD3DApplication::SelectFormats() {
     return S_OK;
 }
 
-HRESULT CMyD3DApplication::LoadTexture(const char* pszFile, IDirect3DTexture9** ppTexture) {
+HRESULT CMyD3DApplication::LoadTexture(const std::string& path, IDirect3DTexture9** ppTexture) {
     D3DXIMAGE_INFO info;
-    HRESULT hr = D3DXGetImageInfoFromFileA(pszFile, &info);
+    HRESULT hr = D3DXGetImageInfoFromFileA(path.c_str(), &info);
     if (FAILED(hr)) return hr;
-    return D3DXCreateTextureFromFileExA(m_pd3dDevice, pszFile, info.Width, info.Height, info.MipLevels, 0, info.Format,
-                                        D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr, nullptr,
-                                        ppTexture);
+    return D3DXCreateTextureFromFileExA(m_pd3dDevice, path.c_str(), info.Width, info.Height, info.MipLevels, 0,
+                                        info.Format, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr,
+                                        nullptr, ppTexture);
 }
 
 HRESULT CMyD3DApplication::InitDeviceObjects() {
@@ -218,10 +205,9 @@ HRESULT CMyD3DApplication::InitDeviceObjects() {
     const std::string effectDir = m_strMediaDir + "/effect";
 
     if (!m_pEffect) {
-        OsSetCurrentDirectory(effectDir.c_str());
         ID3DXBuffer* pErrors = nullptr;
-        hr = D3DXCreateEffectFromFileA(m_pd3dDevice, "glimmerfall.fxo", nullptr, nullptr, 0, nullptr, &m_pEffect,
-                                       &pErrors);
+        hr = D3DXCreateEffectFromFileA(m_pd3dDevice, (effectDir + "/glimmerfall.fxo").c_str(), nullptr, nullptr, 0,
+                                       nullptr, &m_pEffect, &pErrors);
         SafeRelease(pErrors);
         if (FAILED(hr)) return hr;
         // A missing technique variant leaves its handle null; the rest still draws.
@@ -230,23 +216,13 @@ HRESULT CMyD3DApplication::InitDeviceObjects() {
     hr = SelectFormats();
     if (FAILED(hr)) return hr;
 
-    m_LightEnv.SetEnvMapFormat(m_fmtEnvMap);
-    hr = m_LightEnv.InitDeviceObjects(m_pd3dDevice, m_fmtEnvMap);
+    hr = InitLightEnvironment();
     if (FAILED(hr)) return hr;
-    if (!m_CommandLine.strEnvironment.empty()) {
-        // Only once: a later device change reloads whatever is current then.
-        std::string path = m_CommandLine.strEnvironment;
-        m_CommandLine.strEnvironment.clear();
-        if (FAILED(m_LightEnv.LoadLightEnvironment(path.c_str(), true)))
-            DebugPrintf("glimmerfall: --environment: '%s' cannot be loaded; the default environment is shown\n",
-                        path.c_str());
-    }
     m_bDofUnavailable = m_nVariant == 1 || m_nVariant == 2;
 
-    OsSetCurrentDirectory(m_strMediaDir.c_str());
     // Missing decal or logo pictures are not fatal: the decal draws untextured, no logo is shown.
-    if (FAILED(LoadTexture("marble.dds", &m_pTexDecal))) m_pTexDecal = nullptr;
-    if (FAILED(LoadTexture("logo.tga", &m_pTexLogo))) m_pTexLogo = nullptr;
+    if (FAILED(LoadTexture(m_strMediaDir + "/marble.dds", &m_pTexDecal))) m_pTexDecal = nullptr;
+    if (FAILED(LoadTexture(m_strMediaDir + "/logo.tga", &m_pTexLogo))) m_pTexLogo = nullptr;
 
     m_strCredit = g_szCredit;
     m_strMouseLabels = g_szMouseLabels;
@@ -256,13 +232,39 @@ HRESULT CMyD3DApplication::InitDeviceObjects() {
     m_pTexFresnel = CTexUtil::CreateFresnelTexture(m_pd3dDevice, 256, 256, -1.0f);
     if (!m_pTexFresnel) return E_FAIL;
 
-    OsSetCurrentDirectory(effectDir.c_str());
     ID3DResourceManage* apObjects[] = {m_pRenderTexSet, m_pRenderGlare, m_pTexIntensity, m_pPrimitive, m_pPrimSky};
     for (ID3DResourceManage* pObject : apObjects) {
         hr = pObject->InitDeviceObjects(m_pd3dDevice);
         if (FAILED(hr)) return hr;
     }
     return S_OK;
+}
+
+HRESULT CMyD3DApplication::InitLightEnvironment() {
+    m_LightEnv.SetEnvMapFormat(m_fmtEnvMap);
+    // The command line's choice only once: a later device change reloads whatever is current
+    // then. The default is loaded only when that choice cannot be.
+    const std::string asked = m_CommandLine.strEnvironment;
+    m_CommandLine.strEnvironment.clear();
+    if (!asked.empty()) {
+        const CStr found = FindMediaFile(asked.c_str(), m_strStartDir.c_str());
+        const CStr defaultPath = m_LightEnv.GetLightEnvPath(), defaultDir = m_LightEnv.GetLightEnvDir();
+        if (!found.IsEmpty()) {
+            m_LightEnv.SetLightEnvPath(found);
+            m_LightEnv.SetLightEnvDir(GetPathDir(found));
+            if (SUCCEEDED(m_LightEnv.InitDeviceObjects(m_pd3dDevice, m_fmtEnvMap))) return S_OK;
+        } else {
+            DebugPrintf("%s: no such light-environment file\n", asked.c_str());
+        }
+        DebugPrintf("glimmerfall: --environment: '%s' cannot be loaded; the default environment is shown\n",
+                    asked.c_str());
+        m_LightEnv.SetLightEnvPath(defaultPath);
+        m_LightEnv.SetLightEnvDir(defaultDir);
+    }
+    const HRESULT hr = m_LightEnv.InitDeviceObjects(m_pd3dDevice, m_fmtEnvMap);
+    if (FAILED(hr))
+        DebugPrintf("%s: the light environment cannot be loaded\n", m_LightEnv.GetLightEnvPath().GetString());
+    return hr;
 }
 
 void CMyD3DApplication::ResetRenderStates(DWORD nSamplers) {

@@ -116,7 +116,7 @@ public:
     void DrawLogo(float fAlpha);
 
     // ---- ILightEnvHost and IModelHost ----
-    CStr FindMediaFile(const CStr& name) override;
+    CStr FindMediaFile(const CStr& name, const CStr& dir) override;
     void ShowMessage(const char* pszText) override;
     void OnModelLoaded(bool bDefaultSphere, const D3DXVECTOR3& centre, float radius) override;
 
@@ -156,7 +156,9 @@ protected:
     // offers none of a kind.
     HRESULT SelectFormats();
     void ResetRenderStates(DWORD nSamplers);
-    HRESULT LoadTexture(const char* pszFile, IDirect3DTexture9** ppTexture);
+    HRESULT LoadTexture(const std::string& path, IDirect3DTexture9** ppTexture);
+    // The light environment the command line asks for, else the current one, on a new device.
+    HRESULT InitLightEnvironment();
     HRESULT SaveSceneScreenshot(const std::string& path, bool bPfm);
 
     // ---- frame pipeline (my_d3d_application_render.cpp) ----

@@ -10,7 +10,6 @@
 #include "app/my_d3d_application.h"
 #include "app/option_tables.h"
 #include "platform/os/debug_output.h"
-#include "platform/os/file_system.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -50,7 +49,6 @@ struct StageTimes {
 
 void BM_Frame(benchmark::State& state) {
     SetDebugOutputToStderr(false);
-    const std::string cwd = OsGetCurrentDirectory();
     COMMANDLINE cl;
     cl.bHeadless = cl.bStill = cl.bNoDemo = true;
     cl.nWidth = 640;
@@ -65,7 +63,6 @@ void BM_Frame(benchmark::State& state) {
         app.SetFrameStageCallback(StageTimes::OnStage, &times);
         if (FAILED(app.Create(nullptr))) {
             state.SkipWithError("the application could not start (run from the build directory)");
-            OsSetCurrentDirectory(cwd.c_str());
             return;
         }
         app.RunFrames(5);  // programs compiled, exposure under way
@@ -84,7 +81,6 @@ void BM_Frame(benchmark::State& state) {
         state.counters["rest_ms"] = benchmark::Counter(1e3 * restSeconds, benchmark::Counter::kAvgIterations);
         app.Run();
     }
-    OsSetCurrentDirectory(cwd.c_str());
 }
 // Multisample options 0, 3 and 7: 1, 4 and 16 sub-frames.
 BENCHMARK(BM_Frame)->ArgName("option")->Arg(0)->Arg(3)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,8 +4,6 @@
 // submission's.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include "glare/glare_tables.h"
 #include "glare/render_glare.h"
 #include "hdr/tex_util.h"
@@ -32,12 +30,11 @@ struct GlareBench {
         pp.EnableAutoDepthStencil = TRUE;
         pp.AutoDepthStencilFormat = D3DFMT_D24S8;
         if (FAILED(CreateHeadlessDevice("full-float", &pp, &device))) return false;
-        char cwd[4096];
-        if (!getcwd(cwd, sizeof cwd) || chdir(GF_SOURCE_DIR "/media/effect") != 0) return false;
         texUtil = CTexUtil::GetInstance();
+        texUtil->SetEffectDirectory(GF_SOURCE_DIR "/media/effect");
         HRESULT hr = texUtil->InitDeviceObjects(device);
         if (SUCCEEDED(hr)) hr = texUtil->RestoreDeviceObjects();
-        if (chdir(cwd) != 0 || FAILED(hr)) return false;
+        if (FAILED(hr)) return false;
         scene = new CRenderTex("bench scene");
         scene->InitDeviceObjects(device);
         if (FAILED(scene->Create(kW, kH, D3DFMT_A16B16G16R16F, 0))) return false;

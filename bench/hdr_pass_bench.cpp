@@ -52,11 +52,9 @@ public:
         if (readlink("/proc/self/exe", exe, sizeof exe - 1) <= 0) return;
         std::string dir(exe);
         dir = dir.substr(0, dir.rfind('/')) + "/../media/effect";
-        char cwd[4096];
-        if (!getcwd(cwd, sizeof cwd) || chdir(dir.c_str()) != 0) return;
         m_pTexUtil = CTexUtil::GetInstance();
+        m_pTexUtil->SetEffectDirectory(dir);
         m_bReady = SUCCEEDED(m_pTexUtil->InitDeviceObjects(m_pDevice)) && SUCCEEDED(m_pTexUtil->RestoreDeviceObjects());
-        if (chdir(cwd) != 0) m_bReady = false;
         m_sync.InitDeviceObjects(m_pDevice);
         m_sync.Create(1, 1, D3DFMT_A8R8G8B8, 0);
         m_pDevice->CreateOffscreenPlainSurface(1, 1, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &m_pSyncRead, nullptr);

@@ -15,6 +15,7 @@
 
 #include "content/hdr_image.h"
 #include "content/light_environment.h"
+#include "content/path.h"
 #include "content/radiance_writer.h"
 #include "platform/gl/gl_device_factory.h"
 #include "platform/os/debug_output.h"
@@ -66,7 +67,10 @@ BENCHMARK(BM_StbiLoadf)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAg
 
 class BenchHost : public ILightEnvHost {
 public:
-    CStr FindMediaFile(const CStr& name) override { return access(name, F_OK) == 0 ? name : CStr(); }
+    CStr FindMediaFile(const CStr& name, const CStr& dir) override {
+        const CStr path = JoinPath(dir, name);
+        return access(path, F_OK) == 0 ? path : CStr();
+    }
     void ShowMessage(const char*) override {}
 };
 
@@ -82,7 +86,7 @@ struct CacheBench {
         pp.BackBufferFormat = D3DFMT_X8R8G8B8;
         CreateHeadlessDevice(nullptr, &pp, &device);
         WritePicture("gf_bench_cross.hdr", 1024, 1024);
-        chdir("/tmp");
+        env.SetLightEnvDir("/tmp");
         env.SetEnvMapFormat(D3DFMT_A16B16G16R16);
         if (device) env.InitDeviceObjects(device, D3DFMT_A16B16G16R16);
     }

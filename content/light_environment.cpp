@@ -48,7 +48,7 @@ void CLightEnvironment::DeleteDeviceObjects() {
 HRESULT CLightEnvironment::LoadLightEnvironment(const CStr& path, bool bUpdateDir) {
     if (path.IsEmpty()) return E_FAIL;
     m_pHost->OnLightEnvironmentSwitch();
-    const CStr found = m_pHost->FindMediaFile(path);
+    const CStr found = m_pHost->FindMediaFile(path, m_strLightEnvDir);
     if (found == m_strLightEnvPath) return S_OK;
 
     m_pHost->ShowMessage("Loading light environment... Please wait");
@@ -64,10 +64,7 @@ HRESULT CLightEnvironment::LoadLightEnvironment(const CStr& path, bool bUpdateDi
     return hr;
 }
 
-HRESULT CLightEnvironment::ReloadLightEnvironment() {
-    OsSetCurrentDirectory(m_strLightEnvDir);
-    return LoadLightEnvFile(m_strLightEnvPath);
-}
+HRESULT CLightEnvironment::ReloadLightEnvironment() { return LoadLightEnvFile(m_strLightEnvPath); }
 
 HRESULT CLightEnvironment::LoadLightEnvFile(const CStr& path) {
     ReleaseLightEnvironment();
@@ -95,8 +92,8 @@ CStr CLightEnvironment::GetEnvCacheName(const CStr& name) const {
 HRESULT CLightEnvironment::LoadEnvironmentCube(const CStr& name, IDirect3DCubeTexture9** ppCube) {
     *ppCube = nullptr;
     if (name.IsEmpty() || !m_pd3dDevice) return E_FAIL;
-    const CStr cache = GetEnvCacheName(name) + ".dds";
-    const CStr source = m_pHost->FindMediaFile(name + ".hdr");
+    const CStr cache = JoinPath(m_strLightEnvDir, GetEnvCacheName(name)) + ".dds";
+    const CStr source = m_pHost->FindMediaFile(name + ".hdr", m_strLightEnvDir);
 
     // Rebuilt unless the picture is older than the cache (or there is no picture).
     int missing = 0;
@@ -126,7 +123,6 @@ HRESULT CLightEnvironment::LoadEnvironmentCube(const CStr& name, IDirect3DCubeTe
 
 HRESULT CLightEnvironment::BuildCache(const CStr& source, const CStr& cache, IDirect3DCubeTexture9** ppMemoryCube) {
     *ppMemoryCube = nullptr;
-    OsCreateDirectory(GetPathDir(cache));
     CHDRImage picture, packed;
     if (FAILED(picture.LoadRadiance(source))) return E_FAIL;
     const HRESULT hr = m_fmtEnvMap == D3DFMT_A8R8G8B8 ? packed.ConvertToE8R8G8B8(picture, kE8Base, kE8Bias)
@@ -139,6 +135,8 @@ HRESULT CLightEnvironment::BuildCache(const CStr& source, const CStr& cache, IDi
                     packed.GetHeight());
         return E_FAIL;
     }
+    // The cache directory only once there is a cache to put in it.
+    OsCreateDirectory(GetPathDir(cache));
     const HRESULT saved = D3DXSaveTextureToFileA(cache, D3DXIFF_DDS, cube, nullptr);
     cube->Release();
     if (SUCCEEDED(saved)) return S_OK;

@@ -22,8 +22,9 @@
 class ILightEnvHost {
 public:
     virtual ~ILightEnvHost() = default;
-    // The path of an existing media file, or an empty string.
-    virtual CStr FindMediaFile(const CStr& name) = 0;
+    // The path of an existing media file, or an empty string: an absolute name is that file, a
+    // name with a directory part that name under dir, a bare name in dir or the media directory.
+    virtual CStr FindMediaFile(const CStr& name, const CStr& dir) = 0;
     // The one-line loading message.
     virtual void ShowMessage(const char* text) = 0;
     // A switch was asked for (the planet demonstration sets up its satellites anew).
@@ -46,7 +47,7 @@ public:
     // User-level switch with loading message; on failure the previous environment is put back
     // and the first failure returned. The path already loaded does nothing.
     HRESULT LoadLightEnvironment(const CStr& path, bool bUpdateDir);
-    // Makes the light-environment directory current and reads the current path.
+    // Reads the current path; the names it holds are relative to the light-environment directory.
     HRESULT ReloadLightEnvironment();
     // Reads a .lem file (".lem" appended without extension) and both cube maps.
     HRESULT LoadLightEnvFile(const CStr& path);

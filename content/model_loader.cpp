@@ -5,7 +5,7 @@
 
 HRESULT CModelLoader::LoadModel(const CStr& path, bool bUpdateDir) {
     if (path.IsEmpty()) return E_FAIL;
-    const CStr found = m_pHost->FindMediaFile(path);
+    const CStr found = m_pHost->FindMediaFile(path, m_strModelDir);
     if (found == m_strModelPath) return S_OK;
 
     m_pHost->ShowMessage("Loading model... Please wait");
@@ -28,7 +28,6 @@ HRESULT CModelLoader::LoadModel(const CStr& path, bool bUpdateDir) {
 }
 
 HRESULT CModelLoader::ReloadModel() {
-    OsSetCurrentDirectory(m_strModelDir);
     CStr ext = GetPathExt(m_strModelPath);
     ext.MakeLower();
     HRESULT hr;

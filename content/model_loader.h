@@ -22,8 +22,9 @@
 class IModelHost {
 public:
     virtual ~IModelHost() = default;
-    // The path of an existing media file, or an empty string.
-    virtual CStr FindMediaFile(const CStr& name) = 0;
+    // The path of an existing media file, or an empty string: an absolute name is that file, a
+    // name with a directory part that name under dir, a bare name in dir or the media directory.
+    virtual CStr FindMediaFile(const CStr& name, const CStr& dir) = 0;
     virtual void ShowMessage(const char* text) = 0;
     // After every successful load: whether the file is the default sphere ("sphere4" in any
     // letter case, any directory) and the model's bounding sphere (radius 0 when it has none).
@@ -41,11 +42,11 @@ public:
     CModelLoader(const CModelLoader&) = delete;
     CModelLoader& operator=(const CModelLoader&) = delete;
 
-    // Loads the path (through the media-file lookup); the path already loaded does nothing. On
-    // failure the previous model is loaded again and the failure returned.
+    // Loads the path (through the media-file lookup in the model directory); the path already
+    // loaded does nothing. On failure the previous model is loaded again and the failure returned.
     HRESULT LoadModel(const CStr& path, bool bUpdateDir);
-    // Makes the model directory current and loads the current path by its extension (any letter
-    // case): .pvi, .x through the D3DX mesh path, the importer's formats; others are refused.
+    // Loads the current path by its extension (any letter case): .pvi, .x through the D3DX mesh
+    // path, the importer's formats; others are refused.
     HRESULT ReloadModel();
     // The next .pvi or .x file of the model directory (the kinds alternate), or an empty string.
     CStr FindNextModelFile();

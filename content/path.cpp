@@ -40,3 +40,8 @@ CStr StripPathExt(const CStr& path) {
     const int dot = ExtensionDot(path);
     return dot > 0 ? path.Left(dot - 1) : path;
 }
+
+CStr JoinPath(const CStr& dir, const CStr& name) {
+    if (dir.IsEmpty() || IsPathSeparator(name.CharAt(1))) return name;
+    return dir + GF_PATH_SEPARATOR + name;
+}

@@ -4,7 +4,7 @@
 // '\' (in names read from files written on other systems) separate directories.
 // What it is not: normalisation or resolution of paths; the parts are cut from the text as is.
 // How it is used: GetPathDir("a/b/c.x") == "a/b", GetPathFile(...) == "c.x",
-// GetPathExt(...) == ".x", StripPathExt(...) == "a/b/c".
+// GetPathExt(...) == ".x", StripPathExt(...) == "a/b/c", JoinPath("a", "b/c.x") == "a/b/c.x".
 #pragma once
 
 #include "content/str.h"
@@ -23,3 +23,5 @@ CStr GetPathFile(const CStr& path);
 CStr GetPathExt(const CStr& path);
 // The path without the part GetPathExt returns.
 CStr StripPathExt(const CStr& path);
+// name under dir: name itself when it is absolute or dir is empty, else dir + "/" + name.
+CStr JoinPath(const CStr& dir, const CStr& name);

@@ -26,7 +26,7 @@ std::string WithSlashes(const char* pszName) {
 
 bool FileExists(const std::string& path) {
     OsFileInfo info;
-    return !path.empty() && OsGetFileInfo(path.c_str(), &info) && !info.bDirectory;
+    return !path.empty() && OsGetFileInfo(path.c_str(), &info) && info.bRegular;
 }
 
 const char* MultisampleText(D3DMULTISAMPLE_TYPE type) {
@@ -69,17 +69,15 @@ CD3DAppDemo::~CD3DAppDemo() {
 
 // ---- services --------------------------------------------------------------------------------------
 
-std::string CD3DAppDemo::FindMediaFile(const char* pszName) const {
-    std::string name = WithSlashes(pszName);
-    if (name.empty()) return std::string();
-    std::string cwd = OsGetCurrentDirectory();
-    std::string absolute = name[0] == '/' ? name : cwd + "/" + name;
-    if (FileExists(absolute)) return absolute;
-    std::string filePart = name.substr(name.find_last_of('/') + 1);
-    if (filePart.empty()) return std::string();
-    if (FileExists(cwd + "/" + filePart)) return cwd + "/" + filePart;
-    if (!m_strMediaDir.empty() && FileExists(m_strMediaDir + "/" + filePart)) return m_strMediaDir + "/" + filePart;
-    return std::string();
+std::string CD3DAppDemo::FindMediaFile(const char* pszName, const std::string& dir) const {
+    const std::string name = WithSlashes(pszName);
+    if (name.empty() || name.back() == '/') return std::string();
+    const std::string inDir = name[0] == '/' || dir.empty() ? name : dir + "/" + name;
+    if (FileExists(inDir)) return inDir;
+    // Only a bare name may come from the media directory; a name with a directory is that file.
+    if (name.find('/') != std::string::npos || m_strMediaDir.empty()) return std::string();
+    const std::string inMedia = m_strMediaDir + "/" + name;
+    return FileExists(inMedia) ? inMedia : std::string();
 }
 
 void CD3DAppDemo::ShowMessage(const char* pszText) { OsShowMessage(m_hWnd, pszText); }
@@ -135,6 +133,7 @@ HRESULT CD3DAppDemo::ToggleFullscreenOrExit() {
 
 HRESULT CD3DAppDemo::OneTimeSceneInit() {
     SendMessage(WM_PAINT, 0, 0);
+    m_strStartDir = OsGetCurrentDirectory();
     m_strMediaDir = m_strMediaDirOverride.empty() ? OsFindMediaDirectory() : m_strMediaDirOverride;
     // Without a keyboard start-up goes on and the key state stays cleared.
     if (SUCCEEDED(CKeyboardDevice::Create(&m_pKeyboard))) m_pKeyboard->Acquire();
@@ -153,16 +152,13 @@ HRESULT CD3DAppDemo::OneTimeSceneInit() {
 }
 
 HRESULT CD3DAppDemo::InitDeviceObjects() {
-    // The shared image passes load their effect from the effect directory; everything after
-    // them reads relative to the media directory.
-    OsSetCurrentDirectory((m_strMediaDir + "/effect").c_str());
     // Without its effect the passes draw nothing and are not restored; the demo still runs.
     CTexUtil* pTexUtil = CTexUtil::GetInstance();
     CTexUtil::ReleaseInstance();
+    if (pTexUtil) pTexUtil->SetEffectDirectory(m_strMediaDir + "/effect");
     m_bTexUtilReady = pTexUtil && SUCCEEDED(pTexUtil->InitDeviceObjects(m_pd3dDevice));
-    OsSetCurrentDirectory(m_strMediaDir.c_str());
     // Without any glyphs the overlay is simply not drawn.
-    if (m_pFont) m_pFont->InitFromTexture(m_pd3dDevice, kFontTexture, 4.0f);
+    if (m_pFont) m_pFont->InitFromTexture(m_pd3dDevice, (m_strMediaDir + "/" + kFontTexture).c_str(), 4.0f);
     m_bCursorIdle = false;
     return S_OK;
 }

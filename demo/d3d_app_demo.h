@@ -47,10 +47,10 @@ public:
     virtual HRESULT DrawOverlay();
 
     // ---- services for the rest of the program ----
-    // The path of an existing file, or "" when none is found: the name against the current
-    // directory, else its file part in the current directory, else its file part in the media
-    // directory. '\' separates directories as '/' does.
-    std::string FindMediaFile(const char* pszName) const;
+    // The path of an existing regular file, or "" when none is found. An absolute name is that
+    // file; a name with a directory part is that name under pszDir; a bare name is looked for in
+    // pszDir, then in the media directory. '\' separates directories as '/' does.
+    std::string FindMediaFile(const char* pszName, const std::string& dir) const;
     // A one-line centred message over the window until the next frame is presented (nothing
     // is shown before the device and the font are there).
     void ShowMessage(const char* pszText);
@@ -70,6 +70,8 @@ public:
 protected:
     std::string m_strMediaDir;
     std::string m_strMediaDirOverride;
+    // The working directory at start: what names the user typed are relative to.
+    std::string m_strStartDir;
     CViewCamera* m_pCamera = nullptr;
     CMouseController* m_pMouse = nullptr;
     bool m_bAutoAnimate = false;

@@ -94,7 +94,8 @@ HRESULT CTexUtil::InitDeviceObjects(IDirect3DDevice9* pd3dDevice) {
     if (!m_pd3dDevice) return S_OK;
     if (!m_pEffect) {
         ID3DXBuffer* pErrors = nullptr;
-        hr = D3DXCreateEffectFromFileA(m_pd3dDevice, "TexUtil.fxo", nullptr, nullptr, 0, nullptr, &m_pEffect, &pErrors);
+        const std::string path = m_strEffectDir.empty() ? "TexUtil.fxo" : m_strEffectDir + "/TexUtil.fxo";
+        hr = D3DXCreateEffectFromFileA(m_pd3dDevice, path.c_str(), nullptr, nullptr, 0, nullptr, &m_pEffect, &pErrors);
         SafeRelease(pErrors);
         if (FAILED(hr)) return hr;
         LookUpHandles();

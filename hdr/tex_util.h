@@ -18,6 +18,8 @@
 // texture coordinates it reads.
 #pragma once
 
+#include <string>
+
 #include "hdr/hdr_encoding.h"
 #include "hdr/pixel_shader.h"
 #include "hdr/render_tex.h"
@@ -54,7 +56,9 @@ public:
     CTexUtil();
     HRESULT FinalCleanup() override;
     ~CTexUtil() override;
-    // Loads "TexUtil.fxo" from the current directory (once per Init/Delete cycle), looks up its
+    // The directory InitDeviceObjects loads "TexUtil.fxo" from.
+    void SetEffectDirectory(const std::string& dir) { m_strEffectDir = dir; }
+    // Loads "TexUtil.fxo" from the effect directory (once per Init/Delete cycle), looks up its
     // handles, makes the quad's vertex declaration and the set's device shaders.
     HRESULT InitDeviceObjects(IDirect3DDevice9* pd3dDevice) override;
     HRESULT DeleteDeviceObjects() override;
@@ -142,6 +146,7 @@ protected:
                           const float* afScale, float fDistortion, const D3DXVECTOR4* avColor, DWORD dwFlags);
 
     TEXSHADERSET m_ShaderSet = {};
+    std::string m_strEffectDir;
     ID3DXEffect* m_pEffect = nullptr;
     IDirect3DVertexDeclaration9* m_pVertexDecl = nullptr;
     D3DXVECTOR4 m_avJitter[JITTER_COUNT] = {};

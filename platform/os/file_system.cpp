@@ -29,6 +29,7 @@ bool StatInfo(const std::string& path, const std::string& name, OsFileInfo* pInf
     if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;
     pInfo->name = name;
     pInfo->bDirectory = S_ISDIR(st.st_mode);
+    pInfo->bRegular = S_ISREG(st.st_mode);
     pInfo->size = (std::uint64_t)st.st_size;
     pInfo->lastWriteTime = (OsFileTime)st.st_mtim.tv_sec * 1000000000 + st.st_mtim.tv_nsec;
     return true;
@@ -95,9 +96,4 @@ std::string OsGetCurrentDirectory() {
     std::vector<char> buffer(4096);
     if (!::getcwd(buffer.data(), buffer.size())) return std::string();
     return buffer.data();
-}
-
-bool OsSetCurrentDirectory(const char* path) {
-    const std::string full = ToSlashes(path);
-    return !full.empty() && ::chdir(full.c_str()) == 0;
 }

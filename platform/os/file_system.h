@@ -1,8 +1,9 @@
 // File-system seams: file search, file times, directories and the current directory.
 //
 // What it is for: the few operating-system services the content code needs (browsing media
-// folders for files, comparing a picture's age with its cache, creating a cache folder, making a
-// folder current while a file and the files it names are read).
+// folders for files, comparing a picture's age with its cache, creating a cache folder, the
+// working directory at start that the names a user types are relative to). The program never
+// changes its current directory: every loader is given the directory it works in.
 // What it is not: a general file API; reading and writing file contents is plain stdio.
 // How it is used: OsFindFirstFile("media/*.lem", &info) ... OsFindNextFile ... OsFindClose;
 // OsGetFileInfo(path, &info) for one named file. Both '/' and '\' separate directories in the
@@ -18,6 +19,7 @@ using OsFileTime = std::int64_t;
 struct OsFileInfo {
     std::string name;  // file part only
     bool bDirectory = false;
+    bool bRegular = false;  // a regular file (not a directory, FIFO, device or socket)
     std::uint64_t size = 0;
     OsFileTime lastWriteTime = 0;
 };
@@ -42,4 +44,3 @@ bool OsGetFileInfo(const char* path, OsFileInfo* pInfo);
 bool OsCreateDirectory(const char* path);
 // The current directory, or an empty string when it cannot be read.
 std::string OsGetCurrentDirectory();
-bool OsSetCurrentDirectory(const char* path);

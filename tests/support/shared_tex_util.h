@@ -1,8 +1,8 @@
 // Test support: the shared CTexUtil brought up on a test device, and taken down again.
 //
-// StartSharedTexUtil takes a reference (CTexUtil::GetInstance) and runs InitDeviceObjects and
-// RestoreDeviceObjects with the effect directory current, so that "TexUtil.fxo" is found; the
-// previous current directory comes back afterwards. StopSharedTexUtil runs the releasing
+// StartSharedTexUtil takes a reference (CTexUtil::GetInstance), points it at the effect directory
+// holding "TexUtil.fxo" and runs InitDeviceObjects and RestoreDeviceObjects. StopSharedTexUtil
+// runs the releasing
 // callbacks and gives the reference back.
 #pragma once
 

@@ -114,7 +114,7 @@ int DdsInfo(const std::vector<std::string>& args) {
 
 class ToolModelHost : public IModelHost {
 public:
-    CStr FindMediaFile(const CStr& name) override { return name; }
+    CStr FindMediaFile(const CStr& name, const CStr& dir) override { return JoinPath(dir, name); }
     void ShowMessage(const char*) override {}
     void OnModelLoaded(bool, const D3DXVECTOR3& c, float r) override { centre = c, radius = r; }
     D3DXVECTOR3 centre{0, 0, 0};

@@ -9,7 +9,6 @@
 
 #include "app/command_ids.h"
 #include "app/my_d3d_application.h"
-#include "platform/os/file_system.h"
 #include "platform/ui/program_resources.h"
 #include "platform/ui/ui_host.h"
 #include "support/sdl_input.h"
@@ -28,14 +27,9 @@ protected:
     void SetUp() override {
         std::string whyNot;
         if (!m_display.Start(&whyNot)) GTEST_SKIP() << whyNot;
-        m_cwd = OsGetCurrentDirectory();
-    }
-    void TearDown() override {
-        if (!m_cwd.empty()) OsSetCurrentDirectory(m_cwd.c_str());
     }
     static std::string ShotPath(const char* pszName) { return std::string(GF_BINARY_DIR) + "/" + pszName; }
     XvfbDisplay m_display;
-    std::string m_cwd;
 };
 
 bool Checked(const CUiHost& ui, UINT uId) {

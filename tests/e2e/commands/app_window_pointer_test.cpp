@@ -21,7 +21,6 @@
 
 #include "app/command_ids.h"
 #include "app/my_d3d_application.h"
-#include "platform/os/file_system.h"
 #include "platform/ui/program_resources.h"
 #include "platform/ui/ui_host.h"
 #include "support/imgui_menu_probe.h"
@@ -59,11 +58,6 @@ protected:
             if (name == "CMakeFiles" || name == "cmake_install.cmake" || name == "ScreenShots") continue;
             fs::copy(entry.path(), m_dir.File("media/" + name), fs::copy_options::recursive);
         }
-        m_cwd = OsGetCurrentDirectory();
-        OsSetCurrentDirectory(m_dir.Path().c_str());
-    }
-    void TearDown() override {
-        if (!m_cwd.empty()) OsSetCurrentDirectory(m_cwd.c_str());
     }
     static std::string ShotPath(const char* pszName) { return std::string(GF_BINARY_DIR) + "/" + pszName; }
 
@@ -109,7 +103,6 @@ protected:
     XvfbDisplay m_display;
     XTestInput m_input;
     ScratchDir m_dir;
-    std::string m_cwd;
 };
 
 bool Checked(const CUiHost& ui, UINT uId) {
@@ -142,6 +135,7 @@ TEST_F(AppWindowPointerTest, MouseChoosesAMaterialKeysChangeGlareADragRotatesAnd
     // Nothing moves by itself: every change below is the input's.
     cl.bStill = true;
     cl.bNoDemo = true;
+    cl.strMediaDir = m_dir.File("media");
     app.ApplyCommandLine(cl);
     app.SetUiHost(&ui);
     ASSERT_EQ(app.Create(nullptr), S_OK);

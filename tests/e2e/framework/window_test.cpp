@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/os/debug_output.h"
-#include "platform/os/file_system.h"
 #include "support/recording_demo_app.h"
 #include "support/xvfb_display.h"
 
@@ -23,14 +22,7 @@ std::vector<std::string> Warnings() {
 
 class FrameworkRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_cwd = OsGetCurrentDirectory();
-        ClearDebugOutput();
-    }
-    void TearDown() override { OsSetCurrentDirectory(m_cwd.c_str()); }
-
-private:
-    std::string m_cwd;
+    void SetUp() override { ClearDebugOutput(); }
 };
 
 TEST_F(FrameworkRun, HeadlessDeviceRunsTheWholeLifecycle) {

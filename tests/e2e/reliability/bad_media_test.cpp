@@ -264,10 +264,10 @@ TEST_F(BadMediaTest, MissingOptionalMediaIsNamedAndTheProgramRunsWithout) {
         const char* file;
         const char* message;
     } cases[] = {
-        {"effect/TexUtil.fxo", "TexUtil.fxo: cannot open the file"},                 // the image passes draw nothing
-        {"HGPSEKPOP_192_512x512.tga", "cannot open \"HGPSEKPOP_192_512x512.tga\""},  // the system font instead
-        {"logo.tga", "cannot open \"logo.tga\""},                                    // no logo
-        {"marble.dds", "cannot open \"marble.dds\""},                                // an untextured decal
+        {"effect/TexUtil.fxo", "/media/effect/TexUtil.fxo: cannot open the file"},  // the image passes draw nothing
+        {"HGPSEKPOP_192_512x512.tga", "/media/HGPSEKPOP_192_512x512.tga\""},        // the system font instead
+        {"logo.tga", "/media/logo.tga\""},                                          // no logo
+        {"marble.dds", "/media/marble.dds\""},                                      // an untextured decal
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -15,7 +15,6 @@
 
 #include "app/my_d3d_application.h"
 #include "hdr/resource_registry.h"
-#include "platform/os/file_system.h"
 #include "support/registry_guard.h"
 
 namespace {
@@ -57,14 +56,6 @@ public:
 
 class LongRunTest : public RegistryTest {
 protected:
-    void SetUp() override {
-        m_cwd = OsGetCurrentDirectory();
-        RegistryTest::SetUp();
-    }
-    void TearDown() override {
-        OsSetCurrentDirectory(m_cwd.c_str());
-        RegistryTest::TearDown();
-    }
     // Moves the warnings written since the last call into m_warnings; the sink is emptied so
     // that it does not grow with the run.
     void CollectWarnings() {
@@ -72,9 +63,6 @@ protected:
             if (text.rfind("WORN: ", 0) == 0) m_warnings.push_back(text);
     }
     std::vector<std::string> m_warnings;
-
-private:
-    std::string m_cwd;
 };
 
 TEST_F(LongRunTest, DemonstrationThroughResetsAndRecreationsLeaksNothing) {

@@ -8,21 +8,12 @@
 #include "app/my_d3d_application.h"
 #include "app/option_tables.h"
 #include "hdr/resource_registry.h"
-#include "platform/os/file_system.h"
 #include "support/budget_device.h"
 #include "support/registry_guard.h"
 
 namespace {
 class ApplicationTest : public RegistryTest {
 protected:
-    void SetUp() override {
-        m_cwd = OsGetCurrentDirectory();
-        RegistryTest::SetUp();
-    }
-    void TearDown() override {
-        OsSetCurrentDirectory(m_cwd.c_str());
-        RegistryTest::TearDown();
-    }
     // A small still scene without the demonstration, so that frames are quick and repeatable.
     static COMMANDLINE Small(const char* pszProfile = "") {
         COMMANDLINE cl;
@@ -33,10 +24,8 @@ protected:
         cl.strDeviceProfile = pszProfile;
         return cl;
     }
-    // Headless on the settings of cl, from the directory the test started in (the program makes
-    // its media directories current).
+    // Headless on the settings of cl.
     HRESULT Start(CMyD3DApplication& app, const COMMANDLINE& cl, int nBudget = 0, double fFrameStep = 0.05) {
-        OsSetCurrentDirectory(m_cwd.c_str());
         app.ApplyCommandLine(cl);
         app.SetHeadlessRun(0, fFrameStep);
         // The budget counts textures of the back buffer's size: the scene's render textures.
@@ -49,9 +38,6 @@ protected:
             if (text.rfind("WORN: ", 0) == 0) warnings.push_back(text);
         return warnings;
     }
-
-private:
-    std::string m_cwd;
 };
 
 TEST_F(ApplicationTest, EachDeviceProfileGetsItsFormatsAndVariant) {

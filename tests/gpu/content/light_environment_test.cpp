@@ -2,6 +2,7 @@
 // cache cannot be written; the fallback to the previous environment; browsing.
 #include "content/light_environment.h"
 #include "content/file_helpers.h"
+#include "content/path.h"
 #include "content/radiance_writer.h"
 #include "content/rgbe.h"
 #include "platform/os/debug_output.h"
@@ -16,11 +17,13 @@
 
 namespace {
 
-// Finds names relative to the current directory (the light-environment directory while loading)
-// or as given.
+// Finds names in the directory given, or as given when absolute.
 class TestHost : public ILightEnvHost {
 public:
-    CStr FindMediaFile(const CStr& name) override { return FileExists(name) ? name : CStr(); }
+    CStr FindMediaFile(const CStr& name, const CStr& dir) override {
+        const CStr path = JoinPath(dir, name);
+        return FileExists(path) ? path : CStr();
+    }
     void ShowMessage(const char* text) override { messages.push_back(text); }
     void OnLightEnvironmentSwitch() override { ++switches; }
     std::vector<std::string> messages;
@@ -46,7 +49,6 @@ protected:
     void SetUp() override {
         HeadlessDeviceTest::SetUp();
         SetDebugOutputToStderr(false);
-        m_start = OsGetCurrentDirectory();
         WriteCross(dir.File("studio.hdr"), 0.5f);
         WriteCross(dir.File("studio_diffuse.hdr"), 0.25f);
         dir.Write("studio.lem", "// studio\r\nstudio // environment\r\n\tstudio_diffuse\r\n");
@@ -56,7 +58,6 @@ protected:
     }
     void TearDown() override {
         env.DeleteDeviceObjects();
-        OsSetCurrentDirectory(m_start.c_str());
         SetDebugOutputToStderr(true);
         HeadlessDeviceTest::TearDown();
     }
@@ -96,7 +97,6 @@ protected:
     ScratchDir dir;
     TestHost host;
     CLightEnvironment env{&host};
-    std::string m_start;
 };
 
 }  // namespace

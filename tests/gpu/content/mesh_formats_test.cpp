@@ -1,6 +1,7 @@
 // Models in the common exchange formats through the isolated importer, on a headless device.
 #include "content/file_helpers.h"
 #include "content/model_loader.h"
+#include "content/path.h"
 #include "content/pvi_writer.h"
 #include "platform/os/debug_output.h"
 #include "support/headless_device.h"
@@ -16,7 +17,10 @@ namespace {
 
 class MeshHost : public IModelHost {
 public:
-    CStr FindMediaFile(const CStr& name) override { return FileExists(name) ? name : CStr(); }
+    CStr FindMediaFile(const CStr& name, const CStr& dir) override {
+        const CStr path = JoinPath(dir, name);
+        return FileExists(path) ? path : CStr();
+    }
     void ShowMessage(const char*) override {}
     void OnModelLoaded(bool, const D3DXVECTOR3& c, float r) override { centre = c, radius = r; }
     D3DXVECTOR3 centre{0, 0, 0};
@@ -29,12 +33,10 @@ protected:
         HeadlessDeviceTest::SetUp();
         SetDebugOutputToStderr(false);
         ClearDebugOutput();
-        m_start = OsGetCurrentDirectory();
         ASSERT_EQ(prim.InitDeviceObjects(m_pDevice), S_OK);
     }
     void TearDown() override {
         prim.ReleaseAll();
-        OsSetCurrentDirectory(m_start.c_str());
         SetDebugOutputToStderr(true);
         HeadlessDeviceTest::TearDown();
     }
@@ -62,7 +64,6 @@ protected:
     CPrimitive prim{"CMyD3DApplication::m_pPrimitive"};
     MeshHost host;
     CModelLoader loader{&host, &prim};
-    std::string m_start;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // CPrimitive on a headless device and CModelLoader switching models.
 #include "content/file_helpers.h"
 #include "content/model_loader.h"
+#include "content/path.h"
 #include "content/pvi_writer.h"
 #include "platform/os/debug_output.h"
 #include "support/headless_device.h"
@@ -44,11 +45,9 @@ protected:
         HeadlessDeviceTest::SetUp();
         SetDebugOutputToStderr(false);
         ClearDebugOutput();
-        m_start = OsGetCurrentDirectory();
     }
     void TearDown() override {
         prim.ReleaseAll();
-        OsSetCurrentDirectory(m_start.c_str());
         SetDebugOutputToStderr(true);
         HeadlessDeviceTest::TearDown();
     }
@@ -59,12 +58,14 @@ protected:
     }
     ScratchDir dir;
     CPrimitive prim{"CMyD3DApplication::m_pPrimitive"};
-    std::string m_start;
 };
 
 class TestModelHost : public IModelHost {
 public:
-    CStr FindMediaFile(const CStr& name) override { return FileExists(name) ? name : CStr(); }
+    CStr FindMediaFile(const CStr& name, const CStr& dir) override {
+        const CStr path = JoinPath(dir, name);
+        return FileExists(path) ? path : CStr();
+    }
     void ShowMessage(const char* text) override { messages.push_back(text); }
     void OnModelLoaded(bool bDefaultSphere, const D3DXVECTOR3& c, float r) override {
         defaultSphere = bDefaultSphere;

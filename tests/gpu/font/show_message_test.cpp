@@ -7,14 +7,12 @@
 #include <vector>
 
 #include "platform/os/debug_output.h"
-#include "platform/os/file_system.h"
 #include "support/headless_device.h"
 #include "support/recording_demo_app.h"
 
 namespace {
 
 TEST(ShowMessage, OneLineIsCentredOverTheBackBuffer) {
-    const std::string cwd = OsGetCurrentDirectory();
     SetDebugOutputToStderr(false);
     {
         CRecordingDemoApp app(true);
@@ -52,7 +50,6 @@ TEST(ShowMessage, OneLineIsCentredOverTheBackBuffer) {
         EXPECT_GT(nDark, 50);  // the letters
         app.SendMessage(WM_CLOSE, 0, 0);
     }
-    OsSetCurrentDirectory(cwd.c_str());
     SetDebugOutputToStderr(true);
 }
 

@@ -6,7 +6,6 @@
 #include "content/light_environment.h"
 #include "content/rgbe.h"
 #include "platform/os/debug_output.h"
-#include "platform/os/file_system.h"
 #include "support/headless_device.h"
 #include "support/scratch_dir.h"
 #include "tools/mediagen/cube_faces.h"
@@ -22,11 +21,11 @@
 
 namespace {
 
-// Media names are looked up in the generated media directory; the caches go to the current
-// directory (the light-environment directory while loading), a scratch directory here.
+// Media names are looked up in the generated media directory; the caches go to the
+// light-environment directory, a scratch directory here.
 class MediaDirHost : public ILightEnvHost {
 public:
-    CStr FindMediaFile(const CStr& name) override {
+    CStr FindMediaFile(const CStr& name, const CStr&) override {
         const std::string path = std::string(GF_MEDIA_DIR) + "/" + name.GetString();
         return FileExists(path.c_str()) ? CStr(path.c_str()) : CStr();
     }
@@ -84,7 +83,6 @@ protected:
         if (!std::filesystem::exists(GF_MEDIA_DIR "/daylight.lem")) GTEST_SKIP() << "default media not generated";
         HeadlessDeviceTest::SetUp();
         SetDebugOutputToStderr(false);
-        m_start = OsGetCurrentDirectory();
         env.SetMediaDir(GF_MEDIA_DIR);
         env.SetLightEnvDir(dir.Path().c_str());
         env.SetLightEnvPath(GF_MEDIA_DIR "/daylight.lem");
@@ -97,7 +95,6 @@ protected:
     }
     void TearDown() override {
         env.DeleteDeviceObjects();
-        if (!m_start.empty()) OsSetCurrentDirectory(m_start.c_str());
         SetDebugOutputToStderr(true);
         HeadlessDeviceTest::TearDown();
     }
@@ -107,7 +104,6 @@ protected:
     MediaDirHost host;
     CLightEnvironment env{&host};
     CubeFaces environment, irradiance;
-    std::string m_start;
 };
 
 TEST_P(DaylightEnvironment, CubeCarriesTheWholeMipChain) {

@@ -10,7 +10,6 @@
 #include "app/my_d3d_application.h"
 #include "app/option_tables.h"
 #include "platform/framework/window_messages.h"
-#include "platform/os/file_system.h"
 #include "platform/os/keyboard_state.h"
 #include "platform/ui/program_resources.h"
 #include "platform/ui/ui_host.h"
@@ -37,17 +36,8 @@ public:
 
 class AppCommandsTest : public RegistryTest {
 protected:
-    void SetUp() override {
-        m_cwd = OsGetCurrentDirectory();
-        RegistryTest::SetUp();
-    }
-    void TearDown() override {
-        OsSetCurrentDirectory(m_cwd.c_str());
-        RegistryTest::TearDown();
-    }
     // A small scene; the menu of a headless UI host.
     HRESULT Start(CKeyedApp& app, CUiHost& ui, const char* pszProfile = "") {
-        OsSetCurrentDirectory(m_cwd.c_str());
         COMMANDLINE cl;
         cl.bHeadless = true;
         cl.nWidth = 96;
@@ -66,9 +56,6 @@ protected:
         const MenuItem* p = ui.GetMenu()->FindItem(uId);
         return p && (p->uFlags & MF_GRAYED);
     }
-
-private:
-    std::string m_cwd;
 };
 
 TEST_F(AppCommandsTest, FixedCommandsChangeTheirSelections) {

@@ -5,7 +5,6 @@
 
 #include "app/material_table.h"
 #include "platform/d3dx/image_file.h"
-#include "platform/os/file_system.h"
 
 double Picture::Luma(int x, int y) const {
     const unsigned char* p = &rgb[3 * (size_t(y) * width + x)];
@@ -51,16 +50,6 @@ int MaterialIndex(const char* pszName) {
     return -1;
 }
 
-void SceneTest::SetUp() {
-    m_cwd = OsGetCurrentDirectory();
-    RegistryTest::SetUp();
-}
-
-void SceneTest::TearDown() {
-    OsSetCurrentDirectory(m_cwd.c_str());
-    RegistryTest::TearDown();
-}
-
 COMMANDLINE SceneTest::FixedScene(unsigned width, unsigned height) {
     COMMANDLINE cl;
     cl.bHeadless = true;
@@ -74,7 +63,6 @@ COMMANDLINE SceneTest::FixedScene(unsigned width, unsigned height) {
 }
 
 HRESULT SceneTest::Start(CSceneApp& app, const COMMANDLINE& cl, double fFrameStep) {
-    OsSetCurrentDirectory(m_cwd.c_str());
     app.ApplyCommandLine(cl);
     app.SetHeadlessRun(0, fFrameStep);
     return app.Create(nullptr);

@@ -37,18 +37,13 @@ public:
 
 class SceneTest : public RegistryTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
     // width x height, seed 7, still camera, no demonstration, no overlay, glare and depth of
     // field off, the default material, multisample and model.
     static COMMANDLINE FixedScene(unsigned width, unsigned height);
-    // Headless with a fixed frame step, from the directory the test started in.
+    // Headless with a fixed frame step.
     HRESULT Start(CSceneApp& app, const COMMANDLINE& cl, double fFrameStep = 0.05);
     // The back buffer after the last frame; saved at `path`, or in the scratch directory.
     Picture Shoot(CSceneApp& app, std::string path = "");
 
     ScratchDir m_dir;
-
-private:
-    std::string m_cwd;
 };

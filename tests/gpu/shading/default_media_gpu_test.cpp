@@ -7,9 +7,9 @@
 
 #include "content/file_helpers.h"
 #include "content/light_environment.h"
+#include "content/path.h"
 #include "content/primitive.h"
 #include "platform/d3dx/d3dx9_tex.h"
-#include "platform/os/file_system.h"
 #include "tests/gpu/shading/scene_render.h"
 #include "tests/support/scratch_dir.h"
 
@@ -17,7 +17,10 @@ namespace {
 
 class MediaHost : public ILightEnvHost {
 public:
-    CStr FindMediaFile(const CStr& name) override { return FileExists(name) ? name : CStr(); }
+    CStr FindMediaFile(const CStr& name, const CStr& dir) override {
+        const CStr path = JoinPath(dir, name);
+        return FileExists(path) ? path : CStr();
+    }
     void ShowMessage(const char*) override {}
 };
 
@@ -38,7 +41,6 @@ protected:
 };
 
 TEST_F(SceneWithDefaultMedia, PackedEnvironmentLooksLikeTheLinearOneAndSnapshotsAreWritten) {
-    const std::string start = OsGetCurrentDirectory();
     ScratchDir dir;  // the caches are written beside the pictures
     for (const char* name : {"grace.lem", "grace_env.hdr", "grace_irr.hdr"})
         std::filesystem::copy_file(std::string(GF_MEDIA_DIR) + "/" + name, dir.File(name));
@@ -56,7 +58,6 @@ TEST_F(SceneWithDefaultMedia, PackedEnvironmentLooksLikeTheLinearOneAndSnapshots
         m_apIrradiance[i]->AddRef();
         env.DeleteDeviceObjects();
     }
-    OsSetCurrentDirectory(start.c_str());
 
     CPrimitive model("CPrimitive test sphere4");
     ASSERT_EQ(model.LoadPVI(GF_MEDIA_DIR "/sphere4.pvi"), S_OK);

@@ -1,5 +1,6 @@
 #include "content/file_helpers.h"
 #include "support/scratch_dir.h"
+#include "support/start_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +38,10 @@ TEST(FileHelpers, FileExistsAndCurrentDir) {
     EXPECT_FALSE(FileExists(dir.File("F.HDR").c_str()));  // exact names are exact
     EXPECT_FALSE(FileExists(""));
 
-    const CStr start = GetCurrentDir();
-    ASSERT_TRUE(OsSetCurrentDirectory(dir.Path().c_str()));
+    const StartDirectory start(dir.Path());
+    ASSERT_TRUE(start.Entered());
     EXPECT_TRUE(FileExists("f.hdr"));
     EXPECT_EQ(GetCurrentDir(), CStr(OsGetCurrentDirectory().c_str()));
-    ASSERT_TRUE(OsSetCurrentDirectory(start));
 }
 
 TEST(FileSystem, FindListsMatchesInNameOrderWithoutRegardToCase) {

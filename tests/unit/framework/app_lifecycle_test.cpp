@@ -6,25 +6,20 @@
 #include "hdr/resource_manage.h"
 #include "platform/framework/app_errors.h"
 #include "platform/os/debug_output.h"
-#include "platform/os/file_system.h"
 #include "support/fake_device.h"
 #include "support/recording_demo_app.h"
 
 namespace {
 using Log = std::vector<std::string>;
 
-// Keeps the current directory (the demo layer changes it) and the debug output per test.
+// Keeps the debug output per test.
 class AppLifecycle : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_cwd = OsGetCurrentDirectory();
         SetDebugOutputToStderr(false);
         ClearDebugOutput();
     }
-    void TearDown() override {
-        OsSetCurrentDirectory(m_cwd.c_str());
-        SetDebugOutputToStderr(true);
-    }
+    void TearDown() override { SetDebugOutputToStderr(true); }
     static bool AnyWarning() {
         for (const std::string& text : DebugOutputTexts())
             if (text.rfind("WORN: ", 0) == 0) return true;
@@ -39,9 +34,6 @@ protected:
         return texts;
     }
     FakeDevice device;
-
-private:
-    std::string m_cwd;
 };
 
 TEST_F(AppLifecycle, CallbacksRunInOrderThroughStartResizeRecreationAndTeardown) {

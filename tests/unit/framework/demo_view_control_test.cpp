@@ -24,23 +24,16 @@ public:
 class DemoViewControl : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_cwd = OsGetCurrentDirectory();
         SetDebugOutputToStderr(false);
         ASSERT_EQ(app.Create(nullptr), S_OK);
         ASSERT_NE(app.Camera(), nullptr);
         ASSERT_NE(app.Mouse(), nullptr);
     }
-    void TearDown() override {
-        OsSetCurrentDirectory(m_cwd.c_str());
-        SetDebugOutputToStderr(true);
-    }
+    void TearDown() override { SetDebugOutputToStderr(true); }
     bool AnyButton() const { return app.Mouse()->m_bLeft || app.Mouse()->m_bRight || app.Mouse()->m_bMiddle; }
 
     FakeDevice device;
     ViewControlApp app{&device};
-
-private:
-    std::string m_cwd;
 };
 
 TEST_F(DemoViewControl, StartsAnimatedWithTheDefaultView) {

@@ -3,19 +3,13 @@
 #include <string>
 
 #include "platform/os/debug_output.h"
-#include "platform/os/file_system.h"
 #include "support/fake_device.h"
 #include "support/recording_demo_app.h"
 
 namespace {
 class FrameRate : public ::testing::Test {
 protected:
-    void SetUp() override { m_cwd = OsGetCurrentDirectory(); }
-    void TearDown() override { OsSetCurrentDirectory(m_cwd.c_str()); }
     FakeDevice device;
-
-private:
-    std::string m_cwd;
 };
 
 TEST_F(FrameRate, FrameStepFollowsTheMeasuredRateWithAFloorOfTenFramesPerSecond) {

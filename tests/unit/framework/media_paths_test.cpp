@@ -10,21 +10,20 @@
 
 #include "platform/os/file_system.h"
 #include "support/scratch_dir.h"
+#include "support/start_directory.h"
 
 namespace {
 class MediaPaths : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_cwd = OsGetCurrentDirectory();
         const char* xdg = std::getenv("XDG_DATA_HOME");
         m_bHadXdg = xdg != nullptr;
         if (xdg) m_xdg = xdg;
         setenv("XDG_DATA_HOME", dir.File("userdata").c_str(), 1);
-        ASSERT_TRUE(OsSetCurrentDirectory(dir.Path().c_str()));
+        ASSERT_TRUE(m_start.Entered());
         root = OsGetCurrentDirectory();
     }
     void TearDown() override {
-        OsSetCurrentDirectory(m_cwd.c_str());
         if (m_bHadXdg)
             setenv("XDG_DATA_HOME", m_xdg.c_str(), 1);
         else
@@ -34,7 +33,8 @@ protected:
     std::string root;
 
 private:
-    std::string m_cwd, m_xdg;
+    StartDirectory m_start{dir.Path()};
+    std::string m_xdg;
     bool m_bHadXdg = false;
 };
 
