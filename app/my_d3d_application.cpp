@@ -408,11 +408,8 @@ HRESULT CMyD3DApplication::SaveScreenshot(const char* pszPath) {
     const D3DXIMAGE_FILEFORMAT format = ext == ".png" ? D3DXIFF_PNG : D3DXIFF_BMP;
     IDirect3DSurface9* pSurface = m_pBackBuffer;
     if (!pSurface) return E_FAIL;
-    const std::string temporary = path + ".part";
-    HRESULT hr = D3DXSaveSurfaceToFileA(temporary.c_str(), format, pSurface, nullptr, nullptr);
-    if (SUCCEEDED(hr) && std::rename(temporary.c_str(), path.c_str()) != 0) hr = E_FAIL;
-    if (FAILED(hr)) std::remove(temporary.c_str());
-    return hr;
+    // Written through a temporary name and renamed into place.
+    return D3DXSaveSurfaceToFileA(path.c_str(), format, pSurface, nullptr, nullptr);
 }
 
 // The HDR scene of the last frame: render texture 0 after the sub-frames' average and the depth

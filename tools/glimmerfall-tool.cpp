@@ -14,6 +14,8 @@
 #include "tools/inspect/file_commands.h"
 #include "tools/mediagen/media_generator.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -47,6 +49,12 @@ int main(int argc, char** argv) {
     if (IsFileCommand(command)) return RunFileCommand(command, std::vector<std::string>(argv + 2, argv + argc));
     if (command == "make-media") {
         if (argc != 3) return Usage();
+        // Only into a folder that is there: an empty name must not become the root.
+        struct stat st {};
+        if (!*argv[2] || ::stat(argv[2], &st) != 0 || !S_ISDIR(st.st_mode)) {
+            std::fprintf(stderr, "make-media: \"%s\" is not an existing folder\n", argv[2]);
+            return 2;
+        }
         return GenerateDefaultMedia(argv[2], true) ? 0 : 1;
     }
     if (command == "make-lem") return RunMakeLem(std::vector<std::string>(argv + 2, argv + argc));

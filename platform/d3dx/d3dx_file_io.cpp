@@ -1,13 +1,62 @@
 #include "platform/d3dx/d3dx_file_io.h"
 
+#include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/os/debug_output.h"
+#include "platform/os/file_system.h"
+
+namespace {
+constexpr char kTemporaryMark[] = ".tmp";
+
+std::string TemporaryName(const std::string& path) { return path + kTemporaryMark + std::to_string((long)getpid()); }
+
+// The process id of a temporary's name ("<name>.tmp<digits>"), 0 when it is not one.
+long TemporaryOwner(const char* name) {
+    const char* mark = std::strstr(name, kTemporaryMark);
+    for (const char* next = mark; next; next = std::strstr(next + 1, kTemporaryMark)) mark = next;
+    if (!mark || !mark[sizeof kTemporaryMark - 1]) return 0;
+    char* end = nullptr;
+    const long pid = std::strtol(mark + sizeof kTemporaryMark - 1, &end, 10);
+    return *end == 0 && pid > 0 ? pid : 0;
+}
+
+// Removes the temporaries of processes that no longer run (killed while they wrote) from dir.
+void RemoveStaleTemporaries(const std::string& dir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* e = ::readdir(d)) {
+        const long pid = TemporaryOwner(e->d_name);
+        if (pid > 0 && ::kill((pid_t)pid, 0) != 0 && errno == ESRCH) std::remove((dir + "/" + e->d_name).c_str());
+    }
+    ::closedir(d);
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Writes bytes to path, flushed to the disk; false with errno set on failure.
+bool WriteFlushed(const std::string& path, const std::vector<BYTE>& bytes) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = fsync(fileno(f)) == 0 && ok;
+    const int err = errno;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok && errno == 0) errno = err;
+    return ok;
+}
+}  // namespace
 
 HRESULT ReadWholeD3DXFile(const char* path, std::vector<BYTE>* pBytes) {
     pBytes->clear();
@@ -15,15 +64,15 @@ HRESULT ReadWholeD3DXFile(const char* path, std::vector<BYTE>* pBytes) {
         DebugPrintf("D3DX: no file name given");
         return E_FAIL;
     }
-    std::FILE* f = std::fopen(path, "rb");
+    std::string reason;
+    std::FILE* f = OsOpenRegularFile(path, &reason);
     if (!f) {
-        const int err = errno;
-        DebugPrintf("D3DX: cannot open \"%s\": %s", path, std::strerror(err));
-        return err == ENOENT ? HRESULT_FILE_NOT_FOUND : E_FAIL;
+        DebugPrintf("D3DX: cannot open \"%s\": %s", path, reason.c_str());
+        return reason == std::strerror(ENOENT) ? HRESULT_FILE_NOT_FOUND : E_FAIL;
     }
     struct stat st {};
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        DebugPrintf("D3DX: \"%s\" is not a regular file", path);
+    if (fstat(fileno(f), &st) != 0) {
+        DebugPrintf("D3DX: cannot read \"%s\": %s", path, std::strerror(errno));
         std::fclose(f);
         return E_FAIL;
     }
@@ -48,21 +97,35 @@ HRESULT ReplaceD3DXFile(const char* path, const std::vector<BYTE>& bytes) {
         DebugPrintf("D3DX: no file name given");
         return E_FAIL;
     }
-    const std::string target(path);
-    const std::string temporary = target + ".tmp" + std::to_string((long)getpid());
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) {
-        DebugPrintf("D3DX: cannot write \"%s\": %s", path, std::strerror(errno));
-        return E_FAIL;
+    return ReplaceD3DXFiles({{path, bytes}});
+}
+
+HRESULT ReplaceD3DXFiles(const std::vector<D3DXFILEPART>& files) {
+    for (const D3DXFILEPART& file : files) {
+        struct stat st {};
+        if (file.path.empty() || (::stat(file.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))) {
+            DebugPrintf("D3DX: cannot write \"%s\": %s", file.path.c_str(),
+                        file.path.empty() ? "no file name given" : "something that is not a file has that name");
+            return E_FAIL;
+        }
     }
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path) != 0) {
-        DebugPrintf("D3DX: cannot write \"%s\": %s", path, std::strerror(errno));
-        std::remove(temporary.c_str());
-        return E_FAIL;
+    size_t written = 0;
+    for (; written < files.size(); ++written) {
+        const std::string& path = files[written].path;
+        RemoveStaleTemporaries(DirectoryOf(path));
+        if (!WriteFlushed(TemporaryName(path), files[written].bytes)) {
+            DebugPrintf("D3DX: cannot write \"%s\": %s", path.c_str(), std::strerror(errno));
+            std::remove(TemporaryName(path).c_str());
+            break;
+        }
     }
-    return S_OK;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string temporary = TemporaryName(files[i].path);
+        if (written == files.size() && std::rename(temporary.c_str(), files[i].path.c_str()) != 0) {
+            DebugPrintf("D3DX: cannot write \"%s\": %s", files[i].path.c_str(), std::strerror(errno));
+            written = i;  // the rest are removed below
+        }
+        if (written != files.size()) std::remove(temporary.c_str());
+    }
+    return written == files.size() ? S_OK : E_FAIL;
 }

@@ -1,12 +1,14 @@
 #include "platform/os/file_system.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -96,4 +98,27 @@ std::string OsGetCurrentDirectory() {
     std::vector<char> buffer(4096);
     if (!::getcwd(buffer.data(), buffer.size())) return std::string();
     return buffer.data();
+}
+
+std::FILE* OsOpenRegularFile(const char* path, std::string* pReason) {
+    const std::string full = ToSlashes(path);
+    // Non-blocking, so that opening a FIFO without a writer returns at once.
+    const int fd = full.empty() ? -1 : ::open(full.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *pReason = std::strerror(full.empty() ? ENOENT : errno);
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        *pReason = S_ISDIR(st.st_mode) ? "it is a directory" : "it is not a regular file";
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        *pReason = std::strerror(errno);
+        ::close(fd);
+    }
+    return file;
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // Last-write time as nanoseconds since the epoch (finer than any file system keeps).
@@ -44,3 +45,8 @@ bool OsGetFileInfo(const char* path, OsFileInfo* pInfo);
 bool OsCreateDirectory(const char* path);
 // The current directory, or an empty string when it cannot be read.
 std::string OsGetCurrentDirectory();
+
+// Opens a regular file for binary reading without ever waiting (a FIFO or device given as a file
+// would block the open or the reads). Null with the reason ("it is a directory", "it is not a
+// regular file", or the system's text, e.g. "No such file or directory") when it cannot be opened.
+std::FILE* OsOpenRegularFile(const char* path, std::string* pReason);

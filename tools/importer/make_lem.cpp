@@ -1,5 +1,6 @@
 #include "tools/importer/make_lem.h"
 
+#include "platform/os/debug_output.h"
 #include "tools/importer/picture_file.h"
 #include "tools/importer/progress_line.h"
 #include "tools/importer/source_picture.h"
@@ -166,14 +167,22 @@ bool MakeLem(const MakeLemOptions& options, std::string& error) {
                                                 [&progress](double done) { progress.Update(done); });
     }
     const std::string comment = "Imported from " + (fromFaces ? source : FileStem(options.input));
+    ClearDebugOutput();
     if (!WriteLightEnvironment(options.output, options.name, comment, pictures)) {
-        error = options.output + ": cannot write the light environment";
+        // The writer's last text names the file that failed and why.
+        const std::vector<std::string> texts = DebugOutputTexts();
+        std::string reason = texts.empty() ? std::string() : texts.back();
+        const std::size_t at = reason.find("cannot write");
+        reason = at == std::string::npos ? reason : reason.substr(at);
+        while (!reason.empty() && reason.back() == '\n') reason.pop_back();
+        error = options.output + ": cannot write the light environment" + (reason.empty() ? "" : " (" + reason + ")");
         return false;
     }
     return true;
 }
 
 int RunMakeLem(const std::vector<std::string>& args) {
+    SetDebugOutputToStderr(false);  // the writers' reasons come back in the one error line
     MakeLemOptions options;
     std::string error;
     if (!ParseMakeLemOptions(args, options, error)) {

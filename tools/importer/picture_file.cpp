@@ -8,14 +8,12 @@
 
 namespace {
 
-// The Radiance reader reports its reason on the debug output; it is taken from there instead
-// of being printed.
+// The Radiance reader reports its reason on the debug output (which make-lem keeps off standard
+// error); it is taken from there.
 bool ReadRadiancePicture(const std::string& path, FloatPicture& picture, std::string& error) {
     CHDRImage image;
     ClearDebugOutput();
-    SetDebugOutputToStderr(false);
     const HRESULT hr = image.LoadRadiance(path.c_str());
-    SetDebugOutputToStderr(true);
     if (FAILED(hr)) {
         const std::vector<std::string> texts = DebugOutputTexts();
         error = texts.empty() ? path + ": cannot read the picture" : texts.back();

@@ -5,7 +5,6 @@
 #include "tools/mediagen/irradiance.h"
 
 #include <cmath>
-#include <cstdio>
 
 LightEnvironmentPictures MakeLightEnvironmentPictures(const Environment& env, int faceSize, int samples,
                                                       const ProgressFunction& progress) {
@@ -24,16 +23,14 @@ bool WriteLightEnvironment(const std::string& lemPath, const std::string& pictur
     const std::size_t slash = lemPath.find_last_of('/');
     const std::string directory = slash == std::string::npos ? "." : lemPath.substr(0, slash);
     const std::string envName = pictureName + "_env", irrName = pictureName + "_irr";
-    const std::string envPath = directory + "/" + envName + ".hdr", irrPath = directory + "/" + irrName + ".hdr";
-    auto save = [](const std::string& path, const FloatPicture& p) {
-        return SUCCEEDED(SaveRadiance(path, p.width, p.height, p.rgb.data()));
-    };
     const std::string text = "// " + comment + "\n" + envName + "   // environment, with mip chain\n" + irrName +
                              "   // diffuse irradiance\n";
-    if (save(envPath, pictures.environmentCross) && save(irrPath, pictures.irradianceCross) &&
-        SUCCEEDED(ReplaceD3DXFile(lemPath.c_str(), {text.begin(), text.end()})))
-        return true;
-    std::remove(envPath.c_str());
-    std::remove(irrPath.c_str());
-    return false;
+    const FloatPicture& env = pictures.environmentCross;
+    const FloatPicture& irr = pictures.irradianceCross;
+    // All three or none: the previous light environment of that name stays whole on failure.
+    return SUCCEEDED(ReplaceD3DXFiles({
+        {directory + "/" + envName + ".hdr", EncodeRadiance(env.width, env.height, env.rgb.data())},
+        {directory + "/" + irrName + ".hdr", EncodeRadiance(irr.width, irr.height, irr.rgb.data())},
+        {lemPath, {text.begin(), text.end()}},
+    }));
 }

@@ -28,7 +28,8 @@ struct LightEnvironmentPictures {
 LightEnvironmentPictures MakeLightEnvironmentPictures(const Environment& env, int faceSize = kEnvironmentFaceSize,
                                                       int samples = 2, const ProgressFunction& progress = {});
 
-// Writes both pictures (`pictureName` + "_env.hdr" and "_irr.hdr", beside the .lem file), then
-// the .lem file naming them. On failure nothing of the three is left behind and false is returned.
+// Writes both pictures (`pictureName` + "_env.hdr" and "_irr.hdr", beside the .lem file) and the
+// .lem file naming them, all three or none: on failure (false) any previous files of those names
+// are left as they were and nothing half-written remains.
 bool WriteLightEnvironment(const std::string& lemPath, const std::string& pictureName, const std::string& comment,
                            const LightEnvironmentPictures& pictures);

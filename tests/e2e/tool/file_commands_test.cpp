@@ -1,6 +1,7 @@
 // glimmerfall-tool's file commands, run as a user runs them.
 #include "content/hdr_image.h"
 #include "content/prim_data.h"
+#include "support/program_run.h"
 #include "support/scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,6 @@ struct ToolRun {
     std::string out, err;
 };
 
-std::string ToolPath() { return std::string(GF_BINARY_DIR) + "/tools/glimmerfall-tool"; }
 std::string TestData(const std::string& name) { return std::string(GF_TESTDATA_DIR) + "/" + name; }
 
 ToolRun RunTool(const ScratchDir& dir, const std::string& args) {

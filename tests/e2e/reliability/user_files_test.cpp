@@ -1,0 +1,174 @@
+// Files as a user means them, for the program and the tool: every name typed is relative to the
+// working directory at start, a failure leaves what was there before, memory stays bounded by
+// the size of the file read, and every refusal is one line naming the file. Each case runs the
+// real executable in a scratch directory with files the case makes itself.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/program_run.h"
+#include "support/scratch_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The scratch layout: "media" (a copy of the generated media), "work" (the working directory of
+// every run) and "out" (the runs' standard output and error).
+class Workspace {
+public:
+    Workspace() {
+        fs::create_directories(m_dir.File("media"));
+        fs::create_directories(m_dir.File("work"));
+        fs::create_directories(m_dir.File("out"));
+        for (const auto& entry : fs::directory_iterator(GF_MEDIA_DIR)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "CMakeFiles" || name == "cmake_install.cmake" || name == "ScreenShots") continue;
+            fs::copy(entry.path(), Media(name), fs::copy_options::recursive);
+        }
+    }
+    std::string Media(const std::string& name = "") const { return m_dir.File("media" + Slash(name)); }
+    std::string Work(const std::string& name = "") const { return m_dir.File("work" + Slash(name)); }
+    std::string Out() const { return m_dir.File("out"); }
+    // Writes bytes under work/ (making its folders) and returns the path.
+    std::string WriteWork(const std::string& name, const std::string& bytes) const {
+        fs::create_directories(fs::path(Work(name)).parent_path());
+        return m_dir.Write("work/" + name, bytes);
+    }
+    std::string Bytes(const std::string& path) const {
+        const std::vector<unsigned char> b = ReadFileBytes(path);
+        return std::string(b.begin(), b.end());
+    }
+
+private:
+    static std::string Slash(const std::string& name) { return name.empty() ? "" : "/" + name; }
+    ScratchDir m_dir;
+};
+
+struct UserCase {
+    const char* what;
+    std::function<void(Workspace&)> make;                            // the files of the case
+    std::function<std::vector<std::string>(const Workspace&)> args;  // argv[0] is the program or the tool
+    int code;
+    std::string message;                          // a piece of one line of standard error ("" none)
+    std::function<void(const Workspace&)> check;  // what is on disk afterwards
+};
+
+const char* const kFrames[] = {"--headless", "--frames", "2", "--size", "64x48", "--still", "--no-demo"};
+
+// The program headless for two frames with the workspace's media, then the case's options.
+std::vector<std::string> Program(const Workspace& w, std::vector<std::string> options) {
+    std::vector<std::string> argv = {ProgramPath()};
+    argv.insert(argv.end(), std::begin(kFrames), std::end(kFrames));
+    argv.insert(argv.end(), {"--media", w.Media()});
+    argv.insert(argv.end(), options.begin(), options.end());
+    return argv;
+}
+std::vector<std::string> Tool(std::vector<std::string> words) {
+    words.insert(words.begin(), ToolPath());
+    return words;
+}
+
+bool IsFile(const std::string& path) { return fs::is_regular_file(path); }
+
+// The files under dir, names relative to it, sorted.
+std::vector<std::string> FilesUnder(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (!entry.is_directory()) names.push_back(fs::relative(entry.path(), dir).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class UserFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(ProgramPath()) || !fs::exists(ToolPath())) GTEST_SKIP() << "the program is not built";
+        if (!fs::exists(std::string(GF_MEDIA_DIR) + "/grace.lem")) GTEST_SKIP() << "the media are not built";
+    }
+};
+
+TEST_F(UserFilesTest, NamesMeanWhatTheyMeanInAShellAndFailuresLoseNothing) {
+    const UserCase cases[] = {
+        {"a relative screenshot lands in the working directory", nullptr,
+         [](const Workspace& w) {
+             return Program(w, {"--screenshot", "out.png"});
+         },
+         0, "",
+         [](const Workspace& w) {
+             EXPECT_TRUE(IsFile(w.Work("out.png")));
+             EXPECT_FALSE(IsFile(w.Media("effect/out.png")));
+         }},
+        {"a screenshot in a folder of the working directory",
+         [](Workspace& w) { fs::create_directories(w.Work("sub")); },
+         [](const Workspace& w) {
+             return Program(w, {"--screenshot", "sub/out.png"});
+         },
+         0, "", [](const Workspace& w) { EXPECT_TRUE(IsFile(w.Work("sub/out.png"))); }},
+        {"a model and an environment in folders of the working directory",
+         [](Workspace& w) {
+             w.WriteWork("rel/a.pvi", w.Bytes(w.Media("sphere4.pvi")));
+             w.WriteWork("rel/x.lem", "x_env x_irr\n");
+             fs::copy_file(w.Media("night_env.hdr"), w.Work("rel/x_env.hdr"));
+             fs::copy_file(w.Media("night_irr.hdr"), w.Work("rel/x_irr.hdr"));
+         },
+         [](const Workspace& w) {
+             return Program(w, {"--model", "rel/a.pvi", "--environment", "rel/x.lem"});
+         },
+         0, "",
+         [](const Workspace& w) {
+             // The environment was read: its caches are beside it.
+             EXPECT_TRUE(IsFile(w.Work("rel/Caches/x_env.dds")));
+         }},
+        {"mesh-to-pvi writes a relative OUT in the working directory",
+         [](Workspace& w) { fs::copy_file(w.Media("sphere4.pvi"), w.Work("../in.pvi")); },
+         [](const Workspace& w) {
+             return Tool({"mesh-to-pvi", "../in.pvi", "out.pvi"});
+         },
+         0, "",
+         [](const Workspace& w) {
+             EXPECT_TRUE(IsFile(w.Work("out.pvi")));
+             EXPECT_FALSE(IsFile(w.Work("../out.pvi")));
+         }},
+        {"make-lem over a directory keeps the previous light environment",
+         [](Workspace& w) {
+             for (const char* name : {"sky.lem", "sky_env.hdr", "sky_irr.hdr"}) w.WriteWork(name, "previous");
+             fs::remove(w.Work("sky.lem"));
+             fs::create_directories(w.Work("sky.lem"));
+         },
+         [](const Workspace& w) {
+             return Tool({"make-lem", w.Media("grace_irr.hdr"), "--face-size", "8", "-o", "sky.lem"});
+         },
+         1, "make-lem: sky.lem: cannot write the light environment",
+         [](const Workspace& w) {
+             EXPECT_EQ(w.Bytes(w.Work("sky_env.hdr")), "previous");
+             EXPECT_EQ(w.Bytes(w.Work("sky_irr.hdr")), "previous");
+             EXPECT_EQ(FilesUnder(w.Work()), (std::vector<std::string>{"sky_env.hdr", "sky_irr.hdr"}));
+         }},
+        {"make-media with an empty folder name", nullptr,
+         [](const Workspace&) {
+             return Tool({"make-media", ""});
+         },
+         2, "make-media: \"\" is not an existing folder",
+         [](const Workspace& w) {
+             EXPECT_FALSE(IsFile("/sphere4.pvi"));
+             EXPECT_TRUE(FilesUnder(w.Work()).empty());
+         }},
+    };
+    for (const UserCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Workspace w;
+        if (c.make) c.make(w);
+        const ProgramRun run = RunMeasured(w.Work(), c.args(w), w.Out());
+        EXPECT_EQ(run.code, c.code) << run.err;
+        if (!c.message.empty()) EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("WORN: "), std::string::npos) << run.err;
+        if (c.check) c.check(w);
+    }
+}
+
+}  // namespace
