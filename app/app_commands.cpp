@@ -126,12 +126,14 @@ HRESULT CMyD3DApplication::OpenFileCommand(bool bModel) {
     FileOpenRequest request;
     if (bModel) {
         request.strTitle = "Open Model File (*.x/*.pvi)";
-        request.strFilter = "Mesh Files (*.x;*.pvi)|*.x;*.pvi||";
+        request.strFilter =
+            "Mesh Files (*.x;*.pvi;*.obj;*.ply;*.stl;*.off;*.gltf;*.glb;*.fbx;*.dae;*.3ds)|"
+            "*.x;*.pvi;*.obj;*.ply;*.stl;*.off;*.gltf;*.glb;*.fbx;*.dae;*.3ds||";
         request.strStartDir = m_pModelLoader->GetModelDir().GetString();
         request.strInitialName = GetPathFile(m_pModelLoader->GetModelPath()).GetString();
     } else {
         request.strTitle = "Open LightEnvMap File";
-        request.strFilter = "LightEnvMap Files(*.lem)|*.lem||";
+        request.strFilter = "LightEnvMap Files(*.lem;*.hdr;*.pic;*.exr)|*.lem;*.hdr;*.pic;*.exr||";
         request.strDefaultExt = "lem";
         request.strStartDir = m_LightEnv.GetLightEnvDir().GetString();
         request.strInitialName = GetPathFile(m_LightEnv.GetLightEnvPath()).GetString();

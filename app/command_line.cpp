@@ -210,7 +210,8 @@ COMMANDLINEACTION Parser::Option() {
         return CMDLINE_RUN;
     }
     if (o == "--environment" || o == "--model") {
-        if (!Value(&m_value) || m_value.empty()) return Fail(o == "--model" ? "a model file" : "a .lem file");
+        if (!Value(&m_value) || m_value.empty())
+            return Fail(o == "--model" ? "a model file" : "a .lem file or an HDR picture");
         (o == "--model" ? cl.strModel : cl.strEnvironment) = m_value;
         return CMDLINE_RUN;
     }
@@ -271,7 +272,7 @@ std::string CommandLineHelp() {
            "  --multisample N        sub-frames per frame: 1, 2, 3, 4, 6, 8, 12 or 16\n"
            "  --exposure STOPS|auto  fixed exposure in stops (-8..4) instead of the automatic one\n"
            "  --seed N               seed of the satellites' orbits instead of the clock\n"
-           "  --environment FILE     start light environment (.lem)\n"
+           "  --environment FILE     start light environment (.lem, or an .hdr, .pic or .exr picture)\n"
            "  --model FILE           start model (.pvi, .x, .obj, .ply, .stl, .off, .gltf, .glb, .fbx, .dae, .3ds)\n"
            "  --no-demo              keep the unattended demonstration off\n"
            "  --still                keep the automatic view animation off\n"

@@ -2,6 +2,7 @@
 
 #include "content/file_helpers.h"
 #include "content/hdr_image.h"
+#include "content/lightenv_build/picture_light_environment.h"
 #include "content/path.h"
 #include "content/text_file.h"
 #include "content/token_text.h"
@@ -68,11 +69,24 @@ HRESULT CLightEnvironment::ReloadLightEnvironment() { return LoadLightEnvFile(m_
 
 HRESULT CLightEnvironment::LoadLightEnvFile(const CStr& path) {
     ReleaseLightEnvironment();
-    const CStr file = GetPathExt(path).IsEmpty() ? path + ".lem" : path;
+    CStr file = GetPathExt(path).IsEmpty() ? path + ".lem" : path;
+    CStr namesDir;  // for a picture: the directory of its converted .lem file
+    if (IsHdrPictureFile(file.GetString())) {
+        std::string lem, error;
+        bool bMade = false;
+        if (!LightEnvironmentForPicture(file.GetString(), &lem, &bMade, &error)) {
+            DebugPrintf("%s\n", error.c_str());
+            return E_FAIL;
+        }
+        DebugPrintf(bMade ? "%s: converted into %s\n" : "%s: converted before, using %s\n", file.GetString(),
+                    lem.c_str());
+        file = lem.c_str();
+        namesDir = GetPathDir(file);
+    }
     CTokenText text;
     text.SetText(ReadTextFile(file));
-    const CStr environment = WithSlashes(text.NextToken(" \t\n", "//"));
-    const CStr irradiance = WithSlashes(text.NextToken(" \t\n", "//"));
+    const CStr environment = JoinPath(namesDir, WithSlashes(text.NextToken(" \t\n", "//")));
+    const CStr irradiance = JoinPath(namesDir, WithSlashes(text.NextToken(" \t\n", "//")));
     if (FAILED(LoadEnvironmentCube(environment, &m_pTexEnvironment)) ||
         FAILED(LoadEnvironmentCube(irradiance, &m_pTexIrradiance))) {
         ReleaseLightEnvironment();

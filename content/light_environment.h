@@ -49,7 +49,9 @@ public:
     HRESULT LoadLightEnvironment(const CStr& path, bool bUpdateDir);
     // Reads the current path; the names it holds are relative to the light-environment directory.
     HRESULT ReloadLightEnvironment();
-    // Reads a .lem file (".lem" appended without extension) and both cube maps.
+    // Reads a .lem file (".lem" appended without extension) and both cube maps. An HDR picture
+    // (.hdr, .pic, .exr in any case: latitude-longitude or cross) is converted into a .lem file
+    // in the user's data directory first, or its earlier conversion reused, and that is read.
     HRESULT LoadLightEnvFile(const CStr& path);
     // One picture (name without ".hdr") through its cache into a managed cube texture.
     HRESULT LoadEnvironmentCube(const CStr& name, IDirect3DCubeTexture9** ppCube);

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "tools/importer/exr_picture.h"
+#include "content/lightenv_build/exr_picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string path =

@@ -1,10 +1,9 @@
 #include "tools/importer/make_lem.h"
 
+#include "content/lightenv_build/picture_file.h"
+#include "content/lightenv_build/picture_light_environment.h"
 #include "platform/os/debug_output.h"
-#include "tools/importer/picture_file.h"
 #include "tools/importer/progress_line.h"
-#include "tools/importer/source_picture.h"
-#include "tools/mediagen/light_environment_files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -152,19 +151,15 @@ bool MakeLem(const MakeLemOptions& options, std::string& error) {
         error = source + ": " + error;
         return false;
     }
-    Environment env;
-    env.background = [&sampler](const Vec3& d) { return sampler.Radiance(d); };
-    // Enough samples per texel that every source texel under it counts: a box filter.
-    const double outputTexel = 0.5 * M_PI / options.faceSize;
-    const int samples = std::clamp((int)std::ceil(outputTexel / sampler.TexelAngle()), 2, 16);
+    const int samples = PictureSamplesPerTexel(sampler, options.faceSize);
     std::printf("make-lem: %s, %d x %d, into faces of %d texels (%d x %d samples each)\n", source.c_str(),
                 picture.width, picture.height, options.faceSize, samples, samples);
     std::fflush(stdout);
     LightEnvironmentPictures pictures;
     {
         ProgressLine progress("make-lem: converting");
-        pictures = MakeLightEnvironmentPictures(env, options.faceSize, samples,
-                                                [&progress](double done) { progress.Update(done); });
+        pictures = MakePicturesFromSource(sampler, options.faceSize, samples,
+                                          [&progress](double done) { progress.Update(done); });
     }
     const std::string comment = "Imported from " + (fromFaces ? source : FileStem(options.input));
     ClearDebugOutput();

@@ -14,7 +14,7 @@
 // How it is used: RunMakeLem(args) from the tool's main, with the words after "make-lem".
 #pragma once
 
-#include "tools/mediagen/cube_faces.h"
+#include "content/lightenv_build/cube_faces.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "tools/mediagen/marble.h"
 
+#include "content/lightenv_build/vec3.h"
 #include "tools/mediagen/noise.h"
-#include "tools/mediagen/vec3.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "tools/mediagen/media_generator.h"
 
+#include "content/lightenv_build/light_environment_files.h"
 #include "platform/d3dx/d3dx_file_io.h"
 #include "platform/d3dx/dds_file.h"
 #include "tools/mediagen/font_atlas.h"
-#include "tools/mediagen/light_environment_files.h"
 #include "tools/mediagen/logo.h"
 #include "tools/mediagen/marble.h"
 #include "tools/mediagen/scene_shapes.h"

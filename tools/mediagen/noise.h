@@ -7,7 +7,7 @@
 // Hash01(i, seed) gives a value in 0 ... 1 for placing things (lamps, stars, windows).
 #pragma once
 
-#include "tools/mediagen/vec3.h"
+#include "content/lightenv_build/vec3.h"
 
 #include <cstdint>
 

@@ -8,8 +8,8 @@
 // lists them with the file names the generator writes.
 #pragma once
 
-#include "tools/mediagen/environment.h"
-#include "tools/mediagen/vec3.h"
+#include "content/lightenv_build/environment.h"
+#include "content/lightenv_build/vec3.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "tools/mediagen/sphere_mesh.h"
 
-#include "tools/mediagen/vec3.h"
+#include "content/lightenv_build/vec3.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,37 +2,16 @@
 // the view, and big meshes load and draw, also on a device with 16-bit indices only.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/d3dx/image_file.h"
 #include "support/mesh_files.h"
+#include "support/picture_compare.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
 
 namespace {
-
-TextureImage ReadPng(const std::string& path) {
-    const std::vector<unsigned char> bytes = ReadFileBytes(path);
-    TextureImage image;
-    std::string reason;
-    if (bytes.empty() || !DecodePicture(bytes.data(), bytes.size(), D3DXIFF_PNG, &image, &reason)) return {};
-    return image;
-}
-
-// Mean absolute difference of the 8-bit colour levels of two saved pictures of one size (-1 when
-// they cannot be compared).
-double MeanDifference(const std::string& a, const std::string& b) {
-    const TextureImage x = ReadPng(a), y = ReadPng(b);
-    if (x.width == 0 || x.width != y.width || x.height != y.height) return -1;
-    const std::vector<BYTE>&p = x.Surface(0, 0), &q = y.Surface(0, 0);
-    double sum = 0;
-    for (size_t i = 0; i + 3 < p.size(); i += 4)
-        for (int c = 0; c < 3; ++c) sum += std::abs((int)p[i + c] - (int)q[i + c]);
-    return sum / (3.0 * x.width * x.height);
-}
 
 class UserModelsTest : public ::testing::Test {
 protected:
@@ -66,7 +45,8 @@ TEST_F(UserModelsTest, EveryFormatShowsTheOctahedronFittedToTheView) {
     ASSERT_EQ(run.code, 0) << run.err;
     run = Render("", "sphere.png");
     ASSERT_EQ(run.code, 0) << run.err;
-    EXPECT_GT(MeanDifference(dir.File("unit.png"), dir.File("sphere.png")), 1.0) << "the octahedron is not the sphere";
+    EXPECT_GT(MeanPictureDifference(dir.File("unit.png"), dir.File("sphere.png")), 1.0)
+        << "the octahedron is not the sphere";
 
     for (const MeshFileCase& c : files) {
         SCOPED_TRACE(c.what);
@@ -77,7 +57,7 @@ TEST_F(UserModelsTest, EveryFormatShowsTheOctahedronFittedToTheView) {
         EXPECT_EQ(run.err.find("cannot be loaded"), std::string::npos) << run.err;
         // STL files carry one normal a face, so their octahedron is shaded flat.
         const bool flat = c.name.find(".stl") != std::string::npos || c.name.find(".STL") != std::string::npos;
-        const double difference = MeanDifference(dir.File(shot), dir.File("unit.png"));
+        const double difference = MeanPictureDifference(dir.File(shot), dir.File("unit.png"));
         EXPECT_GE(difference, 0.0);
         EXPECT_LT(difference, flat ? 6.0 : 1.0);
     }
@@ -108,7 +88,7 @@ TEST_F(UserModelsTest, BigMeshesLoadAndDrawAlsoWithSixteenBitIndicesOnly) {
         EXPECT_NE(run.err.find("CMyD3DApplication::m_pPrimitive: "), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("are more than this device's 16-bit indices address: drawn in "), std::string::npos)
             << run.err;
-        const double difference = MeanDifference(dir.File("wide.png"), dir.File("narrow.png"));
+        const double difference = MeanPictureDifference(dir.File("wide.png"), dir.File("narrow.png"));
         EXPECT_GE(difference, 0.0);
         EXPECT_LT(difference, 0.5) << "the parts draw the same mesh";
     }

@@ -4,12 +4,12 @@
 // from: the sun where the description puts it, with its energy; sky above, fields below, +Y up.
 #include "content/file_helpers.h"
 #include "content/light_environment.h"
+#include "content/lightenv_build/cube_faces.h"
+#include "content/lightenv_build/environment.h"
 #include "content/rgbe.h"
 #include "platform/os/debug_output.h"
 #include "support/headless_device.h"
 #include "support/scratch_dir.h"
-#include "tools/mediagen/cube_faces.h"
-#include "tools/mediagen/environment.h"
 #include "tools/mediagen/scene_shapes.h"
 
 #include <gtest/gtest.h>

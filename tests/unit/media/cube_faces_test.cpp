@@ -1,4 +1,4 @@
-#include "tools/mediagen/cube_faces.h"
+#include "content/lightenv_build/cube_faces.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "tools/mediagen/environment.h"
-#include "tools/mediagen/light_environment_files.h"
+#include "content/lightenv_build/environment.h"
+#include "content/lightenv_build/light_environment_files.h"
 #include "tools/mediagen/scene_shapes.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Test support: small OpenEXR files written with the library the importer reads them with.
 #pragma once
 
-#include "tools/mediagen/cube_faces.h"
+#include "content/lightenv_build/cube_faces.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 // The OpenEXR reader: the kinds of files people have, read to the value; broken and hostile files
 // refused with one line naming the file.
-#include "tools/importer/exr_picture.h"
+#include "content/lightenv_build/exr_picture.h"
 
+#include "content/lightenv_build/picture_file.h"
 #include "exr_files.h"
 #include "support/scratch_dir.h"
-#include "tools/importer/picture_file.h"
 
 #include <ImfChannelList.h>
 #include <ImfHeader.h>

@@ -1,9 +1,9 @@
 // The generated light-environment pictures, read back from the build's media directory through
 // the program's own Radiance reader and face rectangles.
 #include "content/hdr_image.h"
+#include "content/lightenv_build/light_environment_files.h"
 #include "content/text_file.h"
 #include "content/token_text.h"
-#include "tools/mediagen/light_environment_files.h"
 #include "tools/mediagen/scene_shapes.h"
 
 #include <gtest/gtest.h>

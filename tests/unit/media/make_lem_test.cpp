@@ -1,10 +1,10 @@
 #include "tools/importer/make_lem.h"
 
 #include "content/hdr_image.h"
+#include "content/lightenv_build/cube_faces.h"
 #include "content/radiance_writer.h"
 #include "exr_files.h"
 #include "support/scratch_dir.h"
-#include "tools/mediagen/cube_faces.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "content/prim_data.h"
 
-#include "tools/mediagen/vec3.h"
+#include "content/lightenv_build/vec3.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 // BuildMipChain(faces) and CrossWithMipChain(chain) give the picture to save.
 #pragma once
 
-#include "tools/mediagen/vec3.h"
+#include "content/lightenv_build/vec3.h"
 
 #include <vector>
 

@@ -11,8 +11,8 @@
 // How it is used: CubeFaces irradiance = ComputeIrradiance(env, 32);
 #pragma once
 
-#include "tools/mediagen/cube_faces.h"
-#include "tools/mediagen/environment.h"
+#include "content/lightenv_build/cube_faces.h"
+#include "content/lightenv_build/environment.h"
 
 // Irradiance faces of `faceSize` texels; the background is sampled on faces of `sourceSize`.
 CubeFaces ComputeIrradiance(const Environment& env, int faceSize, int sourceSize = 32);

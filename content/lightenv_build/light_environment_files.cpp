@@ -1,8 +1,8 @@
-#include "tools/mediagen/light_environment_files.h"
+#include "content/lightenv_build/light_environment_files.h"
 
+#include "content/lightenv_build/irradiance.h"
 #include "content/radiance_writer.h"
 #include "platform/d3dx/d3dx_file_io.h"
-#include "tools/mediagen/irradiance.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 // error (one line, naming the file).
 #pragma once
 
-#include "tools/mediagen/cube_faces.h"
+#include "content/lightenv_build/cube_faces.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "tools/importer/exr_picture.h"
+#include "content/lightenv_build/exr_picture.h"
 
 #include <ImfHeader.h>
 #include <ImfRgbaFile.h>

@@ -1,8 +1,8 @@
-#include "tools/importer/picture_file.h"
+#include "content/lightenv_build/picture_file.h"
 
 #include "content/hdr_image.h"
+#include "content/lightenv_build/exr_picture.h"
 #include "platform/os/debug_output.h"
-#include "tools/importer/exr_picture.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "tools/mediagen/irradiance.h"
+#include "content/lightenv_build/irradiance.h"
 
 #include <algorithm>
 #include <cmath>

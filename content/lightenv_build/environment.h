@@ -12,8 +12,8 @@
 // picture.
 #pragma once
 
-#include "tools/mediagen/cube_faces.h"
-#include "tools/mediagen/vec3.h"
+#include "content/lightenv_build/cube_faces.h"
+#include "content/lightenv_build/vec3.h"
 
 #include <functional>
 #include <vector>

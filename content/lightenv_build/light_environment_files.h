@@ -9,7 +9,7 @@
 // MakeLightEnvironmentPictures(env)).
 #pragma once
 
-#include "tools/mediagen/environment.h"
+#include "content/lightenv_build/environment.h"
 
 #include <string>
 

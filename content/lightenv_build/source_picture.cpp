@@ -1,4 +1,4 @@
-#include "tools/importer/source_picture.h"
+#include "content/lightenv_build/source_picture.h"
 
 #include <algorithm>
 #include <cmath>

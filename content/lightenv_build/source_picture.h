@@ -11,7 +11,7 @@
 // [&](const Vec3& d) { return source.Radiance(d); };
 #pragma once
 
-#include "tools/mediagen/cube_faces.h"
+#include "content/lightenv_build/cube_faces.h"
 
 #include <string>
 

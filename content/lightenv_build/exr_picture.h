@@ -9,7 +9,7 @@
 // How it is used: if (IsOpenExrFile(path)) ReadOpenExrPicture(path, picture, error).
 #pragma once
 
-#include "tools/mediagen/cube_faces.h"
+#include "content/lightenv_build/cube_faces.h"
 
 #include <string>
 

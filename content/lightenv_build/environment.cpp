@@ -1,4 +1,4 @@
-#include "tools/mediagen/environment.h"
+#include "content/lightenv_build/environment.h"
 
 #include <algorithm>
 #include <cmath>
