@@ -7,9 +7,11 @@
 #include "app/my_d3d_application.h"
 #include "app/option_select.h"
 #include "app/option_tables.h"
+#include "content/lightenv_build/picture_light_environment.h"
 #include "content/path.h"
 #include "glare/glare_tables.h"
 #include "platform/framework/window_messages.h"
+#include "platform/os/debug_output.h"
 #include "platform/os/keyboard_state.h"
 #include "platform/ui/ui_host.h"
 
@@ -155,6 +157,27 @@ HRESULT CMyD3DApplication::OpenFileCommand(bool bModel) {
     return S_OK;
 }
 
+void CMyD3DApplication::OpenDroppedFile(const char* pszPath) {
+    CStr ext = GetPathExt(pszPath);
+    ext.MakeLower();
+    const std::string name = GetPathFile(pszPath).GetString();
+    const bool bModel = ext == ".pvi" || IsImportedMeshFile(pszPath);
+    const bool bLightEnv = ext == ".lem" || IsHdrPictureFile(pszPath);
+    HRESULT hr = E_FAIL;
+    if (bModel)
+        hr = m_pModelLoader->LoadModel(pszPath, true);
+    else if (bLightEnv)
+        hr = m_LightEnv.LoadLightEnvironment(pszPath, true);
+    if (FAILED(hr)) {
+        // One line the user can read in the window; the loaders put their reasons before it.
+        const std::string text = name + (bModel || bLightEnv ? ": cannot be loaded; the scene stays as it was"
+                                                             : ": not opened: neither a model nor a light environment");
+        DebugPrintf("%s\n", text.c_str());
+        HoldMessage(text, kDropRefusalSeconds);
+    }
+    BuildStatusText();
+}
+
 // ---- messages --------------------------------------------------------------------------------------
 
 LRESULT CMyD3DApplication::MsgProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -170,6 +193,8 @@ LRESULT CMyD3DApplication::MsgProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM l
         BuildStatusText();
     } else if (uMsg == WM_COMMAND) {
         OnCommand((UINT)(wParam & 0xFFFF));
+    } else if (uMsg == WM_DROPFILES && wParam) {
+        OpenDroppedFile((const char*)wParam);
     }
     // The base layer shows the loading message on WM_PAINT and handles Home and Pause too.
     return CD3DAppDemo::MsgProc(hWnd, uMsg, wParam, lParam);

@@ -246,6 +246,11 @@ protected:
     void ApplyHeldKeys();
     // Commands 40016 (light environment) and 40013 (model).
     HRESULT OpenFileCommand(bool bModel);
+    // A file dropped on the window: a model file loads as the model, a .lem file or an HDR
+    // picture as the light environment; anything else, or a load that fails, leaves the scene as
+    // it was with a one-line refusal on the debug output and over the window.
+    void OpenDroppedFile(const char* pszPath);
+    static constexpr float kDropRefusalSeconds = 4.0f;
     // The next light environment of the media directory; the view refocuses after a switch.
     void NextLightEnvironment();
     void SkipStats() { m_nStatsSkip = 2; }

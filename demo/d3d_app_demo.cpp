@@ -86,7 +86,18 @@ void CD3DAppDemo::DrawMessageHook(void* pUser, void*, const char* pszText) {
     static_cast<CD3DAppDemo*>(pUser)->DrawMessage(pszText);
 }
 
+void CD3DAppDemo::HoldMessage(const std::string& strText, float fSeconds) {
+    m_strHeldMessage = strText;
+    m_fHeldMessageEnd = m_fTime + fSeconds;
+    ShowMessage(strText.c_str());
+}
+
 void CD3DAppDemo::DrawMessage(const char* pszText) {
+    DrawMessageBox(pszText);
+    PresentFrame();
+}
+
+void CD3DAppDemo::DrawMessageBox(const char* pszText) {
     float fWidth = 0.0f, fHeight = 0.0f;
     if (!m_pd3dDevice || !m_pBackBuffer || !m_pFont || m_bDeviceLost ||
         FAILED(m_pFont->GetTextExtent(pszText, &fWidth, &fHeight)))
@@ -110,7 +121,6 @@ void CD3DAppDemo::DrawMessage(const char* pszText) {
     if (pTarget) m_pd3dDevice->SetRenderTarget(0, pTarget);
     if (bViewport) m_pd3dDevice->SetViewport(&viewport);
     SafeRelease(pTarget);
-    PresentFrame();
 }
 
 HRESULT CD3DAppDemo::CheckResourceFormat(DWORD dwUsage, D3DRESOURCETYPE type, D3DFORMAT format) {
@@ -286,6 +296,12 @@ HRESULT CD3DAppDemo::Render3DEnvironment() {
     UpdateCursor();
     hr = Render();
     if (FAILED(hr)) return hr;
+    if (!m_strHeldMessage.empty()) {
+        if (m_fTime < m_fHeldMessageEnd)
+            DrawMessageBox(m_strHeldMessage.c_str());
+        else
+            m_strHeldMessage.clear();
+    }
     UpdateStats();
     if (m_abKeyState[DIK_C] & 0x80) SaveScreenShot(m_pBackBuffer, m_strMediaDir, nullptr);
     return PresentFrame();

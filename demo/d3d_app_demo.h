@@ -54,6 +54,9 @@ public:
     // A one-line centred message over the window until the next frame is presented (nothing
     // is shown before the device and the font are there).
     void ShowMessage(const char* pszText);
+    // The same message drawn over every frame for fSeconds of application time: for a refusal
+    // the user must have time to read. A later one replaces it.
+    void HoldMessage(const std::string& strText, float fSeconds);
     // CheckDeviceFormat on the current device; E_NOTIMPL without one.
     HRESULT CheckResourceFormat(DWORD dwUsage, D3DRESOURCETYPE type, D3DFORMAT format);
     // Frames per second; m_fFrameStep = 1 / max(fps, 10) when fps > 0, else 1/60.
@@ -94,10 +97,11 @@ private:
     void UpdateCursor();
     void ResetMouse();
     void SetMouseButtons(WPARAM dwButtons);
-    // The message hook's drawing: the text in black on white, centred on the back buffer, then
-    // presented.
+    // The message hook's drawing: the text in black on white, centred on the back buffer
+    // (DrawMessageBox), then presented.
     static void DrawMessageHook(void* pUser, void* pWindow, const char* pszText);
     void DrawMessage(const char* pszText);
+    void DrawMessageBox(const char* pszText);
 
     // Mouse buttons down (MK_ flags) and whether the cursor moved since the last frame; the
     // cursor hiding reads them.
@@ -107,6 +111,8 @@ private:
     // Start-up took a reference to the shared texture utilities that the final clean-up gives back.
     bool m_bTexUtilHeld = false;
     bool m_bMouseMoved = false;
+    std::string m_strHeldMessage;  // HoldMessage's text, drawn until m_fTime passes the end
+    float m_fHeldMessageEnd = 0.0f;
     double m_fCursorIdleStart = 0.0;
     // Frame-rate measurement.
     int m_nStatsFrames = 0;

@@ -176,9 +176,11 @@ void CD3DApplication::DispatchEvents(bool bWait) {
     while (bGot && !m_bQuit) {
         messages.clear();
         if (!m_pOverlay || !m_pOverlay->TakeEvent(event)) TranslateSdlEvent(event, (SDL_Window*)m_hWnd, &messages);
+        // SDL hands the dropped file's name over to the receiver.
+        if (event.type == SDL_DROPFILE) SDL_free(event.drop.file);
         for (const WindowMessage& m : messages) {
             if (m_bQuit) break;
-            MsgProc(m_hWnd, m.uMsg, m.wParam, m.lParam);
+            MsgProc(m_hWnd, m.uMsg, m.uMsg == WM_DROPFILES ? (WPARAM)m.strFile.c_str() : m.wParam, m.lParam);
         }
         bGot = SDL_PollEvent(&event) != 0;
     }

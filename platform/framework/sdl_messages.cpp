@@ -120,6 +120,9 @@ void TranslateSdlEvent(const SDL_Event& event, SDL_Window* pWindow, std::vector<
             if (uMsg == WM_RBUTTONUP) post(WM_CONTEXTMENU, 0, position);
             break;
         }
+        case SDL_DROPFILE:
+            if (event.drop.file) pMessages->push_back({WM_DROPFILES, 0, 0, event.drop.file});
+            break;
         case SDL_MOUSEWHEEL: post(WM_MOUSEWHEEL, (WPARAM)(WORD)(short)(event.wheel.y * 120) << 16, 0); break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {

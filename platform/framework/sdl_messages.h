@@ -2,12 +2,13 @@
 //
 // What it is for: the framework's message loop; one SDL event may become several messages
 // (a right-button release is followed by WM_CONTEXTMENU, as on the original platform; a resize is
-// bracketed by WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE).
+// bracketed by WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE); a dropped file becomes WM_DROPFILES.
 // What it is not: a window; it only translates.
 #pragma once
 
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/framework/window_messages.h"
@@ -16,6 +17,7 @@ struct WindowMessage {
     UINT uMsg;
     WPARAM wParam;
     LPARAM lParam;
+    std::string strFile;  // WM_DROPFILES: the dropped file, handed on as wParam
 };
 
 // The virtual-key code of an SDL key (0 when it has none).
