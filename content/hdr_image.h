@@ -17,6 +17,8 @@
 // hdr_image_radiance.cpp (LoadRadiance), hdr_image_cube.cpp (surfaces and cube textures).
 #pragma once
 
+#include <string>
+
 #include "platform/d3d/d3d9.h"
 
 enum HDRIMAGE_FORMAT {
@@ -39,11 +41,12 @@ public:
     CHDRImage(const CHDRImage&) = delete;
     CHDRImage& operator=(const CHDRImage&) = delete;
 
-    // Replaces the image with a float RGB one of the picture's size. E_FAIL with the reason on
-    // the debug output when the file cannot be read or is not a usable Radiance picture; the
-    // image is then left as it was. A scanline that cannot be decoded is left black (named on
-    // the debug output) and the load still succeeds.
-    HRESULT LoadRadiance(const char* fileName);
+    // Replaces the image with a float RGB one of the picture's size. E_FAIL with the reason
+    // ("FILE: not loaded: why") on the debug output and in *pReason (when given) when the file
+    // cannot be read or is not a usable Radiance picture; the image is then left as it was. A
+    // scanline that cannot be decoded is left black (named on the debug output) and the load
+    // still succeeds.
+    HRESULT LoadRadiance(const char* fileName, std::string* pReason = nullptr);
 
     // Make this image format 0 (or 2) from a float RGB source of the same size.
     HRESULT ConvertToE8R8G8B8(const CHDRImage& source, float base, float bias);

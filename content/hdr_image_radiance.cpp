@@ -75,10 +75,17 @@ void ConvertScanline(const BYTE* rgbe, UINT n, float* out) {
     }
 }
 
+// Names why fileName was not loaded, on the debug output and to the caller.
+HRESULT NotLoaded(const std::string& fileName, const std::string& why, std::string* pReason) {
+    const std::string reason = fileName + ": not loaded: " + why;
+    DebugPrintf("%s\n", reason.c_str());
+    if (pReason) *pReason = reason;
+    return E_FAIL;
+}
 }  // namespace
 
-HRESULT CHDRImage::LoadRadiance(const char* fileName) {
-    if (!fileName) return E_FAIL;
+HRESULT CHDRImage::LoadRadiance(const char* fileName, std::string* pReason) {
+    if (!fileName) return NotLoaded("(no file name)", "no file was named", pReason);
     std::string name = fileName;
     if (name.find('.') == std::string::npos) name += ".hdr";
 
@@ -87,16 +94,15 @@ HRESULT CHDRImage::LoadRadiance(const char* fileName) {
     std::unique_ptr<BYTE[]> data = ReadWholeFile(name.c_str(), &size, &reason);
     RADIANCEINFO info;
     if (data && FAILED(ParseRadianceHeader(data.get(), size, &info, &reason))) data.reset();
-    if (!data) {
-        DebugPrintf("%s: not loaded: %s\n", name.c_str(), reason);
-        return E_FAIL;
-    }
+    if (!data) return NotLoaded(name, reason ? reason : "it cannot be read", pReason);
 
     const UINT n = info.scanlineLength;
     CHDRImage image;
     if (FAILED(image.Allocate(HDRFMT_RGB32F, n, info.scanlineCount)) || !GrowScanlineBuffer(4ull * n)) {
-        DebugPrintf("%s: not loaded: a %ux%u picture does not fit in memory\n", name.c_str(), n, info.scanlineCount);
-        return E_FAIL;
+        return NotLoaded(name,
+                         "a " + std::to_string(n) + "x" + std::to_string(info.scanlineCount) +
+                             " picture does not fit in memory",
+                         pReason);
     }
 
     RadianceCursor cursor = {data.get() + info.pixelOffset, data.get() + size};

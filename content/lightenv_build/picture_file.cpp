@@ -2,24 +2,15 @@
 
 #include "content/hdr_image.h"
 #include "content/lightenv_build/exr_picture.h"
-#include "platform/os/debug_output.h"
 
 #include <cstring>
 
 namespace {
 
-// The Radiance reader reports its reason on the debug output (which make-lem keeps off standard
-// error); it is taken from there.
+// The reader's reason is the error (the reader has written it on the debug output too).
 bool ReadRadiancePicture(const std::string& path, FloatPicture& picture, std::string& error) {
     CHDRImage image;
-    ClearDebugOutput();
-    const HRESULT hr = image.LoadRadiance(path.c_str());
-    if (FAILED(hr)) {
-        const std::vector<std::string> texts = DebugOutputTexts();
-        error = texts.empty() ? path + ": cannot read the picture" : texts.back();
-        while (!error.empty() && error.back() == '\n') error.pop_back();
-        return false;
-    }
+    if (FAILED(image.LoadRadiance(path.c_str(), &error))) return false;
     picture.width = (int)image.GetWidth();
     picture.height = (int)image.GetHeight();
     picture.rgb.resize((std::size_t)picture.width * picture.height * 3);

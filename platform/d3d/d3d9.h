@@ -46,6 +46,8 @@
 //                   Alpha test and sRGB writes are applied by the device after main() returns.
 #pragma once
 
+#include <string>
+
 #include "platform/d3d/d3d9_types.h"
 
 class IDirect3DDevice9;
@@ -164,9 +166,13 @@ public:
     virtual HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements,
                                             IDirect3DVertexDeclaration9** ppDecl) = 0;
     // pFunction is GLSL source text (NUL-terminated) following the contract above. A compile
-    // error is written to the debug output with its line and returns D3DERR_INVALIDCALL.
-    virtual HRESULT CreateVertexShader(const char* pFunction, IDirect3DVertexShader9** ppShader) = 0;
-    virtual HRESULT CreatePixelShader(const char* pFunction, IDirect3DPixelShader9** ppShader) = 0;
+    // error returns D3DERR_INVALIDCALL; the compiler's messages go to the debug output and, when
+    // pCompileLog is given, into it: one line each, "line N: text" where a message names line N
+    // of pFunction.
+    virtual HRESULT CreateVertexShader(const char* pFunction, IDirect3DVertexShader9** ppShader,
+                                       std::string* pCompileLog = nullptr) = 0;
+    virtual HRESULT CreatePixelShader(const char* pFunction, IDirect3DPixelShader9** ppShader,
+                                      std::string* pCompileLog = nullptr) = 0;
     // D3DERR_NOTAVAILABLE for a type the device cannot answer; with ppQuery null only that
     // question is answered (D3D_OK when supported).
     virtual HRESULT CreateQuery(D3DQUERYTYPE Type, IDirect3DQuery9** ppQuery) = 0;

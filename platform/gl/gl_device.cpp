@@ -396,19 +396,20 @@ HRESULT GlDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElemen
     return D3D_OK;
 }
 
-HRESULT GlDevice::CreateVertexShader(const char* pFunction, IDirect3DVertexShader9** ppShader) {
+HRESULT GlDevice::CreateVertexShader(const char* pFunction, IDirect3DVertexShader9** ppShader,
+                                     std::string* pCompileLog) {
     if (!pFunction || !ppShader) return D3DERR_INVALIDCALL;
     MakeCurrent();
-    GLuint shader = GlCompileStage(GL_VERTEX_SHADER, GlVertexStageSource(pFunction), "vertex shader");
+    GLuint shader = GlCompileStage(GL_VERTEX_SHADER, GlVertexStageSource(pFunction), "vertex shader", pCompileLog);
     if (!shader) return D3DERR_INVALIDCALL;
     *ppShader = new GlVertexShader(this, shader, ++m_nNextShaderId);
     return D3D_OK;
 }
 
-HRESULT GlDevice::CreatePixelShader(const char* pFunction, IDirect3DPixelShader9** ppShader) {
+HRESULT GlDevice::CreatePixelShader(const char* pFunction, IDirect3DPixelShader9** ppShader, std::string* pCompileLog) {
     if (!pFunction || !ppShader) return D3DERR_INVALIDCALL;
     MakeCurrent();
-    GLuint shader = GlCompileStage(GL_FRAGMENT_SHADER, GlPixelStageSource(pFunction), "pixel shader");
+    GLuint shader = GlCompileStage(GL_FRAGMENT_SHADER, GlPixelStageSource(pFunction), "pixel shader", pCompileLog);
     if (!shader) return D3DERR_INVALIDCALL;
     *ppShader = new GlPixelShader(this, shader, ++m_nNextShaderId);
     return D3D_OK;

@@ -72,8 +72,10 @@ public:
                                         IDirect3DSurface9** ppSurface, HANDLE* pSharedHandle) override;
     HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements,
                                     IDirect3DVertexDeclaration9** ppDecl) override;
-    HRESULT CreateVertexShader(const char* pFunction, IDirect3DVertexShader9** ppShader) override;
-    HRESULT CreatePixelShader(const char* pFunction, IDirect3DPixelShader9** ppShader) override;
+    HRESULT CreateVertexShader(const char* pFunction, IDirect3DVertexShader9** ppShader,
+                               std::string* pCompileLog = nullptr) override;
+    HRESULT CreatePixelShader(const char* pFunction, IDirect3DPixelShader9** ppShader,
+                              std::string* pCompileLog = nullptr) override;
     HRESULT CreateQuery(D3DQUERYTYPE Type, IDirect3DQuery9** ppQuery) override;
 
     // -- targets --

@@ -98,7 +98,7 @@ void main() {
 }
 )";
 
-void ReportCompileLog(const char* what, const std::string& log) {
+void ReportCompileLog(const char* what, const std::string& log, std::string* pCompileLog) {
     std::istringstream lines(log);
     std::string line;
     bool any = false;
@@ -106,10 +106,13 @@ void ReportCompileLog(const char* what, const std::string& log) {
         if (line.empty()) continue;
         int file = 0, number = 0, column = 0, consumed = 0;
         // Mesa writes "0:LINE(COLUMN): error: text".
-        if (std::sscanf(line.c_str(), "%d:%d(%d): %n", &file, &number, &column, &consumed) == 3 && consumed > 0)
-            DebugPrintf("%s in %s: line %d: %s", kGlMisuseShaderCompile, what, number, line.c_str() + consumed);
-        else
-            DebugPrintf("%s in %s: %s", kGlMisuseShaderCompile, what, line.c_str());
+        const std::string message = std::sscanf(line.c_str(), "%d:%d(%d): %n", &file, &number, &column, &consumed) ==
+                                                3 &&
+                                            consumed > 0
+                                        ? "line " + std::to_string(number) + ": " + (line.c_str() + consumed)
+                                        : line;
+        DebugPrintf("%s in %s: %s", kGlMisuseShaderCompile, what, message.c_str());
+        if (pCompileLog) *pCompileLog += message + "\n";
         any = true;
     }
     if (!any) DebugPrintf("%s in %s", kGlMisuseShaderCompile, what);
@@ -120,7 +123,7 @@ std::string GlVertexStageSource(const char* source) { return std::string(kVertex
 
 std::string GlPixelStageSource(const char* source) { return std::string(kPixelPreamble) + source + kPixelEpilogue; }
 
-GLuint GlCompileStage(GLenum stage, const std::string& fullSource, const char* what) {
+GLuint GlCompileStage(GLenum stage, const std::string& fullSource, const char* what, std::string* pCompileLog) {
     GLuint shader = glCreateShader(stage);
     const char* text = fullSource.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -132,7 +135,7 @@ GLuint GlCompileStage(GLenum stage, const std::string& fullSource, const char* w
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> log(size_t(length > 0 ? length : 1), '\0');
     glGetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
-    ReportCompileLog(what, log.data());
+    ReportCompileLog(what, log.data(), pCompileLog);
     glDeleteShader(shader);
     return 0;
 }

@@ -12,5 +12,7 @@ std::string GlVertexStageSource(const char* source);
 std::string GlPixelStageSource(const char* source);
 
 // Compiles one stage; on failure writes the log (one debug text per error, "line N: …" relative
-// to the given source) and returns 0. `what` names the shader in the texts.
-GLuint GlCompileStage(GLenum stage, const std::string& fullSource, const char* what);
+// to the given source), hands the same messages to pCompileLog (when given; one line each,
+// without the device's prefix) and returns 0. `what` names the shader in the texts.
+GLuint GlCompileStage(GLenum stage, const std::string& fullSource, const char* what,
+                      std::string* pCompileLog = nullptr);

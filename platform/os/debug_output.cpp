@@ -7,11 +7,9 @@
 #include <mutex>
 
 namespace {
-// Bounded so that long runs do not grow; tests read far fewer.
-constexpr size_t kMaxTexts = 4096;
 struct DebugSink {
     std::mutex mutex;
-    std::deque<std::string> texts;  // the newest kMaxTexts texts
+    std::deque<std::string> texts;  // the newest DEBUG_OUTPUT_CAPACITY texts
     bool toStderr = true;
 };
 DebugSink& Sink() {
@@ -25,7 +23,7 @@ void OutputDebugStringA(const char* text) {
     DebugSink& sink = Sink();
     std::lock_guard<std::mutex> lock(sink.mutex);
     sink.texts.emplace_back(text);
-    if (sink.texts.size() > kMaxTexts) sink.texts.pop_front();
+    if (sink.texts.size() > DEBUG_OUTPUT_CAPACITY) sink.texts.pop_front();
     if (sink.toStderr) {
         size_t n = std::strlen(text);
         std::fwrite(text, 1, n, stderr);

@@ -12,7 +12,10 @@ void OutputDebugStringA(const char* text);
 // printf-style convenience; the formatted text is passed to OutputDebugStringA.
 void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The sink: every text written since the last clear, in order.
+// The sink keeps the newest texts only, so that long runs do not grow; nothing reads results
+// back through it but tests.
+constexpr size_t DEBUG_OUTPUT_CAPACITY = 4096;
+// The sink: the texts written since the last clear (the newest DEBUG_OUTPUT_CAPACITY), in order.
 std::vector<std::string> DebugOutputTexts();
 void ClearDebugOutput();
 // Standard error can be silenced (the sink still records), for tests that expect warnings.

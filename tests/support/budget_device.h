@@ -75,11 +75,13 @@ public:
                                     IDirect3DVertexDeclaration9** ppDecl) override {
         return m_pInner->CreateVertexDeclaration(pVertexElements, ppDecl);
     }
-    HRESULT CreateVertexShader(const char* pFunction, IDirect3DVertexShader9** ppShader) override {
-        return m_pInner->CreateVertexShader(pFunction, ppShader);
+    HRESULT CreateVertexShader(const char* pFunction, IDirect3DVertexShader9** ppShader,
+                               std::string* pCompileLog = nullptr) override {
+        return m_pInner->CreateVertexShader(pFunction, ppShader, pCompileLog);
     }
-    HRESULT CreatePixelShader(const char* pFunction, IDirect3DPixelShader9** ppShader) override {
-        return m_pInner->CreatePixelShader(pFunction, ppShader);
+    HRESULT CreatePixelShader(const char* pFunction, IDirect3DPixelShader9** ppShader,
+                              std::string* pCompileLog = nullptr) override {
+        return m_pInner->CreatePixelShader(pFunction, ppShader, pCompileLog);
     }
     HRESULT CreateQuery(D3DQUERYTYPE Type, IDirect3DQuery9** ppQuery) override {
         return m_pInner->CreateQuery(Type, ppQuery);

@@ -167,10 +167,10 @@ HRESULT FakeDevice::CreateOffscreenPlainSurface(UINT, UINT, D3DFORMAT, D3DPOOL, 
 HRESULT FakeDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9*, IDirect3DVertexDeclaration9** pp) {
     return NotMade(pp);
 }
-HRESULT FakeDevice::CreateVertexShader(const char*, IDirect3DVertexShader9** pp) { return NotMade(pp); }
+HRESULT FakeDevice::CreateVertexShader(const char*, IDirect3DVertexShader9** pp, std::string*) { return NotMade(pp); }
 HRESULT FakeDevice::CreateQuery(D3DQUERYTYPE, IDirect3DQuery9** pp) { return NotMade(pp); }
 
-HRESULT FakeDevice::CreatePixelShader(const char* pFunction, IDirect3DPixelShader9** ppShader) {
+HRESULT FakeDevice::CreatePixelShader(const char* pFunction, IDirect3DPixelShader9** ppShader, std::string*) {
     calls.push_back("CreatePixelShader");
     *ppShader = nullptr;
     if (FAILED(hrCreatePixelShader)) return hrCreatePixelShader;

@@ -57,8 +57,8 @@ public:
                                       HANDLE*) override;
     HRESULT CreateOffscreenPlainSurface(UINT, UINT, D3DFORMAT, D3DPOOL, IDirect3DSurface9** pp, HANDLE*) override;
     HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9*, IDirect3DVertexDeclaration9** pp) override;
-    HRESULT CreateVertexShader(const char*, IDirect3DVertexShader9** pp) override;
-    HRESULT CreatePixelShader(const char* pFunction, IDirect3DPixelShader9** ppShader) override;
+    HRESULT CreateVertexShader(const char*, IDirect3DVertexShader9** pp, std::string* = nullptr) override;
+    HRESULT CreatePixelShader(const char* pFunction, IDirect3DPixelShader9** ppShader, std::string* = nullptr) override;
     HRESULT CreateQuery(D3DQUERYTYPE, IDirect3DQuery9** pp) override;
     HRESULT SetRenderTarget(DWORD, IDirect3DSurface9*) override { return D3D_OK; }
     HRESULT GetRenderTarget(DWORD, IDirect3DSurface9** pp) override;

@@ -25,7 +25,8 @@ struct Command {
     int (*run)(const std::vector<std::string>& args);
 };
 
-// The reason the last reader gave on the debug output, without its trailing newline.
+// The reason the last reader gave on the debug output, without its trailing newline, for the
+// readers that hand none back (the image-information call and the model loader).
 std::string LastReason(const char* fallback) {
     const std::vector<std::string> texts = DebugOutputTexts();
     if (texts.empty()) return fallback;
@@ -62,7 +63,8 @@ int HdrInfo(const std::vector<std::string>& args) {
                 kinds[RADIANCE_SCANLINE_RLE], kinds[RADIANCE_SCANLINE_FLAT], kinds[RADIANCE_SCANLINE_FLAT_RUNS],
                 kinds[RADIANCE_SCANLINE_FAILED]);
     CHDRImage image;
-    if (FAILED(image.LoadRadiance(path.c_str()))) return Fail(path + ": " + LastReason("cannot be loaded"));
+    std::string loadReason;
+    if (FAILED(image.LoadRadiance(path.c_str(), &loadReason))) return Fail(loadReason);
     float lo[3] = {3.4e38f, 3.4e38f, 3.4e38f}, hi[3] = {0, 0, 0};
     const float* px = (const float*)image.GetData();
     for (size_t i = 0; i < (size_t)image.GetWidth() * image.GetHeight() * 3; ++i) {
@@ -75,7 +77,8 @@ int HdrInfo(const std::vector<std::string>& args) {
 
 int HdrToPfm(const std::vector<std::string>& args) {
     CHDRImage image;
-    if (FAILED(image.LoadRadiance(args[0].c_str()))) return Fail(LastReason((args[0] + ": cannot be loaded").c_str()));
+    std::string reason;
+    if (FAILED(image.LoadRadiance(args[0].c_str(), &reason))) return Fail(reason);
     char header[64];
     const int n = std::snprintf(header, sizeof header, "PF\n%u %u\n-1.0\n", image.GetWidth(), image.GetHeight());
     std::vector<BYTE> bytes(header, header + n);

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 
@@ -249,21 +250,20 @@ private:
         return pShader;
     }
 
-    // The device has written its compile errors by line of the generated source; repeat them
-    // with the effect-file (or included-file) line, then name the pass.
+    // The device's compile log names lines of the generated source ("line N: text"); repeat
+    // each message with the effect-file (or included-file) line, then name the pass.
     void ReportCompileFailure(const EffectTechnique& technique, size_t pass, const char* stage,
-                              const EffectStageProgram& program, size_t firstDeviceText) {
-        std::vector<std::string> texts = DebugOutputTexts();
-        for (size_t i = firstDeviceText; i < texts.size(); ++i) {
-            size_t at = texts[i].find(": line ");
+                              const EffectStageProgram& program, const std::string& compileLog) {
+        std::istringstream messages(compileLog);
+        std::string text;
+        while (std::getline(messages, text)) {
             int line = 0, consumed = 0;
-            if (at == std::string::npos || std::sscanf(texts[i].c_str() + at, ": line %d: %n", &line, &consumed) != 1 ||
-                consumed == 0 || line < 1 || (size_t)line > program.lineMap.size()) {
+            if (std::sscanf(text.c_str(), "line %d: %n", &line, &consumed) != 1 || consumed == 0 || line < 1 ||
+                (size_t)line > program.lineMap.size()) {
                 continue;
             }
             std::pair<int, int> where = program.lineMap[line - 1];
-            std::string message = texts[i].substr(at + consumed);
-            if (!message.empty() && message.back() == '\n') message.pop_back();
+            const std::string message = text.substr(size_t(consumed));
             if (where.first < 0) {
                 DebugPrintf("%s: generated code: %s\n", m_desc.files[0].c_str(), message.c_str());
             } else {
@@ -285,27 +285,27 @@ private:
         if (!desc.vertexFunction.empty()) {
             EffectStageProgram vs = BuildEffectStage(m_desc, technique, EffectStage::Vertex, desc.vertexFunction,
                                                      m_macros);
-            size_t firstText = DebugOutputTexts().size();
-            program.pVertexShader = CachedShader(m_vertexShaders, vs.source, [this](const char* s, auto** pp) {
-                return m_pDevice->CreateVertexShader(s, pp);
+            std::string log;
+            program.pVertexShader = CachedShader(m_vertexShaders, vs.source, [this, &log](const char* s, auto** pp) {
+                return m_pDevice->CreateVertexShader(s, pp, &log);
             });
             program.vertexParams = vs.params;
             if (!program.pVertexShader) {
-                ReportCompileFailure(technique, pass, "vertex", vs, firstText);
+                ReportCompileFailure(technique, pass, "vertex", vs, log);
                 program.failed = true;
             }
         }
         if (!desc.pixelFunction.empty()) {
             EffectStageProgram ps = BuildEffectStage(m_desc, technique, EffectStage::Pixel, desc.pixelFunction,
                                                      m_macros);
-            size_t firstText = DebugOutputTexts().size();
-            program.pPixelShader = CachedShader(m_pixelShaders, ps.source, [this](const char* s, auto** pp) {
-                return m_pDevice->CreatePixelShader(s, pp);
+            std::string log;
+            program.pPixelShader = CachedShader(m_pixelShaders, ps.source, [this, &log](const char* s, auto** pp) {
+                return m_pDevice->CreatePixelShader(s, pp, &log);
             });
             program.pixelParams = ps.params;
             program.textures = ps.textures;
             if (!program.pPixelShader) {
-                ReportCompileFailure(technique, pass, "pixel", ps, firstText);
+                ReportCompileFailure(technique, pass, "pixel", ps, log);
                 program.failed = true;
             }
         }

@@ -167,12 +167,17 @@ TEST_F(DeviceLifecycleTest, MisuseIsReportedWithFixedTexts) {
     surface->Release();
     target->Release();
 
-    // A shader compile error names the line of the given source.
+    // A shader compile error names the line of the given source, on the debug output and in the
+    // compile log handed back.
     IDirect3DPixelShader9* shader = nullptr;
-    EXPECT_EQ(m_pDevice->CreatePixelShader("void main() {\n  oC0 = vec4(1.0);\n  oC0 = undefinedThing;\n}\n", &shader),
+    std::string log;
+    EXPECT_EQ(m_pDevice->CreatePixelShader("void main() {\n  oC0 = vec4(1.0);\n  oC0 = undefinedThing;\n}\n", &shader,
+                                           &log),
               D3DERR_INVALIDCALL);
     EXPECT_TRUE(DebugOutputContains(kGlMisuseShaderCompile));
     EXPECT_TRUE(DebugOutputContains("line 3"));
+    EXPECT_EQ(log.rfind("line 3: ", 0), 0u) << log;
+    EXPECT_NE(log.find("undefinedThing"), std::string::npos) << log;
 }
 
 // Which formats each profile offers as render targets, cube textures, sRGB back buffers and

@@ -123,11 +123,19 @@ TEST_F(RadianceFixture, ResolutionLineRules) {
         ClearDebugOutput();
         CHDRImage img;
         const std::string path = dir.Write("r.hdr", Picture(kHeader, c.line, pixels));
-        EXPECT_EQ(img.LoadRadiance(path.c_str()), c.width ? S_OK : E_FAIL) << c.line;
+        std::string reason;
+        EXPECT_EQ(img.LoadRadiance(path.c_str(), &reason), c.width ? S_OK : E_FAIL) << c.line;
         EXPECT_EQ(img.GetWidth(), c.width) << c.line;
         EXPECT_EQ(img.GetHeight(), c.height) << c.line;
         if (c.reason) EXPECT_TRUE(DebugMentions(std::string("r.hdr: not loaded: ") + "the ")) << c.line;
         if (c.reason) EXPECT_TRUE(DebugMentions(c.reason)) << c.line;
+        // The caller gets the reason itself, not through the debug output.
+        if (c.reason) {
+            EXPECT_EQ(reason.rfind(path + ": not loaded: the ", 0), 0u) << reason;
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        } else {
+            EXPECT_EQ(reason, "") << c.line;
+        }
     }
     CHDRImage img;
     EXPECT_EQ(img.LoadRadiance(dir.Write("none.hdr", std::string(kHeader) + "\n").c_str()), E_FAIL);

@@ -200,41 +200,47 @@ TEST_F(EffectRuntime, EndRestoresStatesUnlessToldNotToSaveThem) {
     pTex0->Release();
 }
 
+// The device's compile log is handed back directly, so a debug output already full of other
+// texts does not hide the effect-file line.
 TEST(EffectRuntimeErrors, CompileErrorNamesTheEffectFileLineAndThePass) {
     SetDebugOutputToStderr(false);
-    ClearDebugOutput();
-    CRecordingDevice* pDevice = new CRecordingDevice;
-    std::string text = std::string(kEffect);
-    // Put the broken function into the pixel code and use it.
-    std::string broken = "void ps_Broken() { oC0 = COMPILE_ERROR; }\n";
-    text.erase(text.rfind(broken));
-    text.insert(text.find("@technique tech_One"), broken);
-    text += "@technique tech_Broken\npass vertex=vs_Main pixel=ps_Broken\n";
-    ID3DXEffect* pEffect = nullptr;
-    ASSERT_EQ(D3DXCreateEffect(pDevice, text.data(), (UINT)text.size(), nullptr, nullptr, 0, nullptr, &pEffect,
-                               nullptr),
-              D3D_OK);
-    ASSERT_EQ(pEffect->SetTechnique("tech_Broken"), D3D_OK);
-    UINT passes = 0;
-    ASSERT_EQ(pEffect->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
-    EXPECT_EQ(pEffect->Pass(0), E_FAIL);
-    EXPECT_EQ(pEffect->Pass(0), E_FAIL);  // reported once, not recompiled
-    EXPECT_EQ(pEffect->End(), D3D_OK);
+    for (size_t earlierTexts : {size_t(0), DEBUG_OUTPUT_CAPACITY + 10}) {
+        SCOPED_TRACE(earlierTexts);
+        ClearDebugOutput();
+        for (size_t i = 0; i < earlierTexts; ++i) OutputDebugStringA("an earlier text");
+        CRecordingDevice* pDevice = new CRecordingDevice;
+        std::string text = std::string(kEffect);
+        // Put the broken function into the pixel code and use it.
+        std::string broken = "void ps_Broken() { oC0 = COMPILE_ERROR; }\n";
+        text.erase(text.rfind(broken));
+        text.insert(text.find("@technique tech_One"), broken);
+        text += "@technique tech_Broken\npass vertex=vs_Main pixel=ps_Broken\n";
+        ID3DXEffect* pEffect = nullptr;
+        ASSERT_EQ(D3DXCreateEffect(pDevice, text.data(), (UINT)text.size(), nullptr, nullptr, 0, nullptr, &pEffect,
+                                   nullptr),
+                  D3D_OK);
+        ASSERT_EQ(pEffect->SetTechnique("tech_Broken"), D3D_OK);
+        UINT passes = 0;
+        ASSERT_EQ(pEffect->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
+        EXPECT_EQ(pEffect->Pass(0), E_FAIL);
+        EXPECT_EQ(pEffect->Pass(0), E_FAIL);  // reported once, not recompiled
+        EXPECT_EQ(pEffect->End(), D3D_OK);
 
-    std::vector<std::string> texts = DebugOutputTexts();
-    auto has = [&](const std::string& part) {
-        for (const std::string& t : texts) {
-            if (t.find(part) != std::string::npos) return true;
-        }
-        return false;
-    };
-    EXPECT_TRUE(has("(effect in memory)(14): 'COMPILE_ERROR' : undeclared identifier")) << texts.size();
-    EXPECT_TRUE(
-        has("(effect in memory)(20): technique \"tech_Broken\" pass 0: the pixel function \"ps_Broken\" "
-            "does not compile"));
-    EXPECT_EQ(pDevice->pixelSources.size(), 1u);
-    pEffect->Release();
-    pDevice->Release();
+        std::vector<std::string> texts = DebugOutputTexts();
+        auto has = [&](const std::string& part) {
+            for (const std::string& t : texts) {
+                if (t.find(part) != std::string::npos) return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(has("(effect in memory)(14): 'COMPILE_ERROR' : undeclared identifier")) << texts.size();
+        EXPECT_TRUE(
+            has("(effect in memory)(20): technique \"tech_Broken\" pass 0: the pixel function \"ps_Broken\" "
+                "does not compile"));
+        EXPECT_EQ(pDevice->pixelSources.size(), 1u);
+        pEffect->Release();
+        pDevice->Release();
+    }
     SetDebugOutputToStderr(true);
 }
 

@@ -80,17 +80,19 @@ public:
     int textureSets = 0;
 
     // -- what the effect runtime calls --
-    HRESULT CreateVertexShader(const char* pFunction, IDirect3DVertexShader9** ppShader) override {
+    HRESULT CreateVertexShader(const char* pFunction, IDirect3DVertexShader9** ppShader,
+                               std::string* pCompileLog = nullptr) override {
         vertexSources.push_back(pFunction);
-        if (Fails(pFunction)) return D3DERR_INVALIDCALL;
+        if (Fails(pFunction, pCompileLog)) return D3DERR_INVALIDCALL;
         auto* p = new CRecordedVertexShader;
         p->source = pFunction;
         *ppShader = p;
         return D3D_OK;
     }
-    HRESULT CreatePixelShader(const char* pFunction, IDirect3DPixelShader9** ppShader) override {
+    HRESULT CreatePixelShader(const char* pFunction, IDirect3DPixelShader9** ppShader,
+                              std::string* pCompileLog = nullptr) override {
         pixelSources.push_back(pFunction);
-        if (Fails(pFunction)) return D3DERR_INVALIDCALL;
+        if (Fails(pFunction, pCompileLog)) return D3DERR_INVALIDCALL;
         auto* p = new CRecordedPixelShader;
         p->source = pFunction;
         *ppShader = p;
@@ -149,12 +151,15 @@ private:
         return D3D_OK;
     }
 
-    static bool Fails(const std::string& source) {
+    // A source naming COMPILE_ERROR does not compile: the message goes to the debug output and
+    // into the compile log, as the device's compiler hands them on.
+    static bool Fails(const std::string& source, std::string* pCompileLog) {
         size_t at = source.find("COMPILE_ERROR");
         if (at == std::string::npos) return false;
         int line = 1 + (int)std::count(source.begin(), source.begin() + at, '\n');
-        DebugPrintf("GL device: shader compile error in test shader: line %d: 'COMPILE_ERROR' : undeclared identifier",
-                    line);
+        const std::string message = "line " + std::to_string(line) + ": 'COMPILE_ERROR' : undeclared identifier";
+        DebugPrintf("GL device: shader compile error in test shader: %s", message.c_str());
+        if (pCompileLog) *pCompileLog += message + "\n";
         return true;
     }
 };
