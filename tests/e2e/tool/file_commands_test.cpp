@@ -1,6 +1,7 @@
 // glimmerfall-tool's file commands, run as a user runs them.
 #include "content/hdr_image.h"
 #include "content/prim_data.h"
+#include "support/mesh_files.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
 
@@ -113,4 +114,48 @@ TEST_F(FileCommands, MeshInfoAndConversionCountAsTheProgramLoads) {
         << hdr.out;
     const ToolRun dds = RunTool(dir, "dds-info " + TestData("dds/magnum-rgba8unorm-cube.dds"));
     EXPECT_NE(dds.out.find("cube map: yes"), std::string::npos) << dds.out;
+}
+
+namespace {
+class MeshFileCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(ToolPath())) GTEST_SKIP() << "glimmerfall-tool is not built";
+    }
+    ScratchDir dir;
+};
+}  // namespace
+
+TEST_F(MeshFileCommands, EveryMeshFormatIsCountedAndConvertedAndDamageIsOneLine) {
+    for (const MeshFileCase& c : OctahedronFiles()) {
+        SCOPED_TRACE(c.what);
+        const std::string file = dir.Write(c.name, c.bytes);
+        const ToolRun info = RunTool(dir, "mesh-info '" + file + "'");
+        ASSERT_EQ(info.code, 0) << info.err;
+        EXPECT_EQ(info.out.compare(0, 9, "8 faces, "), 0) << info.out;
+        const std::string pvi = dir.File(c.name + ".pvi");
+        const ToolRun convert = RunTool(dir, "mesh-to-pvi '" + file + "' '" + pvi + "'");
+        ASSERT_EQ(convert.code, 0) << convert.err;
+        EXPECT_NE(convert.out.find(": 8 faces, "), std::string::npos) << convert.out;
+        PRIMDATA data;
+        ASSERT_EQ(ReadPVIFile(pvi.c_str(), &data), S_OK);
+        EXPECT_EQ(data.dwNumFaces, 8u);
+        EXPECT_EQ(data.dwStride, 24u);
+
+        const ToolRun damaged = RunTool(dir, "mesh-info '" + dir.Write("damaged_" + c.name, c.damaged) + "'");
+        EXPECT_EQ(damaged.code, 1);
+        EXPECT_EQ(damaged.err.find('\n'), damaged.err.size() - 1) << damaged.err;
+        EXPECT_NE(damaged.err.find("damaged_" + c.name + ": "), std::string::npos) << damaged.err;
+    }
+    // More vertices than a .pvi file's 16-bit indices address: counted, not converted.
+    const std::string big = dir.Write("dome.ply", DomeGridPly(300, 299));
+    const ToolRun info = RunTool(dir, "mesh-info '" + big + "'");
+    ASSERT_EQ(info.code, 0) << info.err;
+    EXPECT_EQ(info.out.compare(0, 29, "179400 faces, 90000 vertices\n"), 0) << info.out;
+    const ToolRun convert = RunTool(dir, "mesh-to-pvi '" + big + "' '" + dir.File("dome.pvi") + "'");
+    EXPECT_EQ(convert.code, 1);
+    EXPECT_NE(convert.err.find("90000 vertices: a .pvi file addresses at most 65536 with its 16-bit indices"),
+              std::string::npos)
+        << convert.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("dome.pvi")));
 }
