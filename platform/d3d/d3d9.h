@@ -27,6 +27,9 @@
 //   a reference to the back buffer or the automatic depth-stencil surface.
 // - GetRenderTargetData starts an asynchronous copy into a system-memory surface; LockRect on
 //   that surface with D3DLOCK_DONOTWAIT answers D3DERR_WASSTILLDRAWING until the copy arrived.
+//   A target last drawn before the current BeginScene is copied at once.
+// - Render targets 1 .. NumSimultaneousRTs - 1 (at most 3) stay bound until set to null, as on
+//   Direct3D 9: they must have target 0's size, receive oC1..oC3, and Clear clears them too.
 //
 // Shader objects hold GLSL source (see the GLSL contract below) instead of token streams.
 //
@@ -38,12 +41,17 @@
 //                   constants  uniform vec4 vc[256]   (SetVertexShaderConstantF registers);
 //                   outputs t0..t7 (vec4 texture coordinates), v0, v1 (vec4 colours), and
 //                           gl_Position in Direct3D clip space (the device applies the pixel-
-//                           centre and orientation conventions after main() returns).
-//   pixel stage:    inputs  t0..t7, v0, v1 (vec4); constants  uniform vec4 c[224];
+//                           centre and orientation conventions after main() returns); beyond
+//                           Direct3D 9's eight, t8..t15 carry further interpolated coordinates
+//                           (the multiple-target passes interpolate every tap's coordinate).
+//   pixel stage:    inputs  t0..t15, v0, v1 (vec4); constants  uniform vec4 c[224];
 //                   samplers: the source declares "uniform sampler2D sN;" or
 //                           "uniform samplerCube sN;" for N = 0..15 and the device binds sN to
-//                           texture stage N; output: write vec4 oC0 (colour of target 0).
-//                   Alpha test and sRGB writes are applied by the device after main() returns.
+//                           texture stage N; output: write vec4 oC0 (colour of target 0) and,
+//                           for render targets 1..3 (D3DCAPS9.NumSimultaneousRTs of the
+//                           profile), oC1..oC3.
+//                   Alpha test (on oC0) and sRGB writes (on every target) are applied by the
+//                   device after main() returns.
 #pragma once
 
 #include <string>

@@ -170,6 +170,7 @@ private:
 
     // gl_device_targets.cpp
     bool BindTargetFramebuffer();
+    bool IsBoundAsTarget(const IDirect3DBaseTexture9* texture) const;
     UINT DepthBits() const;
 
     ULONG m_nRef = 1;
@@ -198,8 +199,9 @@ private:
     DWORD m_stageStates[8][D3DTSS_MAX];
     bool m_bRenderStatesDirty = true;
     IDirect3DBaseTexture9* m_apTextures[kStages] = {};
-    GlSurface* m_pRenderTarget = nullptr;
-    std::uint64_t m_nScene = 0;  // BeginScene count: surfaces remember the scene that last drew them
+    GlSurface* m_pRenderTarget = nullptr;  // index 0
+    GlSurface* m_apExtraTargets[3] = {};   // indices 1 .. 3, bound while the profile allows them
+    std::uint64_t m_nScene = 0;            // BeginScene count: surfaces remember the scene that last drew them
     GlSurface* m_pDepthStencil = nullptr;
     D3DVIEWPORT9 m_viewport{};
     RECT m_scissor{};

@@ -57,7 +57,7 @@ void GlDevice::ApplyTextures() {
     for (int stage = 0; stage < kStages; ++stage) {
         IDirect3DBaseTexture9* texture = m_apTextures[stage];
         const GLuint name = GlTextureOf(texture);
-        if (texture && !reported && m_pRenderTarget->Container() == texture) {
+        if (texture && !reported && IsBoundAsTarget(texture)) {
             OutputDebugStringA(kGlMisuseTextureIsTarget);
             reported = true;
         }

@@ -34,6 +34,7 @@ void GlDevice::ReleaseBindings() {
     if (m_pVertexShader) m_pVertexShader->Release();
     if (m_pPixelShader) m_pPixelShader->Release();
     if (m_pRenderTarget) m_pRenderTarget->Release();
+    for (auto& extra : m_apExtraTargets) SafeRelease(extra);
     if (m_pDepthStencil) m_pDepthStencil->Release();
     m_pIndices = nullptr;
     m_pDecl = nullptr;

@@ -25,18 +25,43 @@ bool IsDepthSurface(const GlSurface* s) { return s->Format()->cls == GlFormatCla
 }  // namespace
 
 bool GlDevice::BindTargetFramebuffer() {
-    const GLuint fbo = m_framebuffers.Get(m_pRenderTarget, m_pDepthStencil);
+    const GlSurface* targets[GlFramebufferCache::kMaxColors] = {m_pRenderTarget, m_apExtraTargets[0],
+                                                                m_apExtraTargets[1], m_apExtraTargets[2]};
+    const GLuint fbo = m_framebuffers.GetMultiple(targets, m_pDepthStencil);
     if (!fbo) return false;
     m_shadow.BindDrawFramebuffer(fbo);
     m_pRenderTarget->MarkWritten(m_nScene);
+    for (GlSurface* extra : m_apExtraTargets)
+        if (extra) extra->MarkWritten(m_nScene);
     return true;
+}
+
+bool GlDevice::IsBoundAsTarget(const IDirect3DBaseTexture9* texture) const {
+    if (m_pRenderTarget->Container() == texture) return true;
+    for (const GlSurface* extra : m_apExtraTargets)
+        if (extra && extra->Container() == texture) return true;
+    return false;
 }
 
 UINT GlDevice::DepthBits() const { return m_pDepthStencil ? m_pDepthStencil->Format()->depthBits : 0; }
 
 HRESULT GlDevice::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget) {
-    if (RenderTargetIndex != 0) return pRenderTarget ? D3DERR_INVALIDCALL : D3D_OK;  // one target only
+    if (RenderTargetIndex >= m_pProfile->renderTargets) return D3DERR_INVALIDCALL;
     auto* surface = static_cast<GlSurface*>(pRenderTarget);
+    if (RenderTargetIndex > 0) {
+        // Further targets receive the pixel shader's oC1 .. oC3; they must have target 0's size.
+        GlSurface*& slot = m_apExtraTargets[RenderTargetIndex - 1];
+        if (surface) {
+            const D3DSURFACE_DESC &d = surface->Desc(), &d0 = m_pRenderTarget->Desc();
+            if (!surface->HasImage() || !(d.Usage & D3DUSAGE_RENDERTARGET) || d.Width != d0.Width ||
+                d.Height != d0.Height)
+                return D3DERR_INVALIDCALL;
+            surface->AddRef();
+        }
+        if (slot) slot->Release();
+        slot = surface;
+        return D3D_OK;
+    }
     if (!surface || !surface->HasImage() || !(surface->Desc().Usage & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
     surface->AddRef();
     m_pRenderTarget->Release();
@@ -47,9 +72,12 @@ HRESULT GlDevice::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pR
 
 HRESULT GlDevice::GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget) {
     if (!ppRenderTarget) return D3DERR_INVALIDCALL;
-    if (RenderTargetIndex != 0) {
-        *ppRenderTarget = nullptr;
-        return D3DERR_NOTFOUND;
+    if (RenderTargetIndex > 0) {
+        GlSurface* extra = RenderTargetIndex < 4 ? m_apExtraTargets[RenderTargetIndex - 1] : nullptr;
+        *ppRenderTarget = extra;
+        if (!extra) return RenderTargetIndex < m_pProfile->renderTargets ? D3DERR_NOTFOUND : D3DERR_INVALIDCALL;
+        extra->AddRef();
+        return D3D_OK;
     }
     m_pRenderTarget->AddRef();
     *ppRenderTarget = m_pRenderTarget;
@@ -154,7 +182,12 @@ HRESULT GlDevice::Clear(DWORD Count, const RECT* pRects, DWORD Flags, D3DCOLOR C
         RECT r = Count ? pRects[i] : limit;
         if (!Intersect(r, limit)) continue;
         m_shadow.Scissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
-        if (Flags & D3DCLEAR_TARGET) glClearBufferfv(GL_COLOR, 0, rgba);
+        if (Flags & D3DCLEAR_TARGET) {
+            // As on Direct3D 9, every bound render target is cleared.
+            glClearBufferfv(GL_COLOR, 0, rgba);
+            for (int t = 0; t < 3; ++t)
+                if (m_apExtraTargets[t]) glClearBufferfv(GL_COLOR, t + 1, rgba);
+        }
         const bool z = Flags & D3DCLEAR_ZBUFFER, stencil = Flags & D3DCLEAR_STENCIL;
         if (z && stencil)
             glClearBufferfi(GL_DEPTH_STENCIL, 0, Z, GLint(Stencil & 0xFF));

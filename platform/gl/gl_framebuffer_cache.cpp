@@ -1,5 +1,7 @@
 #include "platform/gl/gl_framebuffer_cache.h"
 
+#include <algorithm>
+
 #include "platform/gl/gl_surface.h"
 #include "platform/os/debug_output.h"
 
@@ -12,20 +14,28 @@ void Attach(GLuint fbo, GLenum attachment, const GlImage& image) {
 }
 }  // namespace
 
-GLuint GlFramebufferCache::Get(const GlSurface* color, const GlSurface* depth) {
-    const std::uint64_t key = (std::uint64_t(color ? color->Id() : 0) << 32) | (depth ? depth->Id() : 0);
+GLuint GlFramebufferCache::GetMultiple(const GlSurface* const colors[kMaxColors], const GlSurface* depth) {
+    Key key{};
+    for (int i = 0; i < kMaxColors; ++i) key[i] = colors[i] ? colors[i]->Id() : 0;
+    key[kMaxColors] = depth ? depth->Id() : 0;
     auto found = m_fbos.find(key);
     if (found != m_fbos.end()) return found->second;
     GLuint fbo = 0;
     glCreateFramebuffers(1, &fbo);
-    if (color) {
-        Attach(fbo, GL_COLOR_ATTACHMENT0, color->Image());
-        glNamedFramebufferDrawBuffer(fbo, GL_COLOR_ATTACHMENT0);
-        glNamedFramebufferReadBuffer(fbo, GL_COLOR_ATTACHMENT0);
-    } else {
-        glNamedFramebufferDrawBuffer(fbo, GL_NONE);
-        glNamedFramebufferReadBuffer(fbo, GL_NONE);
+    GLenum drawBuffers[kMaxColors];
+    GLsizei nDrawBuffers = 0;
+    for (int i = 0; i < kMaxColors; ++i) {
+        drawBuffers[i] = GL_NONE;
+        if (!colors[i]) continue;
+        Attach(fbo, GL_COLOR_ATTACHMENT0 + i, colors[i]->Image());
+        drawBuffers[i] = GL_COLOR_ATTACHMENT0 + i;
+        nDrawBuffers = i + 1;
     }
+    if (nDrawBuffers)
+        glNamedFramebufferDrawBuffers(fbo, nDrawBuffers, drawBuffers);
+    else
+        glNamedFramebufferDrawBuffer(fbo, GL_NONE);
+    glNamedFramebufferReadBuffer(fbo, colors[0] ? GL_COLOR_ATTACHMENT0 : GL_NONE);
     if (depth)
         Attach(fbo, depth->Format()->hasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT, depth->Image());
     const GLenum status = glCheckNamedFramebufferStatus(fbo, GL_DRAW_FRAMEBUFFER);
@@ -40,7 +50,7 @@ GLuint GlFramebufferCache::Get(const GlSurface* color, const GlSurface* depth) {
 
 void GlFramebufferCache::Forget(std::uint32_t surfaceId) {
     for (auto it = m_fbos.begin(); it != m_fbos.end();) {
-        if (std::uint32_t(it->first >> 32) == surfaceId || std::uint32_t(it->first) == surfaceId) {
+        if (std::find(it->first.begin(), it->first.end(), surfaceId) != it->first.end()) {
             glDeleteFramebuffers(1, &it->second);
             it = m_fbos.erase(it);
         } else {

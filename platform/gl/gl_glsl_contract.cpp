@@ -31,6 +31,14 @@ layout(location = 6) out vec4 t6;
 layout(location = 7) out vec4 t7;
 layout(location = 8) out vec4 v0;
 layout(location = 9) out vec4 v1;
+layout(location = 10) out vec4 t8;
+layout(location = 11) out vec4 t9;
+layout(location = 12) out vec4 t10;
+layout(location = 13) out vec4 t11;
+layout(location = 14) out vec4 t12;
+layout(location = 15) out vec4 t13;
+layout(location = 16) out vec4 t14;
+layout(location = 17) out vec4 t15;
 uniform vec4 vc[256];
 uniform vec4 gf_Viewport;
 #define main gf_ShaderMain
@@ -60,9 +68,23 @@ layout(location = 6) in vec4 t6;
 layout(location = 7) in vec4 t7;
 layout(location = 8) in vec4 v0;
 layout(location = 9) in vec4 v1;
+layout(location = 10) in vec4 t8;
+layout(location = 11) in vec4 t9;
+layout(location = 12) in vec4 t10;
+layout(location = 13) in vec4 t11;
+layout(location = 14) in vec4 t12;
+layout(location = 15) in vec4 t13;
+layout(location = 16) in vec4 t14;
+layout(location = 17) in vec4 t15;
 uniform vec4 c[224];
 layout(location = 0) out vec4 gf_FragColor;
+layout(location = 1) out vec4 gf_FragColor1;
+layout(location = 2) out vec4 gf_FragColor2;
+layout(location = 3) out vec4 gf_FragColor3;
 vec4 oC0 = vec4(0.0, 0.0, 0.0, 1.0);
+vec4 oC1 = vec4(0.0, 0.0, 0.0, 1.0);
+vec4 oC2 = vec4(0.0, 0.0, 0.0, 1.0);
+vec4 oC3 = vec4(0.0, 0.0, 0.0, 1.0);
 uniform int gf_AlphaFunc;
 uniform float gf_AlphaRef;
 uniform int gf_SrgbWrite;
@@ -92,9 +114,16 @@ vec3 gf_LinearToSrgb(vec3 v) {
 void main() {
     gf_ShaderMain();
     if (!gf_AlphaPasses(oC0.a)) discard;
-    vec4 color = oC0;
-    if (gf_SrgbWrite != 0) color.rgb = gf_LinearToSrgb(color.rgb);
-    gf_FragColor = color;
+    if (gf_SrgbWrite != 0) {
+        oC0.rgb = gf_LinearToSrgb(oC0.rgb);
+        oC1.rgb = gf_LinearToSrgb(oC1.rgb);
+        oC2.rgb = gf_LinearToSrgb(oC2.rgb);
+        oC3.rgb = gf_LinearToSrgb(oC3.rgb);
+    }
+    gf_FragColor = oC0;
+    gf_FragColor1 = oC1;
+    gf_FragColor2 = oC2;
+    gf_FragColor3 = oC3;
 }
 )";
 

@@ -44,6 +44,15 @@ const GlProfile g_aProfiles[] = {
      true,
      true,
      false},
+    {{"single-render-target", "one render target at a time (no multiple render targets)"},
+     true,
+     true,
+     true,
+     true,
+     true,
+     true,
+     true,
+     1},
 };
 
 bool DriverSupports(GLenum target, GLenum internalFormat, GLenum what) {
@@ -93,7 +102,7 @@ void GlFillDeviceCaps(const GlProfile& profile, D3DCAPS9* pCaps) {
     caps.MaxTextureHeight = DWORD(maxSize);
     caps.MaxSimultaneousTextures = 8;
     caps.MaxTextureBlendStages = 8;
-    caps.NumSimultaneousRTs = 1;
+    caps.NumSimultaneousRTs = profile.renderTargets;
     caps.VertexShaderVersion = D3DVS_VERSION(3, 0);
     caps.MaxVertexShaderConst = 256;
     caps.PixelShaderVersion = D3DPS_VERSION(3, 0);

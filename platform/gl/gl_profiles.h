@@ -8,13 +8,14 @@
 
 struct GlProfile {
     DeviceProfileInfo info;
-    bool floatTargets;    // half and single float render targets
-    bool unorm16Targets;  // A16B16G16R16 render targets
-    bool unorm16Cube;     // A16B16G16R16 cube textures
-    bool border;          // D3DTADDRESS_BORDER
-    bool nonPow2;         // D3DPTEXTURECAPS_NONPOW2CONDITIONAL (else POW2 only)
-    bool srgbBackBuffer;  // D3DUSAGE_QUERY_SRGBWRITE on the back-buffer format
-    bool index32;         // D3DFMT_INDEX32 (else MaxVertexIndex 0xFFFF and 16-bit indices only)
+    bool floatTargets;        // half and single float render targets
+    bool unorm16Targets;      // A16B16G16R16 render targets
+    bool unorm16Cube;         // A16B16G16R16 cube textures
+    bool border;              // D3DTADDRESS_BORDER
+    bool nonPow2;             // D3DPTEXTURECAPS_NONPOW2CONDITIONAL (else POW2 only)
+    bool srgbBackBuffer;      // D3DUSAGE_QUERY_SRGBWRITE on the back-buffer format
+    bool index32;             // D3DFMT_INDEX32 (else MaxVertexIndex 0xFFFF and 16-bit indices only)
+    DWORD renderTargets = 4;  // D3DCAPS9.NumSimultaneousRTs: render-target indices 0 .. n - 1
 };
 
 const GlProfile* GlProfiles(size_t* pCount);

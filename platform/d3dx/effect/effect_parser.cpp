@@ -21,8 +21,9 @@ bool IsIdentifier(const std::string& s) {
 
 // Names the generated GLSL uses itself.
 bool IsReservedName(const std::string& s) {
-    static const std::set<std::string> kReserved = {"main", "c",  "vc", "oC0", "t0", "t1", "t2",
-                                                    "t3",   "t4", "t5", "t6",  "t7", "v0", "v1"};
+    static const std::set<std::string> kReserved = {"main", "c",   "vc",  "oC0", "oC1", "oC2", "oC3", "t0", "t1",
+                                                    "t2",   "t3",  "t4",  "t5",  "t6",  "t7",  "t8",  "t9", "t10",
+                                                    "t11",  "t12", "t13", "t14", "t15", "v0",  "v1"};
     if (kReserved.count(s) || s.compare(0, 3, "gl_") == 0 || s.compare(0, 2, "a_") == 0) return true;
     if (s.size() >= 2 && s[0] == 's') {
         return s.find_first_not_of("0123456789", 1) == std::string::npos;

@@ -185,18 +185,20 @@ TEST_F(DeviceLifecycleTest, MisuseIsReportedWithFixedTexts) {
 struct ProfileCase {
     const char* profile;
     bool floatTarget, unorm16Target, unorm16Cube, border, nonPow2, srgbBackBuffer, index32;
+    DWORD renderTargets;
 };
 
 TEST(DeviceProfiles, CheckDeviceFormatAndCapsFollowTheProfile) {
     const ProfileCase cases[] = {
-        {"full-float", true, true, true, true, true, true, true},
-        {"rgba16-only", false, true, true, true, true, true, true},
-        {"rgba8-only", false, false, true, true, true, true, true},
-        {"float-no-rgba16-cube", true, true, false, true, true, true, true},
-        {"no-border", true, true, true, false, true, true, true},
-        {"pow2-only", true, true, true, true, false, true, true},
-        {"no-srgb-backbuffer", true, true, true, true, true, false, true},
-        {"index16-only", true, true, true, true, true, true, false},
+        {"full-float", true, true, true, true, true, true, true, 4},
+        {"rgba16-only", false, true, true, true, true, true, true, 4},
+        {"rgba8-only", false, false, true, true, true, true, true, 4},
+        {"float-no-rgba16-cube", true, true, false, true, true, true, true, 4},
+        {"no-border", true, true, true, false, true, true, true, 4},
+        {"pow2-only", true, true, true, true, false, true, true, 4},
+        {"no-srgb-backbuffer", true, true, true, true, true, false, true, 4},
+        {"index16-only", true, true, true, true, true, true, false, 4},
+        {"single-render-target", true, true, true, true, true, true, true, 1},
     };
     size_t count = 0;
     const DeviceProfileInfo* profiles = GetDeviceProfiles(&count);
@@ -235,7 +237,7 @@ TEST(DeviceProfiles, CheckDeviceFormatAndCapsFollowTheProfile) {
         EXPECT_EQ(caps.PixelShaderVersion, D3DPS_VERSION(3, 0));
         EXPECT_EQ(caps.VertexShaderVersion, D3DVS_VERSION(3, 0));
         EXPECT_GE(caps.MaxTextureWidth, 2048u);
-        EXPECT_EQ(caps.NumSimultaneousRTs, 1u);
+        EXPECT_EQ(caps.NumSimultaneousRTs, c.renderTargets);
         EXPECT_EQ(caps.MaxVertexIndex, c.index32 ? 0xFFFFFFu : 0xFFFFu);
 
         // Creation follows the answers.
