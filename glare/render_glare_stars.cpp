@@ -5,12 +5,25 @@
 #include "glare/render_glare.h"
 #include "glare/star_passes.h"
 #include "hdr/hdr_encoding.h"
+#include "hdr/resource_registry.h"
 #include "hdr/tex_util.h"
 
 namespace {
 // Per-frame staging (the passes are not reentrant).
 STARCOLORTABLE g_StarColors;
-STARPASS g_aStarPass[MAX_STAR_PASSES];
+STARPASS g_aaStarPass[MAX_STAR_STREAKS][MAX_STAR_PASSES];
+int g_anStarPasses[MAX_STAR_STREAKS];
+D3DXVECTOR4 g_avGroupOffset[CTexUtil::MAX_TARGETS * MAX_STAR_TAPS];
+D3DXVECTOR4 g_avGroupWeight[CTexUtil::MAX_TARGETS * MAX_STAR_TAPS];
+IDirect3DBaseTexture9* g_apGroupSource[CTexUtil::MAX_TARGETS];
+
+// The star texture pass p of a streak with nPasses passes draws into: its streak texture for
+// the last pass and every second one before it, else scratch texture j (0 .. 3, texture 0
+// included: the star image is written only by the merge after all streaks). Streaks drawn side
+// by side (local index j) thus never read a texture another one writes in the same pass.
+int StarPassTarget(int nStreak, int j, int nPasses, int p) {
+    return (nPasses - 1 - p) % 2 == 0 ? STAR_TEX_FIRST_STREAK + nStreak : j;
+}
 }  // namespace
 
 HRESULT CRenderGlare::RenderStars(CTexUtil* pTexUtil) {
@@ -34,23 +47,62 @@ HRESULT CRenderGlare::RenderStars(CTexUtil* pTexUtil) {
     frame.m_fFirstPassFactor = StarFirstPassFactor(m_nGlareEnc == HDR_ENC_RGBE8Q);
     BuildStarColorTable(type.m_fChromatic, &g_StarColors);
     const float fBaseAngle = StarBaseAngle(star, type.m_fStarTilt, m_fLensParam);
+    for (int s = 0; s < nStreaks; ++s)
+        g_anStarPasses[s] = PlanStarStreak(star.m_pStreaks[s], s, fBaseAngle, frame, g_StarColors, g_aaStarPass[s]);
+
+    // Where the device has several render targets, one pass of up to four streaks is drawn at
+    // once (each streak's own taps into its own target): a step of every streak costs one
+    // target switch instead of one per streak. Each streak keeps its arithmetic.
+    const D3DCAPS9* pCaps = D3DResourceManage::GetCaps();
+    const UINT nCaps = pCaps ? UINT(pCaps->NumSimultaneousRTs) : 1;
+    const int nGroup = int(nCaps < CTexUtil::MAX_TARGETS ? nCaps : CTexUtil::MAX_TARGETS);
 
     // Every pass reads its source over the bright pass's used part: all star textures have the
     // bright pass's size.
     const TEXQUAD quad = TexQuad(*pWork, *pBright);
     HRESULT hr = S_OK;
-    for (int s = 0; s < nStreaks && SUCCEEDED(hr); ++s) {
-        const int nPasses = PlanStarStreak(star.m_pStreaks[s], s, fBaseAngle, frame, g_StarColors, g_aStarPass);
-        for (int p = 0; p < nPasses && SUCCEEDED(hr); ++p) {
-            const STARPASS& pass = g_aStarPass[p];
-            const CRenderTex* pSource = pass.m_nSource == STAR_SRC_BRIGHT_PASS
-                                            ? pBright
-                                            : m_pStar->GetTexture(UINT(pass.m_nSource));
-            CRenderTex* pDest = m_pStar->GetTexture(UINT(pass.m_nDest));
-            hr = pDest->SetRenderTarget(0);
-            if (SUCCEEDED(hr))
-                hr = pTexUtil->MadTaps(quad, UINT(pass.m_nTaps), pass.m_avOffset, pass.m_avWeight,
-                                       pSource->GetTexture(), m_nGlareEnc, D3DXFX_DONOTSAVESTATE);
+    for (int first = 0; first < nStreaks && SUCCEEDED(hr); first += nGroup) {
+        const int nInGroup = nStreaks - first < nGroup ? nStreaks - first : nGroup;
+        for (int p = 0; p < MAX_STAR_PASSES && SUCCEEDED(hr); ++p) {
+            // The streaks of the group that have pass p; they share a draw when their tap counts agree.
+            int anMember[CTexUtil::MAX_TARGETS], nMembers = 0;
+            bool bSameTaps = true;
+            for (int j = 0; j < nInGroup; ++j) {
+                const int s = first + j;
+                if (p >= g_anStarPasses[s]) continue;
+                if (nMembers && g_aaStarPass[s][p].m_nTaps != g_aaStarPass[anMember[0]][p].m_nTaps) bSameTaps = false;
+                anMember[nMembers++] = s;
+            }
+            if (!nMembers) break;
+            const UINT nTaps = UINT(g_aaStarPass[anMember[0]][p].m_nTaps);
+            const bool bTogether = nMembers > 1 && bSameTaps &&
+                                   pTexUtil->HasMadTargetTaps(UINT(nMembers), nTaps, m_nGlareEnc);
+            for (int i = 0; i < nMembers && SUCCEEDED(hr); ++i) {
+                const int s = anMember[i], j = s - first;
+                const STARPASS& pass = g_aaStarPass[s][p];
+                const CRenderTex* pSource = p == 0 ? pBright
+                                                   : m_pStar->GetTexture(
+                                                         UINT(StarPassTarget(s, j, g_anStarPasses[s], p - 1)));
+                CRenderTex* pDest = m_pStar->GetTexture(UINT(StarPassTarget(s, j, g_anStarPasses[s], p)));
+                if (!bTogether) {
+                    hr = pDest->SetRenderTarget(0);
+                    if (SUCCEEDED(hr))
+                        hr = pTexUtil->MadTaps(quad, nTaps, pass.m_avOffset, pass.m_avWeight, pSource->GetTexture(),
+                                               m_nGlareEnc, D3DXFX_DONOTSAVESTATE);
+                    continue;
+                }
+                hr = i == 0 ? pDest->SetRenderTarget(0) : m_pd3dDevice->SetRenderTarget(DWORD(i), pDest->GetSurface());
+                g_apGroupSource[i] = pSource->GetTexture();
+                for (UINT k = 0; k < nTaps; ++k) {
+                    g_avGroupOffset[i * MAX_STAR_TAPS + k] = pass.m_avOffset[k];
+                    g_avGroupWeight[i * MAX_STAR_TAPS + k] = pass.m_avWeight[k];
+                }
+            }
+            if (bTogether && SUCCEEDED(hr))
+                hr = pTexUtil->MadTargetTaps(quad, UINT(nMembers), nTaps, g_avGroupOffset, g_avGroupWeight,
+                                             g_apGroupSource, m_nGlareEnc, D3DXFX_DONOTSAVESTATE);
+            if (bTogether)
+                for (int i = 1; i < nMembers; ++i) m_pd3dDevice->SetRenderTarget(DWORD(i), nullptr);
         }
     }
     if (FAILED(hr)) return hr;

@@ -47,6 +47,7 @@ class CTexUtil : public ID3DResourceManage {
 public:
     static constexpr UINT MAX_SAMPLES = 16;     // samples of the sample-count family, textures of Mad
     static constexpr UINT MAX_VERTEX_TAPS = 8;  // offsets sent as interpolated coordinates
+    static constexpr UINT MAX_TARGETS = 4;      // outputs of MadTargetTaps (render targets 0 .. 3)
     static constexpr UINT JITTER_COUNT = 8;
     static constexpr UINT GHOST_COUNT = 8;  // ghosts drawn by one ghost pass
 
@@ -95,6 +96,14 @@ public:
                       const D3DXVECTOR4* pWeights, const D3DXVECTOR4& offset, int nPair, DWORD dwFlags);
     bool HasMadTaps(UINT m, int nPair) const;
     static bool IsMadTexturesCount(UINT n);
+    // nTargets (2 .. MAX_TARGETS) MadTaps passes of n (1 .. MAX_VERTEX_TAPS) samples each in one
+    // draw, with the same arithmetic: output i, into render target i (the caller binds targets
+    // 0 .. nTargets - 1 of one size), sums decode(textures[i](uv + offsets[8i + k])) x
+    // weights[8i + k] over k < n. E_NOTIMPL, drawing nothing, where the effect lacks the pass.
+    HRESULT MadTargetTaps(const TEXQUAD& quad, UINT nTargets, UINT n, const D3DXVECTOR4* pOffsets,
+                          const D3DXVECTOR4* pWeights, IDirect3DBaseTexture9* const* ppTextures, int nPair,
+                          DWORD dwFlags);
+    bool HasMadTargetTaps(UINT nTargets, UINT n, int nPair) const;
 
     // ---- Gaussian blur (tex_util_blur.cpp) ----
     // Horizontal pass into pTemp, vertical pass into pDest, scaled by fGain in all channels and
@@ -161,6 +170,8 @@ protected:
     D3DXHANDLE m_hOffset = nullptr;
     D3DXHANDLE m_hTexture0 = nullptr;
     D3DXHANDLE m_ahTexture[MAX_SAMPLES] = {};
+    D3DXHANDLE m_hTargetOffset16 = nullptr;
+    D3DXHANDLE m_hTargetModulate32 = nullptr;
 
     // Technique handles by encoding pair.
     static constexpr int PAIRS = HDR_PAIR_COUNT;
@@ -168,6 +179,7 @@ protected:
     D3DXHANDLE m_ahMadTaps[MAX_SAMPLES][PAIRS] = {};  // [m - 1]: m samples
     D3DXHANDLE m_ahMadTextures[TEXTURE_COUNTS][PAIRS] = {};
     D3DXHANDLE m_ahMadOffset[2][PAIRS] = {};
+    D3DXHANDLE m_ahMadTargets[MAX_TARGETS - 1][MAX_VERTEX_TAPS][PAIRS] = {};  // [targets - 2][n - 1]
     D3DXHANDLE m_ahGhostTrim[PAIRS] = {};  // tech_GlareGhost_PointSymmetryT4_S8_TrimT1_S8
     D3DXHANDLE m_ahGhost[PAIRS] = {};      // tech_GlareGhost_PointSymmetryT3_S8
 

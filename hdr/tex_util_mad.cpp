@@ -7,6 +7,9 @@ D3DXVECTOR4 g_avOffsetV[CTexUtil::MAX_VERTEX_TAPS];
 D3DXVECTOR4 g_avOffsetP[CTexUtil::MAX_SAMPLES - CTexUtil::MAX_VERTEX_TAPS];
 D3DXVECTOR4 g_avWeight[CTexUtil::MAX_SAMPLES];
 IDirect3DBaseTexture9* g_apTexture[CTexUtil::MAX_SAMPLES];
+// Two taps a vector (xy, zw) and eight taps an output.
+D3DXVECTOR4 g_avTargetOffset[CTexUtil::MAX_TARGETS * CTexUtil::MAX_VERTEX_TAPS / 2];
+D3DXVECTOR4 g_avTargetWeight[CTexUtil::MAX_TARGETS * CTexUtil::MAX_VERTEX_TAPS];
 
 const D3DXVECTOR4 kZero(0.0f, 0.0f, 0.0f, 0.0f);
 const D3DXVECTOR4 kOne(1.0f, 1.0f, 1.0f, 1.0f);
@@ -65,6 +68,32 @@ HRESULT CTexUtil::MadTaps(const TEXQUAD& quad, UINT n, const D3DXVECTOR4* pOffse
     m_pEffect->SetVectorArray(m_hModulate, g_avWeight, m);
     if (pTexture) m_pEffect->SetTexture(m_hTexture0, pTexture);
     return DrawTechnique(m_ahMadTaps[m - 1][nPair], quad, dwFlags);
+}
+
+bool CTexUtil::HasMadTargetTaps(UINT nTargets, UINT n, int nPair) const {
+    return nTargets >= 2 && nTargets <= MAX_TARGETS && n >= 1 && n <= MAX_VERTEX_TAPS && IsPair(nPair) &&
+           m_ahMadTargets[nTargets - 2][n - 1][nPair] != nullptr;
+}
+
+HRESULT CTexUtil::MadTargetTaps(const TEXQUAD& quad, UINT nTargets, UINT n, const D3DXVECTOR4* pOffsets,
+                                const D3DXVECTOR4* pWeights, IDirect3DBaseTexture9* const* ppTextures, int nPair,
+                                DWORD dwFlags) {
+    if (!HasMadTargetTaps(nTargets, n, nPair)) return E_NOTIMPL;
+    if (!m_pd3dDevice || !m_pEffect) return E_FAIL;
+    const UINT nTaps = MAX_VERTEX_TAPS;
+    for (UINT i = 0; i < nTargets; ++i) {
+        for (UINT k = 0; k < nTaps; ++k) {
+            const D3DXVECTOR4 offset = k < n ? pOffsets[i * nTaps + k] : kZero;
+            D3DXVECTOR4& packed = g_avTargetOffset[(i * nTaps + k) / 2];
+            (k % 2 ? packed.z : packed.x) = offset.x;
+            (k % 2 ? packed.w : packed.y) = offset.y;
+            g_avTargetWeight[i * nTaps + k] = k < n ? pWeights[i * nTaps + k] : kZero;
+        }
+        m_pEffect->SetTexture(m_ahTexture[i], ppTextures[i]);
+    }
+    m_pEffect->SetVectorArray(m_hTargetOffset16, g_avTargetOffset, nTargets * nTaps / 2);
+    m_pEffect->SetVectorArray(m_hTargetModulate32, g_avTargetWeight, nTargets * nTaps);
+    return DrawTechnique(m_ahMadTargets[nTargets - 2][n - 1][nPair], quad, dwFlags);
 }
 
 HRESULT CTexUtil::MadTextures(const TEXQUAD& quad, UINT n, IDirect3DBaseTexture9* const* ppTextures,

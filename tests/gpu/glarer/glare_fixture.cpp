@@ -139,5 +139,6 @@ double Energy(const Image& image, int channel) {
 }
 
 std::vector<std::string> GlareProfiles() {
-    return {"full-float", "rgba16-only", "rgba8-only", "no-border", "pow2-only", "float-no-rgba16-cube"};
+    return {"full-float", "rgba16-only",          "rgba8-only",          "no-border",
+            "pow2-only",  "float-no-rgba16-cube", "single-render-target"};
 }

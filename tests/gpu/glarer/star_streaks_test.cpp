@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "glare/glare_tables.h"
 #include "glare_fixture.h"
@@ -97,6 +98,41 @@ TEST_F(StarStreaks, StreaksRunInTheStarsDirections) {
         }
         Stop();
     }
+}
+
+// Where the device has several render targets, up to four streaks are drawn side by side in one
+// pass; with one target, one after the other. The star images are the same to the bit, for
+// stars of 2, 4, 5 (a group of four and one alone), 6 and 8 streaks and for one of two passes.
+TEST_F(StarStreaks, StreaksDrawnSideBySideEqualStreaksDrawnOneByOne) {
+    ASSERT_TRUE(BuildGlareTypes() == S_OK);
+    GLARETYPE five = GlareTypeWith(false, false, true, false);
+    ASSERT_EQ(five.m_Star.Set("five", 5, 3, 1.0f, 0.9f, 0.2f, false), S_OK);
+    GLARETYPE twoPasses = GlareTypeWith(false, false, true, false);
+    ASSERT_EQ(twoPasses.m_Star.Set("two passes", 4, 2, 1.0f, 0.9f, 0.0f, false), S_OK);
+    const std::pair<const char*, const GLARETYPE*> types[] = {
+        {"Camera", &g_aGlareType[1]},
+        {"five streaks", &five},
+        {"two passes", &twoPasses},
+        {"Snow Cross Filter", &g_aGlareType[7]},
+        {"Sunny Cross Filter", &g_aGlareType[9]},
+        {"Cine Camera Vertical Flare", &g_aGlareType[12]},
+    };
+    std::vector<Image> together;
+    ASSERT_TRUE(Start("full-float", kW, kH));
+    for (const auto& type : types) together.push_back(RenderStar(*type.second, 0.3f));
+    Stop();
+    ASSERT_TRUE(Start("single-render-target", kW, kH));
+    for (size_t i = 0; i < together.size(); ++i) {
+        SCOPED_TRACE(types[i].first);
+        const Image alone = RenderStar(*types[i].second, 0.3f);
+        ASSERT_EQ(alone.texels.size(), together[i].texels.size());
+        EXPECT_GT(Energy(alone), 0.0);
+        size_t differing = 0;
+        for (size_t t = 0; t < alone.texels.size(); ++t)
+            differing += std::memcmp(&alone.texels[t], &together[i].texels[t], sizeof(D3DXVECTOR4)) != 0;
+        EXPECT_EQ(differing, 0u);
+    }
+    Stop();
 }
 
 // "Sunny Cross Filter": the diagonal streaks decay faster (0.88 against 0.95), so they are
