@@ -1,7 +1,7 @@
 // SDL events turned into the window messages the program handles.
 //
 // What it is for: the framework's message loop; one SDL event may become several messages
-// (a right-button release is followed by WM_CONTEXTMENU, as on the original platform; a resize is
+// (a right-button release is followed by WM_CONTEXTMENU, as on Win32; a resize is
 // bracketed by WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE); a dropped file becomes WM_DROPFILES.
 // What it is not: a window; it only translates.
 #pragma once

@@ -41,7 +41,7 @@ constexpr UINT WM_EXITMENULOOP = 0x0212;
 constexpr UINT WM_ENTERSIZEMOVE = 0x0231;
 constexpr UINT WM_EXITSIZEMOVE = 0x0232;
 // A file dropped on the window. wParam is its path (const char*, valid during the call) instead of
-// the original platform's drop handle, since one drop event carries one file here.
+// Win32's drop handle, since one drop event carries one file here.
 constexpr UINT WM_DROPFILES = 0x0233;
 
 // WM_SIZE wParam

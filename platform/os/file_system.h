@@ -30,7 +30,7 @@ using OsFindHandle = struct OsFindState*;
 constexpr OsFindHandle OS_INVALID_FIND_HANDLE = nullptr;
 
 // Starts an enumeration of the entries matching the pattern's file part (wildcards '*' and '?',
-// compared without regard to letter case, as the program's original platform does) in the
+// compared without regard to letter case, as Win32 file names are) in the
 // pattern's directory part ('.' when there is none). A pattern without wildcards names one entry
 // exactly. Entries come in name order, without regard to letter case; "." and ".." are never
 // listed. Returns OS_INVALID_FIND_HANDLE when nothing matches.

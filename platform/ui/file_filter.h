@@ -2,7 +2,7 @@
 //
 // What it is for: turning "Mesh Files (*.x;*.pvi)|*.x;*.pvi||" into the first type's description
 // and its patterns, and deciding whether a file name matches them. Letters compare without
-// regard to case, as the program's original platform does, so "BALL.X" is a mesh file.
+// regard to case, as Win32 file names do, so "BALL.X" is a mesh file.
 // What it is not: a directory listing (file_browser.h) or anything drawn.
 // How it is used: CFileFilter filter("LightEnvMap Files(*.lem)|*.lem||");
 //   filter.Description() -> "LightEnvMap Files(*.lem)"; filter.Matches("Grace.LEM") -> true.

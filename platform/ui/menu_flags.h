@@ -1,5 +1,5 @@
 // Menu item flags, enable states and accelerator modifiers, with their published Win32 values,
-// so that menu and accelerator tables read as they were written for the original platform.
+// so that menu and accelerator tables read as Win32 menu and accelerator resources do.
 #pragma once
 
 #include "platform/d3d/d3d9_types.h"

@@ -1,5 +1,5 @@
-// The program's menu bar and accelerator table, kept by their resource ids as the resource
-// script of the original program held them: the window layer loads menu 141 and accelerator
+// The program's menu bar and accelerator table, kept by their Win32 resource ids (a menu
+// resource and an accelerator-table resource): the window layer loads menu 141 and accelerator
 // table 113 when the window opens, and the application adds its option items at run time.
 #pragma once
 

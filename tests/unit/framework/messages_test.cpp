@@ -59,7 +59,7 @@ TEST(SdlMessages, MouseButtonsResizeAndClose) {
     ASSERT_EQ(down.size(), 1u);
     EXPECT_EQ(down[0].uMsg, 0x201u);
     EXPECT_EQ(down[0].lParam, MAKELPARAM(10, 20));
-    // As on the original platform, releasing the right button asks for a context menu.
+    // As on Win32, releasing the right button asks for a context menu.
     auto up = Translate(MouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 3, 4));
     ASSERT_EQ(up.size(), 2u);
     EXPECT_EQ(up[0].uMsg, 0x205u);
