@@ -20,14 +20,23 @@ void* AllocateAligned(std::size_t size, std::align_val_t align) {
 
 unsigned long long CountedAllocations() { return g_nAllocations.load(std::memory_order_relaxed); }
 
-// The array and non-throwing forms of the standard library call these.
+// The array and non-throwing forms of the standard library call these. As the standard ones do,
+// they call the new-handler while memory is short (the importer child's ends the child there).
 void* operator new(std::size_t size) {
-    if (void* p = Allocate(size)) return p;
-    throw std::bad_alloc();
+    for (;;) {
+        if (void* p = Allocate(size)) return p;
+        const std::new_handler handler = std::get_new_handler();
+        if (!handler) throw std::bad_alloc();
+        handler();
+    }
 }
 void* operator new(std::size_t size, std::align_val_t align) {
-    if (void* p = AllocateAligned(size, align)) return p;
-    throw std::bad_alloc();
+    for (;;) {
+        if (void* p = AllocateAligned(size, align)) return p;
+        const std::new_handler handler = std::get_new_handler();
+        if (!handler) throw std::bad_alloc();
+        handler();
+    }
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }

@@ -41,12 +41,18 @@ public:
     CHDRImage(const CHDRImage&) = delete;
     CHDRImage& operator=(const CHDRImage&) = delete;
 
+    // What a caller accepts of a picture's size, checked from the resolution line before any
+    // pixel is decoded: null to accept, else the reason for refusing.
+    using ShapeCheck = const char* (*)(UINT width, UINT height);
+    // A vertical cross, plain or square with its mip chain: what CreateCubeTexture takes.
+    static const char* CubeCrossShape(UINT width, UINT height);
+
     // Replaces the image with a float RGB one of the picture's size. E_FAIL with the reason
     // ("FILE: not loaded: why") on the debug output and in *pReason (when given) when the file
-    // cannot be read or is not a usable Radiance picture; the image is then left as it was. A
-    // scanline that cannot be decoded is left black (named on the debug output) and the load
-    // still succeeds.
-    HRESULT LoadRadiance(const char* fileName, std::string* pReason = nullptr);
+    // cannot be read, is not a usable Radiance picture or has a shape `check` refuses; the image
+    // is then left as it was. A scanline that cannot be decoded is left black (named on the
+    // debug output) and the load still succeeds.
+    HRESULT LoadRadiance(const char* fileName, std::string* pReason = nullptr, ShapeCheck check = nullptr);
 
     // Make this image format 0 (or 2) from a float RGB source of the same size.
     HRESULT ConvertToE8R8G8B8(const CHDRImage& source, float base, float bias);

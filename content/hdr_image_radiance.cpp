@@ -4,6 +4,7 @@
 #include "content/radiance_reader.h"
 #include "content/rgbe.h"
 #include "platform/os/debug_output.h"
+#include "platform/os/file_system.h"
 
 #include <cstdio>
 #include <cstring>
@@ -32,9 +33,14 @@ bool GrowScanlineBuffer(size_t bytes) {
 
 // The whole file, or null with the reason.
 std::unique_ptr<BYTE[]> ReadWholeFile(const char* name, size_t* pSize, const char** pReason) {
-    std::FILE* file = std::fopen(name, "rb");
+    std::string why;
+    std::FILE* file = OsOpenRegularFile(name, &why);
     if (!file) {
+        // Reasons are fixed texts here; a FIFO or a directory is told apart from a missing file.
+        static const char* const kKnown[] = {"it is a directory", "it is not a regular file"};
         *pReason = "cannot be opened";
+        for (const char* known : kKnown)
+            if (why == known) *pReason = known;
         return nullptr;
     }
     std::unique_ptr<BYTE[]> data;
@@ -84,7 +90,13 @@ HRESULT NotLoaded(const std::string& fileName, const std::string& why, std::stri
 }
 }  // namespace
 
-HRESULT CHDRImage::LoadRadiance(const char* fileName, std::string* pReason) {
+const char* CHDRImage::CubeCrossShape(UINT width, UINT height) {
+    if ((std::uint64_t)width * 4 == (std::uint64_t)height * 3 && height >= 4) return nullptr;
+    if (width == height && width >= 16) return nullptr;
+    return "not a vertical cross (3:4, or square with its mip chain)";
+}
+
+HRESULT CHDRImage::LoadRadiance(const char* fileName, std::string* pReason, ShapeCheck check) {
     if (!fileName) return NotLoaded("(no file name)", "no file was named", pReason);
     std::string name = fileName;
     if (name.find('.') == std::string::npos) name += ".hdr";
@@ -95,6 +107,11 @@ HRESULT CHDRImage::LoadRadiance(const char* fileName, std::string* pReason) {
     RADIANCEINFO info;
     if (data && FAILED(ParseRadianceHeader(data.get(), size, &info, &reason))) data.reset();
     if (!data) return NotLoaded(name, reason ? reason : "it cannot be read", pReason);
+    if (const char* refused = check ? check(info.scanlineLength, info.scanlineCount) : nullptr)
+        return NotLoaded(name,
+                         std::to_string(info.scanlineLength) + " x " + std::to_string(info.scanlineCount) + ": " +
+                             refused,
+                         pReason);
 
     const UINT n = info.scanlineLength;
     CHDRImage image;

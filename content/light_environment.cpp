@@ -138,7 +138,8 @@ HRESULT CLightEnvironment::LoadEnvironmentCube(const CStr& name, IDirect3DCubeTe
 HRESULT CLightEnvironment::BuildCache(const CStr& source, const CStr& cache, IDirect3DCubeTexture9** ppMemoryCube) {
     *ppMemoryCube = nullptr;
     CHDRImage picture, packed;
-    if (FAILED(picture.LoadRadiance(source))) return E_FAIL;
+    // The shape is checked from the resolution line, before any pixel is decoded.
+    if (FAILED(picture.LoadRadiance(source, nullptr, CHDRImage::CubeCrossShape))) return E_FAIL;
     const HRESULT hr = m_fmtEnvMap == D3DFMT_A8R8G8B8 ? packed.ConvertToE8R8G8B8(picture, kE8Base, kE8Bias)
                                                       : packed.ConvertToM16B16G16R16(picture, kM16Scale, kM16Maximum);
     picture.Clear();

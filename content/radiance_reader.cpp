@@ -62,6 +62,12 @@ UINT NumberAfter(const std::string& text, size_t letter) {
     return (digits && !negative) ? (UINT)value : 0;
 }
 
+// The fewest bytes a scanline of n pixels can be written in: one pixel followed by old-style
+// repeats of at most 255 pixels each (the densest form; the separated run-length form needs about
+// four times as many). A file that would need stacked repeats to hold its resolution is taken
+// for a lie rather than decoded into memory it never paid for.
+std::uint64_t LeastScanlineBytes(UINT n) { return 4 + 4 * (((std::uint64_t)n - 1 + 254) / 255); }
+
 }  // namespace
 
 HRESULT ParseRadianceHeader(const BYTE* data, size_t size, RADIANCEINFO* pInfo, const char** pReason) {
@@ -113,15 +119,12 @@ HRESULT ParseRadianceHeader(const BYTE* data, size_t size, RADIANCEINFO* pInfo, 
     pInfo->scanlineLength = length;
     pInfo->scanlineCount = count;
     pInfo->pixelOffset = pos;
-    // Every scanline takes at least one pixel (4 bytes), and with two pixels or more at least a
-    // pixel and a repeat code (8 bytes).
-    const std::uint64_t least = (std::uint64_t)count * (length == 1 ? 4 : 8);
-    if (least > size - pos) {
-        *pReason = "the resolution line promises more pixels than the file can hold";
-        return E_FAIL;
-    }
     if ((std::uint64_t)length * count > GF_MAX_HDR_PIXELS) {
         *pReason = "the picture is larger than the reader allows";
+        return E_FAIL;
+    }
+    if ((std::uint64_t)count * LeastScanlineBytes(length) > size - pos) {
+        *pReason = "the resolution line promises more pixels than the file can hold";
         return E_FAIL;
     }
     return S_OK;

@@ -3,7 +3,8 @@
 // What it is for: the steps CHDRImage::LoadRadiance is built from, exposed so that the file
 // tool can report what a picture holds and the fuzz target can drive them. Every read is
 // bounds-checked against the bytes given; nothing is allocated from a size the file claims
-// before that size has been checked against the file and against GF_MAX_HDR_PIXELS.
+// before that size has been checked against the file (at most 64 pixels a byte: one pixel and
+// old-style repeats of up to 255 pixels per 4-byte code) and against GF_MAX_HDR_PIXELS.
 // What it is not: a writer (content/radiance_writer.h) or a reader of XYZ pictures.
 // How it is used: ParseRadianceHeader(bytes, size, &info) finds the pixel data; then
 // DecodeRadianceScanline(&cursor, n, rgbe) once per scanline, in file order.

@@ -31,7 +31,8 @@ bool IsOpenExrFile(const std::string& path) {
     return whole && magic[0] == 0x76 && magic[1] == 0x2f && magic[2] == 0x31 && magic[3] == 0x01;
 }
 
-bool ReadOpenExrPicture(const std::string& path, FloatPicture& picture, std::string& error) {
+bool ReadOpenExrPicture(const std::string& path, FloatPicture& picture, std::string& error,
+                        CHDRImage::ShapeCheck check) {
     try {
         // The library checks these while reading the header, before it allocates line or tile
         // buffers from the sizes a file claims.
@@ -44,6 +45,10 @@ bool ReadOpenExrPicture(const std::string& path, FloatPicture& picture, std::str
         if (width < 1 || height < 1 || width > kMaxExrSide || height > kMaxExrSide || width * height > kMaxExrPixels) {
             error = path + ": picture size " + std::to_string(width) + " x " + std::to_string(height) +
                     " is empty or too large";
+            return false;
+        }
+        if (const char* refused = check ? check((UINT)width, (UINT)height) : nullptr) {
+            error = path + ": " + std::to_string(width) + " x " + std::to_string(height) + ": " + refused;
             return false;
         }
         FloatPicture result;

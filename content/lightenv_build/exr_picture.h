@@ -9,6 +9,7 @@
 // How it is used: if (IsOpenExrFile(path)) ReadOpenExrPicture(path, picture, error).
 #pragma once
 
+#include "content/hdr_image.h"
 #include "content/lightenv_build/cube_faces.h"
 
 #include <string>
@@ -21,4 +22,6 @@ constexpr long long kMaxExrPixels = 1LL << 27;
 bool IsOpenExrFile(const std::string& path);
 // The picture, row 0 at the top of the data window, or false with a one-line reason naming the
 // file. Values the environment cannot hold (negative, NaN) become 0, infinities the largest half.
-bool ReadOpenExrPicture(const std::string& path, FloatPicture& picture, std::string& error);
+// `check` (may be null) refuses a shape from the header, before any pixel is read.
+bool ReadOpenExrPicture(const std::string& path, FloatPicture& picture, std::string& error,
+                        CHDRImage::ShapeCheck check = nullptr);

@@ -8,9 +8,10 @@
 namespace {
 
 // The reader's reason is the error (the reader has written it on the debug output too).
-bool ReadRadiancePicture(const std::string& path, FloatPicture& picture, std::string& error) {
+bool ReadRadiancePicture(const std::string& path, FloatPicture& picture, std::string& error,
+                         CHDRImage::ShapeCheck check) {
     CHDRImage image;
-    if (FAILED(image.LoadRadiance(path.c_str(), &error))) return false;
+    if (FAILED(image.LoadRadiance(path.c_str(), &error, check))) return false;
     picture.width = (int)image.GetWidth();
     picture.height = (int)image.GetHeight();
     picture.rgb.resize((std::size_t)picture.width * picture.height * 3);
@@ -20,6 +21,7 @@ bool ReadRadiancePicture(const std::string& path, FloatPicture& picture, std::st
 
 }  // namespace
 
-bool ReadHdrPicture(const std::string& path, FloatPicture& picture, std::string& error) {
-    return IsOpenExrFile(path) ? ReadOpenExrPicture(path, picture, error) : ReadRadiancePicture(path, picture, error);
+bool ReadHdrPicture(const std::string& path, FloatPicture& picture, std::string& error, CHDRImage::ShapeCheck check) {
+    return IsOpenExrFile(path) ? ReadOpenExrPicture(path, picture, error, check)
+                               : ReadRadiancePicture(path, picture, error, check);
 }

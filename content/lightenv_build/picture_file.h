@@ -7,8 +7,11 @@
 // error (one line, naming the file).
 #pragma once
 
+#include "content/hdr_image.h"
 #include "content/lightenv_build/cube_faces.h"
 
 #include <string>
 
-bool ReadHdrPicture(const std::string& path, FloatPicture& picture, std::string& error);
+// `check` (may be null) refuses a shape from the picture's header, before its pixels are decoded.
+bool ReadHdrPicture(const std::string& path, FloatPicture& picture, std::string& error,
+                    CHDRImage::ShapeCheck check = nullptr);

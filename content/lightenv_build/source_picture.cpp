@@ -3,6 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+const char* SourcePicture::LayoutShape(UINT width, UINT height) {
+    const long long w = width, h = height;
+    const bool latLong = w == 2 * h && h >= 2;
+    const bool vertical = (4 * w == 3 * h || w == h) && h % 4 == 0 && h >= 4;
+    const bool horizontal = 3 * w == 4 * h && w % 4 == 0 && w >= 4;
+    return latLong || vertical || horizontal ? nullptr
+                                             : "unknown layout (expected 2:1 latitude-longitude, a 3:4 or square "
+                                               "vertical cross, or a 4:3 horizontal cross)";
+}
+
 bool SourcePicture::Attach(const FloatPicture& picture, std::string& error) {
     const long long w = picture.width, h = picture.height;
     m_picture = &picture;

@@ -11,6 +11,7 @@
 // [&](const Vec3& d) { return source.Radiance(d); };
 #pragma once
 
+#include "content/hdr_image.h"
 #include "content/lightenv_build/cube_faces.h"
 
 #include <string>
@@ -22,6 +23,8 @@ public:
     // Recognises the layout from the picture's shape; false with the reason otherwise. The
     // picture must outlive the object.
     bool Attach(const FloatPicture& picture, std::string& error);
+    // Null for a size one of the layouts has, else the reason (for checking a header first).
+    static const char* LayoutShape(UINT width, UINT height);
     SourceLayout Layout() const { return m_layout; }
     // Angle one source texel spans, in radians (for choosing the sampling density).
     double TexelAngle() const;

@@ -1,6 +1,9 @@
 #include "platform/d3dx/image_file.h"
 
 #include <strings.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #define STBI_NO_STDIO
@@ -117,6 +120,22 @@ bool IdentifyImageFile(const BYTE* data, std::size_t size, const char* path, D3D
     return true;
 }
 
+namespace {
+// The fewest bytes a picture of w x h pixels can be stored in, from what its header says of the
+// encoding: uncompressed BMP pixels take their full size, deflate or JPEG no more than about 1032
+// pixels a byte. (TGA files are checked against their pixel data in full before this.)
+std::uint64_t LeastPictureBytes(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT type, int w, int h) {
+    const std::uint64_t pixels = (std::uint64_t)w * (std::uint64_t)h;
+    if (type == D3DXIFF_BMP && size >= 34) {
+        const std::uint32_t compression = data[30] | (data[31] << 8) | (data[32] << 16) |
+                                          ((std::uint32_t)data[33] << 24);
+        const std::uint64_t bits = data[28] | (data[29] << 8);
+        if (compression == 0 || compression == 3) return 14 + (((std::uint64_t)w * bits + 31) / 32) * 4 * h;
+    }
+    return pixels / 1032;
+}
+}  // namespace
+
 bool ReadPictureInfo(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT type, UINT* pWidth, UINT* pHeight,
                      D3DFORMAT* pFormat, std::string* pReason) {
     if (!CheckStbInput(data, size, type, pReason)) return false;
@@ -129,6 +148,11 @@ bool ReadPictureInfo(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT ty
     }
     if ((std::size_t)w * (std::size_t)h > kMaxPicturePixels) {
         *pReason = "picture too large (" + std::to_string(w) + " x " + std::to_string(h) + ")";
+        return false;
+    }
+    if (LeastPictureBytes(data, size, type, w, h) > size) {
+        *pReason = "the header promises a " + std::to_string(w) + " x " + std::to_string(h) +
+                   " picture, more than the file's " + std::to_string(size) + " bytes can hold";
         return false;
     }
     *pWidth = (UINT)w;

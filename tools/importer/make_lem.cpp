@@ -24,12 +24,14 @@ std::string FileStem(const std::string& path) {
     return dot == std::string::npos || dot == 0 ? file : file.substr(0, dot);
 }
 
+const char* SquareShape(UINT width, UINT height) { return width == height ? nullptr : "a face picture must be square"; }
+
 // The six face pictures laid out as a plain vertical cross, the layout the sampler knows.
 bool ReadFacePictures(const std::vector<std::string>& paths, FloatPicture& cross, std::string& error) {
     CubeFaces faces;
     for (int f = 0; f < 6; ++f) {
         FloatPicture picture;
-        if (!ReadHdrPicture(paths[f], picture, error)) return false;
+        if (!ReadHdrPicture(paths[f], picture, error, SquareShape)) return false;
         if (picture.width != picture.height) {
             error = paths[f] + ": a face picture must be square, not " + std::to_string(picture.width) + " x " +
                     std::to_string(picture.height);
@@ -144,7 +146,8 @@ bool MakeLem(const MakeLemOptions& options, std::string& error) {
     const bool fromFaces = !options.faces.empty();
     const std::string source = fromFaces ? FileStem(options.faces[0]) + " and five more faces" : options.input;
     FloatPicture picture;
-    if (fromFaces ? !ReadFacePictures(options.faces, picture, error) : !ReadHdrPicture(options.input, picture, error))
+    if (fromFaces ? !ReadFacePictures(options.faces, picture, error)
+                  : !ReadHdrPicture(options.input, picture, error, SourcePicture::LayoutShape))
         return false;
     SourcePicture sampler;
     if (!sampler.Attach(picture, error)) {

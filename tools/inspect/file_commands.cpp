@@ -5,6 +5,7 @@
 #include "content/path.h"
 #include "content/pvi_writer.h"
 #include "content/radiance_reader.h"
+#include "content/rgbe.h"
 #include "platform/d3dx/d3dx9_tex.h"
 #include "platform/d3dx/d3dx_file_io.h"
 #include "platform/os/debug_output.h"
@@ -53,24 +54,24 @@ int HdrInfo(const std::vector<std::string>& args) {
     std::printf("format: %s\n", info.bHasFormat ? info.format.c_str() : "(no FORMAT line)");
     std::printf("resolution line: \"%s\"\n", info.resolutionLine.c_str());
     std::printf("size: %u x %u\n", info.scanlineLength, info.scanlineCount);
-    // Scanline encodings, decoded as the reader does.
+    // Scanline encodings and the value range, decoded as the reader does, one scanline at a time
+    // (the header has bounded its length by the file's size); failed scanlines count as black.
     unsigned kinds[4] = {};
     std::vector<BYTE> rgbe(4 * (size_t)info.scanlineLength);
     RadianceCursor cursor = {bytes.data() + info.pixelOffset, bytes.data() + bytes.size()};
-    for (UINT row = 0; row < info.scanlineCount; ++row)
-        ++kinds[DecodeRadianceScanline(&cursor, info.scanlineLength, rgbe.data(), &reason)];
+    float lo[3] = {3.4e38f, 3.4e38f, 3.4e38f}, hi[3] = {0, 0, 0};
+    for (UINT row = 0; row < info.scanlineCount; ++row) {
+        const RADIANCE_SCANLINE_KIND kind = DecodeRadianceScanline(&cursor, info.scanlineLength, rgbe.data(), &reason);
+        ++kinds[kind];
+        for (UINT x = 0; x < info.scanlineLength; ++x) {
+            float c[3] = {0, 0, 0};
+            if (kind != RADIANCE_SCANLINE_FAILED) DecodeRGBE(c, &rgbe[4 * (size_t)x]);
+            for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], c[k]), hi[k] = std::max(hi[k], c[k]);
+        }
+    }
     std::printf("scanlines: %u run-length, %u flat, %u flat with old-style repeats, %u failed (left black)\n",
                 kinds[RADIANCE_SCANLINE_RLE], kinds[RADIANCE_SCANLINE_FLAT], kinds[RADIANCE_SCANLINE_FLAT_RUNS],
                 kinds[RADIANCE_SCANLINE_FAILED]);
-    CHDRImage image;
-    std::string loadReason;
-    if (FAILED(image.LoadRadiance(path.c_str(), &loadReason))) return Fail(loadReason);
-    float lo[3] = {3.4e38f, 3.4e38f, 3.4e38f}, hi[3] = {0, 0, 0};
-    const float* px = (const float*)image.GetData();
-    for (size_t i = 0; i < (size_t)image.GetWidth() * image.GetHeight() * 3; ++i) {
-        lo[i % 3] = std::min(lo[i % 3], px[i]);
-        hi[i % 3] = std::max(hi[i % 3], px[i]);
-    }
     std::printf("value range: red %g .. %g, green %g .. %g, blue %g .. %g\n", lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]);
     return 0;
 }
@@ -78,7 +79,13 @@ int HdrInfo(const std::vector<std::string>& args) {
 int HdrToPfm(const std::vector<std::string>& args) {
     CHDRImage image;
     std::string reason;
+    ClearDebugOutput();
     if (FAILED(image.LoadRadiance(args[0].c_str(), &reason))) return Fail(reason);
+    // Rows that could not be decoded are converted as black, and said so.
+    for (std::string text : DebugOutputTexts()) {
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        if (text.find("left black") != std::string::npos) std::fprintf(stderr, "%s\n", text.c_str());
+    }
     char header[64];
     const int n = std::snprintf(header, sizeof header, "PF\n%u %u\n-1.0\n", image.GetWidth(), image.GetHeight());
     std::vector<BYTE> bytes(header, header + n);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3dx/mesh_file_import.h"
 #include "support/program_run.h"
 #include "support/scratch_dir.h"
 
@@ -56,6 +57,7 @@ struct UserCase {
     int code;
     std::string message;                          // a piece of one line of standard error ("" none)
     std::function<void(const Workspace&)> check;  // what is on disk afterwards
+    std::string sizedFile;                        // size cases: the file under work/ whose size bounds the peak
 };
 
 const char* const kFrames[] = {"--headless", "--frames", "2", "--size", "64x48", "--still", "--no-demo"};
@@ -74,6 +76,30 @@ std::vector<std::string> Tool(std::vector<std::string> words) {
 }
 
 bool IsFile(const std::string& path) { return fs::is_regular_file(path); }
+
+// Peak resident memory a size case may reach: what the same executable takes for a good small
+// input, an allowance for its own work, and a few bytes for each byte of the file; an .x file
+// also the importer child's limit, which grows with the file.
+constexpr long kWorkAllowanceKiB = 48 * 1024;
+constexpr long kBytesPerFileByte = 64;
+long PeakBoundKiB(long referenceKiB, const std::string& file) {
+    const std::uint64_t bytes = fs::file_size(file);
+    const std::uint64_t importer = file.size() > 2 && file.substr(file.size() - 2) == ".x"
+                                       ? ImportMemoryAllowance(bytes)
+                                       : 0;
+    return referenceKiB + kWorkAllowanceKiB + (long)((bytes * kBytesPerFileByte + importer) >> 10);
+}
+
+// A Radiance picture of 72 bytes whose resolution line claims 64 million pixels in one scanline.
+std::string LyingRadiance() {
+    const std::string header = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 67108864\n";
+    return header + std::string(72 - header.size(), '\x01');
+}
+// An uncompressed 32-bit TGA of 8192 x 8192 pixels in 26 bytes.
+std::string LyingTga() {
+    const unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x20, 0x00, 0x20, 32, 0x28};
+    return std::string((const char*)header, 18) + std::string(8, '\x7f');
+}
 
 // The files under dir, names relative to it, sorted.
 std::vector<std::string> FilesUnder(const std::string& dir) {
@@ -149,6 +175,41 @@ TEST_F(UserFilesTest, NamesMeanWhatTheyMeanInAShellAndFailuresLoseNothing) {
              EXPECT_EQ(w.Bytes(w.Work("sky_irr.hdr")), "previous");
              EXPECT_EQ(FilesUnder(w.Work()), (std::vector<std::string>{"sky_env.hdr", "sky_irr.hdr"}));
          }},
+        {"a picture whose resolution line lies, as a light environment",
+         [](Workspace& w) {
+             w.WriteWork("huge.lem", "huge_env huge_irr\n");
+             w.WriteWork("huge_env.hdr", LyingRadiance());
+             fs::copy_file(w.Media("grace_irr.hdr"), w.Work("huge_irr.hdr"));
+         },
+         [](const Workspace& w) {
+             return Program(w, {"--environment", "huge.lem"});
+         },
+         0, "huge_env.hdr: not loaded: the resolution line promises more pixels than the file can hold",
+         [](const Workspace& w) { EXPECT_FALSE(fs::exists(w.Work("Caches"))); }, "huge_env.hdr"},
+        {"that picture given to make-lem", [](Workspace& w) { w.WriteWork("huge.hdr", LyingRadiance()); },
+         [](const Workspace&) {
+             return Tool({"make-lem", "huge.hdr", "-o", "out.lem"});
+         },
+         1, "huge.hdr: not loaded: the resolution line promises more pixels than the file can hold",
+         [](const Workspace& w) { EXPECT_EQ(FilesUnder(w.Work()), std::vector<std::string>{"huge.hdr"}); }, "huge.hdr"},
+        {"that picture given to hdr-info", [](Workspace& w) { w.WriteWork("huge.hdr", LyingRadiance()); },
+         [](const Workspace&) {
+             return Tool({"hdr-info", "huge.hdr"});
+         },
+         1, "huge.hdr: not a usable Radiance picture: the resolution line promises more pixels", nullptr, "huge.hdr"},
+        {"a .x whose vertex count asks for 2 GB",
+         [](Workspace& w) { w.WriteWork("count.x", "xof 0303txt 0032\nMesh m {\n 178956970;\n 0.0;0.0;0.0;;\n}\n"); },
+         [](const Workspace& w) {
+             return Program(w, {"--model", "count.x"});
+         },
+         0, "count.x: mesh not loaded: the importer passed its memory limit of", nullptr, "count.x"},
+        {"a TGA logo whose header promises more than the file holds",
+         [](Workspace& w) { w.WriteWork("logo.tga", LyingTga()); },
+         [](const Workspace& w) {
+             fs::copy_file(w.Work("logo.tga"), w.Media("logo.tga"), fs::copy_options::overwrite_existing);
+             return Program(w, {});
+         },
+         0, "logo.tga\": truncated TGA pixel data", nullptr, "logo.tga"},
         {"make-media with an empty folder name", nullptr,
          [](const Workspace&) {
              return Tool({"make-media", ""});
@@ -159,11 +220,23 @@ TEST_F(UserFilesTest, NamesMeanWhatTheyMeanInAShellAndFailuresLoseNothing) {
              EXPECT_TRUE(FilesUnder(w.Work()).empty());
          }},
     };
+    // What the program and the tool take for good small inputs.
+    long programKiB = 0, toolKiB = 0;
+    {
+        Workspace w;
+        programKiB = RunMeasured(w.Work(), Program(w, {}), w.Out()).peakKiB;
+        toolKiB = RunMeasured(w.Work(), Tool({"hdr-info", w.Media("grace_irr.hdr")}), w.Out()).peakKiB;
+        ASSERT_GT(programKiB, 0);
+        ASSERT_GT(toolKiB, 0);
+    }
     for (const UserCase& c : cases) {
         SCOPED_TRACE(c.what);
         Workspace w;
         if (c.make) c.make(w);
-        const ProgramRun run = RunMeasured(w.Work(), c.args(w), w.Out());
+        const std::vector<std::string> argv = c.args(w);
+        const ProgramRun run = RunMeasured(w.Work(), argv, w.Out());
+        if (!c.sizedFile.empty())
+            EXPECT_LT(run.peakKiB, PeakBoundKiB(argv[0] == ProgramPath() ? programKiB : toolKiB, w.Work(c.sizedFile)));
         EXPECT_EQ(run.code, c.code) << run.err;
         if (!c.message.empty()) EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("WORN: "), std::string::npos) << run.err;

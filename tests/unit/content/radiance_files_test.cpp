@@ -100,6 +100,6 @@ TEST(RadianceFiles, BombFailsWithoutTouchingTheImage) {
     EXPECT_EQ(image.GetWidth(), 3u);  // left as it was
     EXPECT_EQ(image.GetHeight(), 2u);
     ASSERT_FALSE(DebugOutputTexts().empty());
-    EXPECT_NE(DebugOutputTexts().back().find("promises more pixels than the file can hold"), std::string::npos);
+    EXPECT_NE(DebugOutputTexts().back().find("the picture is larger than the reader allows"), std::string::npos);
     SetDebugOutputToStderr(true);
 }

@@ -116,7 +116,10 @@ TEST_F(RadianceFixture, ResolutionLineRules) {
         {"-Y 2 +Z 3\n", 0, 0, "lacks X or Y"},
         {std::string("\0-Y 2 +X 3\n", 11), 0, 0, "lacks X or Y"},  // the line ends at its NUL: empty
         {"-Y 99999999999 +X 3\n", 0, 0, "not a positive number"},
-        {"-Y 40000 +X 40000\n", 0, 0, "more pixels than the file can hold"},
+        {"-Y 40000 +X 40000\n", 0, 0, "larger than the reader allows"},
+        {"-Y 7 +X 1\n", 0, 0, "more pixels than the file can hold"},        // 4 bytes a scanline at least
+        {"-Y 2 +X 4000000\n", 0, 0, "more pixels than the file can hold"},  // 64 pixels a byte at most
+        {"-Y 1 +X 67108864\n", 0, 0, "more pixels than the file can hold"},
         {"-Y 2 +X 40000000\n", 0, 0, "larger than the reader allows"},
     };
     for (const Case& c : cases) {

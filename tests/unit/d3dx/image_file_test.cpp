@@ -157,6 +157,27 @@ TEST(PictureFiles, RefusesPicturesClaimingTooManyPixels) {
     EXPECT_NE(std::string::npos, reason.find("too large")) << reason;
 }
 
+TEST(PictureFiles, RefusesHeadersPromisingMoreThanTheFileHolds) {
+    // A 24-bit uncompressed BMP of 4096 x 4096 in 64 bytes, and a PNG of 8192 x 8192 in 33.
+    std::vector<BYTE> bmp(64, 0);
+    const auto put = [&](size_t at, unsigned v, int n) {
+        for (int i = 0; i < n; ++i) bmp[at + i] = (BYTE)(v >> (8 * i));
+    };
+    bmp[0] = 'B', bmp[1] = 'M';
+    put(2, 64, 4), put(10, 54, 4), put(14, 40, 4), put(18, 4096, 4), put(22, 4096, 4), put(26, 1, 2), put(28, 24, 2);
+    std::vector<BYTE> png = {0x89, 'P',  'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                             0,    0x20, 0,   0,   0,    0x20, 0,    8,    6, 0, 0, 0,  0,   0,   0,   0};
+    for (const auto& c : {std::make_pair(&bmp, D3DXIFF_BMP), std::make_pair(&png, D3DXIFF_PNG)}) {
+        UINT w = 0, h = 0;
+        D3DFORMAT f;
+        std::string reason;
+        EXPECT_FALSE(ReadPictureInfo(c.first->data(), c.first->size(), c.second, &w, &h, &f, &reason));
+        EXPECT_NE(reason.find("more than the file's " + std::to_string(c.first->size()) + " bytes can hold"),
+                  std::string::npos)
+            << reason;
+    }
+}
+
 TEST(PictureFiles, IdentifiedBySignatureThenByExtension) {
     const struct {
         std::vector<BYTE> bytes;

@@ -195,12 +195,12 @@ TEST(MakeLem, RefusesWhatItCannotConvertAndWritesNothing) {
         std::vector<std::string> files;  // one panorama, or six faces
         const char* reason;
     } cases[] = {
-        {{"wide.hdr"}, "unknown layout 300 x 100"},
+        {{"wide.hdr"}, "wide.hdr: not loaded: 300 x 100: unknown layout"},
         {{"text.hdr"}, "text.hdr"},
         {{"missing.hdr"}, "missing.hdr"},
         {{"broken.exr"}, "broken.exr"},
         {{"face.hdr", "face.hdr", "face.hdr", "wide.hdr", "face.hdr", "face.hdr"},
-         "wide.hdr: a face picture must be square"},
+         "wide.hdr: not loaded: 300 x 100: a face picture must be square"},
         {{"face.hdr", "face.hdr", "face.hdr", "face.hdr", "small.hdr", "face.hdr"}, "small.hdr: 4 texels across, but"},
         {{"face.hdr", "face.hdr", "face.hdr", "face.hdr", "face.hdr", "broken.exr"}, "broken.exr"},
     };
