@@ -1,12 +1,27 @@
-// GLSL sources of the depth-of-field gather programs (members of TEXSHADERSET).
+// GLSL sources of the depth-of-field gather programs and of the reduction that builds the
+// pre-filtered mip chain of their source (members of TEXSHADERSET).
 //
-// Each program reads the pixel's colour and blur amount b0 (alpha) from s0 at t0 and gathers n
-// samples at t0 + b0 x c0.xy x c[k].xy, k = 1..n, each weighted by |min(b_k, b0)| so that
-// sharper samples never spread into blurrier pixels; the centre weighs max(|b0|, 0.0001) x c0.w
-// (the ring variant: 0.0001). The result keeps b0 in alpha for the next pass.
+// Each gather reads the pixel's colour and blur amount b0 (alpha) from s0 at t0 and gathers n
+// samples at t0 + b x c0.xy x c[k].xy, k = 1..n, where b is b0 clamped to [-c0.z, c0.z], each
+// sample weighted by |min(b_k, b0)| (clamped alike) so that sharper samples never spread into
+// blurrier pixels; the centre weighs max(|b|, 0.0001) x c0.w (the ring variant: 0.0001). The
+// result keeps b0 in alpha for the next pass.
+// The pre-filtered variants read s0 as a mip chain: b0 from level 0, every colour (the centre's
+// too) from level ceil(log2(|b| x c9.x)) (level 0 below 1), whose texels are as wide as the
+// taps lie apart, so that the taps together cover the iris instead of picking single texels.
+//
+// The reduction writes one level of the chain from level c0.x of s0: each texel is the mean of
+// the 2 x 2 texels under it, their colours weighted by min(|b|, c0.y) so that in-focus texels add
+// nothing where blurred ones are beside them (their plain mean where all are in focus), the blur
+// amount their plain mean.
 #pragma once
 
 extern const char* const g_szDofGather6;
 extern const char* const g_szDofGather7;
 extern const char* const g_szDofGather8;
 extern const char* const g_szDofGather8Ring;
+extern const char* const g_szDofGather6Prefiltered;
+extern const char* const g_szDofGather7Prefiltered;
+extern const char* const g_szDofGather8Prefiltered;
+extern const char* const g_szDofGather8RingPrefiltered;
+extern const char* const g_szDofReduce;

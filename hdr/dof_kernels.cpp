@@ -1,5 +1,6 @@
 #include "hdr/dof_kernels.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -45,6 +46,15 @@ DOFPASS Pass(DOFPROGRAM program, DOFTEXTURE source0, DOFTEXTURE target, float fC
     pass.source1 = DOFTEXTURE_NONE;
     pass.target = target;
     pass.fCentreWeight = fCentreWeight;
+    pass.bPrefiltered = false;
+    pass.fSpacing = 0.0f;
+    return pass;
+}
+
+// The pass reads the pre-filtered chain, its taps fSpacing blur radii apart.
+DOFPASS Prefiltered(DOFPASS pass, float fSpacing) {
+    pass.bPrefiltered = true;
+    pass.fSpacing = fSpacing;
     return pass;
 }
 
@@ -93,29 +103,44 @@ const D3DXVECTOR2* DofHexagonPoints() {
 bool DofMakePlan(UINT nType, float fAngle, DOFPLAN* pPlan) {
     DOFPLAN& plan = *pPlan;
     plan.nPasses = 0;
+    plan.fIrisRadius = 0.0f;
     switch (nType) {
         case DOFTYPE_SQUARE81:
-            // Rows, then columns of the rows: 9 x 9 points.
-            plan.aPass[plan.nPasses++] = SquarePass(DOFTEXTURE_SOURCE, DOFTEXTURE_WORK1, D3DXVECTOR2(1, 0), fAngle);
+            // Rows, then columns of the rows: 9 x 9 points a quarter radius apart.
+            plan.fIrisRadius = std::sqrt(2.0f);
+            plan.aPass[plan.nPasses++] = Prefiltered(SquarePass(DOFTEXTURE_SOURCE, DOFTEXTURE_WORK1, D3DXVECTOR2(1, 0),
+                                                                fAngle),
+                                                     0.25f);
             plan.aPass[plan.nPasses++] = SquarePass(DOFTEXTURE_WORK1, DOFTEXTURE_DEST, D3DXVECTOR2(0, 1), fAngle);
             return true;
         case DOFTYPE_PENTAGON16: {
-            // Two gathers of the same source, averaged: 16 distinct points.
-            plan.aPass[plan.nPasses++] = PentagonPass(DOFPROGRAM_GATHER7, DOFTEXTURE_SOURCE, DOFTEXTURE_WORK1,
-                                                      g_anPentagonPass1, fAngle);
-            plan.aPass[plan.nPasses++] = PentagonPass(DOFPROGRAM_GATHER8RING, DOFTEXTURE_NONE, DOFTEXTURE_WORK2,
-                                                      g_anPentagonPass2, fAngle);
+            // Two gathers of the same source, averaged: 16 distinct points about half a radius apart.
+            plan.fIrisRadius = 1.0f;
+            plan.aPass[plan.nPasses++] = Prefiltered(PentagonPass(DOFPROGRAM_GATHER7, DOFTEXTURE_SOURCE,
+                                                                  DOFTEXTURE_WORK1, g_anPentagonPass1, fAngle),
+                                                     0.5f);
+            plan.aPass[plan.nPasses++] = Prefiltered(PentagonPass(DOFPROGRAM_GATHER8RING, DOFTEXTURE_NONE,
+                                                                  DOFTEXTURE_WORK2, g_anPentagonPass2, fAngle),
+                                                     0.5f);
             DOFPASS average = Pass(DOFPROGRAM_AVERAGE, DOFTEXTURE_WORK1, DOFTEXTURE_DEST, 1.0f);
             average.source1 = DOFTEXTURE_WORK2;
             plan.aPass[plan.nPasses++] = average;
             return true;
         }
         case DOFTYPE_HEXAGON37:
-            plan.aPass[plan.nPasses++] = HexagonPass(DOFTEXTURE_SOURCE, DOFTEXTURE_WORK1, 0.5f, 2.0f, fAngle);
+            // A hexagonal lattice of points half a radius apart, out to 1.5 radii.
+            plan.fIrisRadius = 1.5f;
+            plan.aPass[plan.nPasses++] = Prefiltered(HexagonPass(DOFTEXTURE_SOURCE, DOFTEXTURE_WORK1, 0.5f, 2.0f,
+                                                                 fAngle),
+                                                     0.5f);
             plan.aPass[plan.nPasses++] = HexagonPass(DOFTEXTURE_WORK1, DOFTEXTURE_DEST, 1.0f, 1.0f, fAngle);
             return true;
         case DOFTYPE_HEXAGON141:
-            plan.aPass[plan.nPasses++] = HexagonPass(DOFTEXTURE_SOURCE, DOFTEXTURE_WORK1, 0.25f, 2.0f, fAngle);
+            // The same a quarter radius apart, out to 1.75 radii.
+            plan.fIrisRadius = 1.75f;
+            plan.aPass[plan.nPasses++] = Prefiltered(HexagonPass(DOFTEXTURE_SOURCE, DOFTEXTURE_WORK1, 0.25f, 2.0f,
+                                                                 fAngle),
+                                                     0.25f);
             plan.aPass[plan.nPasses++] = HexagonPass(DOFTEXTURE_WORK1, DOFTEXTURE_WORK2, 0.5f, 2.0f, fAngle);
             plan.aPass[plan.nPasses++] = HexagonPass(DOFTEXTURE_WORK2, DOFTEXTURE_DEST, 1.0f, 1.0f, fAngle);
             return true;
@@ -123,7 +148,30 @@ bool DofMakePlan(UINT nType, float fAngle, DOFPLAN* pPlan) {
     }
 }
 
-D3DXVECTOR4 DofBlurScale(float fBlurScale, float fAspect, UINT nWidth, UINT nHeight, float fU, float fV, float fW) {
+D3DXVECTOR4 DofBlurScale(float fBlurScale, float fAspect, UINT nWidth, UINT nHeight, float fU, float fV, float fBound,
+                         float fW) {
     if (!(fAspect > 0.0f)) fAspect = nHeight ? float(nWidth) / float(nHeight) : 1.0f;
-    return D3DXVECTOR4(fBlurScale * fU / fAspect, fBlurScale * fV, 0.0f, fW);
+    return D3DXVECTOR4(fBlurScale * fU / fAspect, fBlurScale * fV, fBound, fW);
+}
+
+float DofAmountBound(const DOFPLAN& plan, float fBlurScale) {
+    if (!(fBlurScale > 0.0f) || !(plan.fIrisRadius > 0.0f)) return 0.0f;
+    return DOF_MAX_IRIS_RADIUS / (plan.fIrisRadius * fBlurScale);
+}
+
+float DofLodScale(const DOFPASS& pass, float fBlurScale, UINT nHeight) {
+    return pass.bPrefiltered ? std::max(fBlurScale, 0.0f) * float(nHeight) * pass.fSpacing : 0.0f;
+}
+
+UINT DofChainLevels(const DOFPLAN& plan, UINT nHeight, UINT nLimit) {
+    UINT nLevels = 1;
+    for (UINT i = 0; i < plan.nPasses; ++i) {
+        const DOFPASS& pass = plan.aPass[i];
+        if (!pass.bPrefiltered || !(plan.fIrisRadius > 0.0f)) continue;
+        // The spacing in texels at the bounded amount: bound x blur scale x height x spacing.
+        const float fTexels = DOF_MAX_IRIS_RADIUS * float(nHeight) * pass.fSpacing / plan.fIrisRadius;
+        const UINT nTop = fTexels > 1.0f ? UINT(std::ceil(std::log2(fTexels))) : 0;
+        nLevels = std::max(nLevels, nTop + 1);
+    }
+    return std::min(nLevels, std::max(nLimit, 1u));
 }

@@ -4,13 +4,22 @@
 // hexagon point tables (made once per process), the turn by the lens parameter, the blurScale
 // constant, and for each depth-of-field type the list of passes (program, textures, centre
 // weight, offsets) that CTexUtil::DepthOfField draws in order.
+// Why every blur stays a filled iris: the taps of the first pass (both gathers of the pentagon)
+// lie a fixed fraction of the radius apart, so at large radii they would pick single texels
+// hundreds of pixels apart and a bright point would become a lattice of copies. Those passes
+// read a pre-filtered mip chain of the source instead, at the level whose texel is as large as
+// their tap spacing (DofLodScale), so each tap already covers the gap to the next; the later
+// passes spread a filled shape, whose width covers their own spacing. The blur amount is bounded
+// per type (DofAmountBound) so that the iris never grows past DOF_MAX_IRIS_RADIUS of the
+// picture height, where it would fill the screen and its shape could no longer be seen.
 // What it is not: the drawing (hdr/tex_util_dof.cpp) or the gather programs
 // (hdr/dof_gather_shaders.h).
 // How it is used:
 //   DOFPLAN plan;
 //   if (DofMakePlan(nType, fAngle, &plan))
 //       for (UINT i = 0; i < plan.nPasses; ++i) { const DOFPASS& pass = plan.aPass[i]; ... }
-//   c0 = DofBlurScale(fBlurScale, fAspect, u, v, pass.fCentreWeight), c1.. = pass.avOffset.
+//   c0 = DofBlurScale(fBlurScale, fAspect, W, H, u, v, DofAmountBound(plan, fBlurScale), pass.fCentreWeight),
+//   c1.. = pass.avOffset, c[DOF_LOD_REGISTER].x = DofLodScale(pass, fBlurScale, H).
 #pragma once
 
 #include "platform/d3d/d3d9_types.h"
@@ -27,6 +36,10 @@ constexpr UINT DOF_MAX_PASSES = 3;
 constexpr UINT DOF_MAX_OFFSETS = 8;
 constexpr UINT DOF_PENTAGON_POINTS = 15;  // inner i0..i4, outer o0..o4, edge midpoints m0..m4
 constexpr UINT DOF_HEXAGON_POINTS = 6;
+// The gathers' register after the largest offset array: x = the mip level scale of the pass.
+constexpr UINT DOF_LOD_REGISTER = 1 + DOF_MAX_OFFSETS;
+// The largest iris, from its centre to its farthest corner, in heights of the picture.
+constexpr float DOF_MAX_IRIS_RADIUS = 0.2f;
 
 // The program a pass binds (members of TEXSHADERSET).
 enum DOFPROGRAM {
@@ -52,11 +65,16 @@ struct DOFPASS {
     DOFTEXTURE source1;  // stage 1 (the average only)
     DOFTEXTURE target;
     float fCentreWeight;  // blurScale.w
+    // Reads the source's pre-filtered mip chain at the level of the tap spacing fSpacing (in
+    // units of the blur radius); other passes read level 0 of their source.
+    bool bPrefiltered;
+    float fSpacing;
     UINT nOffsets;
     D3DXVECTOR4 avOffset[DOF_MAX_OFFSETS];  // (x, y, 0, 0), turned by the lens parameter
 };
 
 struct DOFPLAN {
+    float fIrisRadius;  // the iris's farthest corner in units of the blur radius
     UINT nPasses;
     DOFPASS aPass[DOF_MAX_PASSES];
 };
@@ -72,8 +90,24 @@ const D3DXVECTOR2* DofHexagonPoints();   // DOF_HEXAGON_POINTS: (-sin 60k deg, c
 // 0, 1 and above 5.
 bool DofMakePlan(UINT nType, float fAngle, DOFPLAN* pPlan);
 
-// The gather programs' c0: (s u / aspect, s v, 0, w). fU, fV are the used part of the textures
-// (requested / allocated size): the blur radius is measured in heights of the picture and the
-// aspect keeps the iris round in pixels also when the textures are padded. An aspect of 0 or
-// less falls back to nWidth / nHeight, the picture's own shape.
-D3DXVECTOR4 DofBlurScale(float fBlurScale, float fAspect, UINT nWidth, UINT nHeight, float fU, float fV, float fW);
+// The gather programs' c0: (s u / aspect, s v, bound, w). fU, fV are the used part of the
+// textures (requested / allocated size): the blur radius is measured in heights of the picture
+// and the aspect keeps the iris round in pixels also when the textures are padded. An aspect of
+// 0 or less falls back to nWidth / nHeight, the picture's own shape. The gathers clamp every
+// blur amount they read to [-bound, bound].
+D3DXVECTOR4 DofBlurScale(float fBlurScale, float fAspect, UINT nWidth, UINT nHeight, float fU, float fV, float fBound,
+                         float fW);
+
+// The largest |blur amount| the plan draws at blur scale fBlurScale: its iris then reaches
+// DOF_MAX_IRIS_RADIUS of the picture height (0 for a blur scale of 0 or less: nothing blurs).
+float DofAmountBound(const DOFPLAN& plan, float fBlurScale);
+
+// The mip level scale of a pass: a pixel of blur amount b reads level log2(max(|b| x scale, 1)),
+// whose texels are as wide as its taps lie apart in a picture nHeight texels high. 0 for passes
+// that read level 0 only.
+float DofLodScale(const DOFPASS& pass, float fBlurScale, UINT nHeight);
+
+// The mip levels (level 0 included) the plan's pre-filtered passes can reach in a picture
+// nHeight texels high, at most nLimit: the level of the widest tap spacing of the bounded
+// amount, rounded up. 1 when no pass reads the chain.
+UINT DofChainLevels(const DOFPLAN& plan, UINT nHeight, UINT nLimit);

@@ -17,7 +17,7 @@ namespace {
 const UINT g_anMadTextureCounts[] = {2, 3, 4, 6, 8, 9, 10, 12, 16};
 
 // The set's members in their building order, with debug names and programs.
-constexpr size_t kShaderCount = 7;
+constexpr size_t kShaderCount = 12;
 void ShaderSetEntries(TEXSHADERSET& set, PixelShaderSetEntry aEntries[kShaderCount]) {
     const PixelShaderSetEntry entries[kShaderCount] = {
         {&set.m_pT0cpRGBA, "CTexUtil::TEXSHADERSET::m_pT0cpRGBA", g_szTexUtilT0cpRGBA},
@@ -27,6 +27,11 @@ void ShaderSetEntries(TEXSHADERSET& set, PixelShaderSetEntry aEntries[kShaderCou
         {&set.m_pDofGather7, nullptr, g_szDofGather7},
         {&set.m_pDofGather8, nullptr, g_szDofGather8},
         {&set.m_pDofGather8Ring, nullptr, g_szDofGather8Ring},
+        {&set.m_pDofGather6Prefiltered, nullptr, g_szDofGather6Prefiltered},
+        {&set.m_pDofGather7Prefiltered, nullptr, g_szDofGather7Prefiltered},
+        {&set.m_pDofGather8Prefiltered, nullptr, g_szDofGather8Prefiltered},
+        {&set.m_pDofGather8RingPrefiltered, nullptr, g_szDofGather8RingPrefiltered},
+        {&set.m_pDofReduce, nullptr, g_szDofReduce},
     };
     for (size_t i = 0; i < kShaderCount; ++i) aEntries[i] = entries[i];
 }
@@ -135,6 +140,7 @@ HRESULT CTexUtil::InvalidateDeviceObjects() {
             if (hTexture) m_pEffect->SetTexture(hTexture, nullptr);
         m_pEffect->OnLostDevice();
     }
+    ReleaseDofChain();
     PixelShaderSetEntry aEntries[kShaderCount];
     ShaderSetEntries(m_ShaderSet, aEntries);
     ForwardPixelShaderSet(aEntries, kShaderCount, &CPixelShader::InvalidateDeviceObjects);
@@ -144,6 +150,7 @@ HRESULT CTexUtil::InvalidateDeviceObjects() {
 HRESULT CTexUtil::DeleteDeviceObjects() {
     if (m_pd3dDevice) m_pd3dDevice->SetVertexDeclaration(nullptr);
     ForgetHandles();
+    ReleaseDofChain();
     SafeRelease(m_pEffect);
     SafeRelease(m_pVertexDecl);
     PixelShaderSetEntry aEntries[kShaderCount];

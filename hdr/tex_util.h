@@ -36,6 +36,11 @@ struct TEXSHADERSET {
     CPixelShader* m_pDofGather7;
     CPixelShader* m_pDofGather8;
     CPixelShader* m_pDofGather8Ring;
+    CPixelShader* m_pDofGather6Prefiltered;  // the same reading a pre-filtered mip chain
+    CPixelShader* m_pDofGather7Prefiltered;
+    CPixelShader* m_pDofGather8Prefiltered;
+    CPixelShader* m_pDofGather8RingPrefiltered;
+    CPixelShader* m_pDofReduce;  // one level of that chain
 };
 
 class CRenderTexSet;
@@ -128,7 +133,10 @@ public:
     // of fBlurScale x the picture height) through iris-shaped gathers turned by fAngle, using
     // nWork1 (and nWork2 for types 3 and 5); negative indices: the set's current texture; an
     // aspect of 0: the textures' own. Type 0 does nothing; 1 and above 5 only set the state.
-    // E_FAIL without a device or when the set lacks a texture the type needs; else S_OK.
+    // E_FAIL without a device or when the set lacks a texture the type needs; else S_OK. The
+    // first gathers read a pre-filtered mip chain of the source that the operation keeps (made
+    // on first use and when the source's size or format changes, released with the device's
+    // default pool); without it they read the source itself.
     HRESULT DepthOfField(UINT nType, CRenderTexSet* pSet, int nSource, int nDest, int nWork1, int nWork2, float fAspect,
                          float fBlurScale, float fAngle, bool bSetState);
 
@@ -150,6 +158,13 @@ protected:
     void ForgetHandles();
     // Binds the technique and the vertex declaration's quad; E_NOTIMPL for a null technique.
     HRESULT DrawTechnique(D3DXHANDLE hTechnique, const TEXQUAD& quad, DWORD dwFlags);
+    // The depth of field's chain (and the texture its levels are reduced into) fitting the
+    // source's allocated size and format with at least nLevels levels.
+    HRESULT FitDofChain(IDirect3DTexture9* pSource, UINT nLevels);
+    // Level 0 = the source, each further level reduced from the one below (weights bounded by
+    // fBound).
+    HRESULT BuildDofChain(IDirect3DTexture9* pSource, UINT nLevels, float fBound);
+    void ReleaseDofChain();
     // The shared part of the two ghost passes: centres, scalers, colours, sources, the quad.
     HRESULT DrawGhostPass(D3DXHANDLE hTechnique, UINT nSources, const CRenderTex* const* apSource, CRenderTex* pDest,
                           const float* afScale, float fDistortion, const D3DXVECTOR4* avColor, DWORD dwFlags);
@@ -158,6 +173,9 @@ protected:
     std::string m_strEffectDir;
     ID3DXEffect* m_pEffect = nullptr;
     IDirect3DVertexDeclaration9* m_pVertexDecl = nullptr;
+    static constexpr UINT kDofChainLevelLimit = 12;
+    IDirect3DTexture9* m_pDofChain = nullptr;
+    IDirect3DTexture9* m_pDofReduced = nullptr;
     D3DXVECTOR4 m_avJitter[JITTER_COUNT] = {};
     static inline long long s_nJitterSeed = -1;
 

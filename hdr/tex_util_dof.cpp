@@ -1,4 +1,7 @@
-// CTexUtil: the iris-shaped depth of field (gathers of the passes planned in hdr/dof_kernels.h).
+// CTexUtil: the iris-shaped depth of field (gathers of the passes planned in hdr/dof_kernels.h)
+// and the pre-filtered mip chain of the source that the first gathers read.
+#include <algorithm>
+
 #include "hdr/dof_kernels.h"
 #include "hdr/render_tex_set.h"
 #include "hdr/tex_util.h"
@@ -6,6 +9,8 @@
 namespace {
 // Staging of one pass: c0 blurScale, c1.. the offsets (the passes are not reentrant).
 D3DXVECTOR4 g_avDofConstant[1 + DOF_MAX_OFFSETS];
+D3DXVECTOR4 g_vDofLevel;   // DOF_LOD_REGISTER of the pre-filtered gathers
+D3DXVECTOR4 g_vDofReduce;  // the reduction's c0: the level read, the bound on the blur amount
 // The average of the pentagon's two gathers: c0, c1 weights, c16 offset.
 const D3DXVECTOR4 g_avAverageWeight[2] = {D3DXVECTOR4(0.5f, 0.5f, 0.5f, 0.5f), D3DXVECTOR4(0.5f, 0.5f, 0.5f, 0.5f)};
 const D3DXVECTOR4 g_vAverageOffset(0.0f, 0.0f, 0.0f, 0.0f);
@@ -38,17 +43,83 @@ bool HasTextures(const DOFPLAN& plan, const CRenderTexSet& set, const DofIndices
     return true;
 }
 
-CPixelShader* DofProgram(const TEXSHADERSET& set, DOFPROGRAM program) {
+CPixelShader* DofProgram(const TEXSHADERSET& set, DOFPROGRAM program, bool bPrefiltered) {
     switch (program) {
-        case DOFPROGRAM_GATHER6: return set.m_pDofGather6;
-        case DOFPROGRAM_GATHER7: return set.m_pDofGather7;
-        case DOFPROGRAM_GATHER8: return set.m_pDofGather8;
-        case DOFPROGRAM_GATHER8RING: return set.m_pDofGather8Ring;
+        case DOFPROGRAM_GATHER6: return bPrefiltered ? set.m_pDofGather6Prefiltered : set.m_pDofGather6;
+        case DOFPROGRAM_GATHER7: return bPrefiltered ? set.m_pDofGather7Prefiltered : set.m_pDofGather7;
+        case DOFPROGRAM_GATHER8: return bPrefiltered ? set.m_pDofGather8Prefiltered : set.m_pDofGather8;
+        case DOFPROGRAM_GATHER8RING: return bPrefiltered ? set.m_pDofGather8RingPrefiltered : set.m_pDofGather8Ring;
         case DOFPROGRAM_AVERAGE:
         default: return set.m_pT0T1madRGBA;
     }
 }
+
+// The surface of one level; null when there is none. The caller releases it.
+IDirect3DSurface9* Level(IDirect3DTexture9* pTexture, UINT nLevel) {
+    IDirect3DSurface9* pSurface = nullptr;
+    return SUCCEEDED(pTexture->GetSurfaceLevel(nLevel, &pSurface)) ? pSurface : nullptr;
+}
 }  // namespace
+
+void CTexUtil::ReleaseDofChain() {
+    SafeRelease(m_pDofChain);
+    SafeRelease(m_pDofReduced);
+}
+
+HRESULT CTexUtil::FitDofChain(IDirect3DTexture9* pSource, UINT nLevels) {
+    D3DSURFACE_DESC source;
+    if (FAILED(pSource->GetLevelDesc(0, &source))) return E_FAIL;
+    if (m_pDofChain) {
+        D3DSURFACE_DESC chain;
+        if (SUCCEEDED(m_pDofChain->GetLevelDesc(0, &chain)) && chain.Width == source.Width &&
+            chain.Height == source.Height && chain.Format == source.Format && m_pDofChain->GetLevelCount() >= nLevels)
+            return S_OK;
+        ReleaseDofChain();
+    }
+    HRESULT hr = m_pd3dDevice->CreateTexture(source.Width, source.Height, nLevels, D3DUSAGE_RENDERTARGET, source.Format,
+                                             D3DPOOL_DEFAULT, &m_pDofChain, nullptr);
+    // Level k of the reduced texture has the size of level k + 2 of the chain.
+    if (SUCCEEDED(hr) && nLevels > 2)
+        hr = m_pd3dDevice->CreateTexture(std::max(source.Width / 4, 1u), std::max(source.Height / 4, 1u), nLevels - 2,
+                                         D3DUSAGE_RENDERTARGET, source.Format, D3DPOOL_DEFAULT, &m_pDofReduced,
+                                         nullptr);
+    if (FAILED(hr)) ReleaseDofChain();
+    return hr;
+}
+
+HRESULT CTexUtil::BuildDofChain(IDirect3DTexture9* pSource, UINT nLevels, float fBound) {
+    IDirect3DDevice9* pDev = m_pd3dDevice;
+    IDirect3DSurface9* pFrom = Level(pSource, 0);
+    IDirect3DSurface9* pTo = Level(m_pDofChain, 0);
+    HRESULT hr = pFrom && pTo ? pDev->StretchRect(pFrom, nullptr, pTo, nullptr, D3DTEXF_POINT) : E_FAIL;
+    SafeRelease(pFrom);
+    SafeRelease(pTo);
+    if (FAILED(hr) || !m_ShaderSet.m_pDofReduce) return E_FAIL;
+    m_ShaderSet.m_pDofReduce->SetShader();
+    pDev->SetDepthStencilSurface(nullptr);
+    pDev->SetTexture(1, nullptr);
+    // Level 1 is reduced from the source straight into the chain. Each further level k + 1 is
+    // reduced from level k into the reduced texture and then copied into the chain: a texture
+    // cannot be read while one of its levels is the render target.
+    for (UINT k = 0; k + 1 < nLevels && SUCCEEDED(hr); ++k) {
+        IDirect3DSurface9* pDraw = Level(k == 0 ? m_pDofChain : m_pDofReduced, k == 0 ? 1 : k - 1);
+        IDirect3DSurface9* pCopy = k == 0 ? nullptr : Level(m_pDofChain, k + 1);
+        D3DSURFACE_DESC desc{};
+        hr = pDraw && (k == 0 || pCopy) ? pDraw->GetDesc(&desc) : E_FAIL;
+        if (SUCCEEDED(hr)) hr = pDev->SetRenderTarget(0, pDraw);
+        if (SUCCEEDED(hr)) {
+            pDev->SetTexture(0, k == 0 ? static_cast<IDirect3DBaseTexture9*>(pSource) : m_pDofChain);
+            g_vDofReduce = D3DXVECTOR4(float(k), fBound, 0.0f, 0.0f);
+            pDev->SetPixelShaderConstantF(0, &g_vDofReduce.x, 1);
+            const float fW = float(desc.Width), fH = float(desc.Height);
+            DrawQuadRHW(TexQuad(fW, fH, fW, fH, 1.0f, 1.0f));
+            if (pCopy) hr = pDev->StretchRect(pDraw, nullptr, pCopy, nullptr, D3DTEXF_POINT);
+        }
+        SafeRelease(pDraw);
+        SafeRelease(pCopy);
+    }
+    return hr;
+}
 
 HRESULT CTexUtil::DepthOfField(UINT nType, CRenderTexSet* pSet, int nSource, int nDest, int nWork1, int nWork2,
                                float fAspect, float fBlurScale, float fAngle, bool bSetState) {
@@ -74,26 +145,41 @@ HRESULT CTexUtil::DepthOfField(UINT nType, CRenderTexSet* pSet, int nSource, int
     const CRenderTex* pFirst = pSet->GetTexture(0);
     const float W = float(pFirst->GetWidth()), H = float(pFirst->GetHeight());
     const float u = pFirst->GetUsedU(), v = pFirst->GetUsedV();
+    const float fBound = DofAmountBound(plan, fBlurScale);
     pDev->SetVertexShader(nullptr);
     pDev->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1);
+    // Without its chain (no memory for it) the first passes read level 0 of the source instead.
+    IDirect3DTexture9* pSource = indices.Texture(*pSet, DOFTEXTURE_SOURCE);
+    const UINT nLevels = DofChainLevels(plan, pFirst->GetTexHeight(), kDofChainLevelLimit);
+    const bool bChain = SUCCEEDED(FitDofChain(pSource, nLevels)) && SUCCEEDED(BuildDofChain(pSource, nLevels, fBound));
     for (UINT i = 0; i < plan.nPasses; ++i) {
         const DOFPASS& pass = plan.aPass[i];
+        const bool bPrefiltered = bChain && pass.bPrefiltered;
         pSet->SetRenderTarget(false, indices.an[pass.target], 0, 0, 1.0f, 0);
-        if (pass.source0 != DOFTEXTURE_NONE) pDev->SetTexture(0, indices.Texture(*pSet, pass.source0));
+        if (pass.source0 != DOFTEXTURE_NONE)
+            pDev->SetTexture(0, bPrefiltered ? m_pDofChain : indices.Texture(*pSet, pass.source0));
+        // One level per pixel (the nearest to the spacing, rounded up): a blend of two levels
+        // would double the samples the gathers take.
+        pDev->SetSamplerState(0, D3DSAMP_MIPFILTER, bPrefiltered ? D3DTEXF_POINT : D3DTEXF_NONE);
         // Only the average reads stage 1; anything left there could be this pass's target.
         pDev->SetTexture(1, indices.Texture(*pSet, pass.source1));
-        CPixelShader* pProgram = DofProgram(m_ShaderSet, pass.program);
+        CPixelShader* pProgram = DofProgram(m_ShaderSet, pass.program, bPrefiltered);
         if (pProgram) pProgram->SetShader();
         if (pass.program == DOFPROGRAM_AVERAGE) {
             pDev->SetPixelShaderConstantF(0, &g_avAverageWeight[0].x, 2);
             pDev->SetPixelShaderConstantF(kAverageOffsetRegister, &g_vAverageOffset.x, 1);
         } else {
             g_avDofConstant[0] = DofBlurScale(fBlurScale, fAspect, pFirst->GetWidth(), pFirst->GetHeight(), u, v,
-                                              pass.fCentreWeight);
+                                              fBound, pass.fCentreWeight);
             for (UINT k = 0; k < pass.nOffsets; ++k) g_avDofConstant[1 + k] = pass.avOffset[k];
             pDev->SetPixelShaderConstantF(0, &g_avDofConstant[0].x, 1 + pass.nOffsets);
+            if (bPrefiltered) {
+                g_vDofLevel = D3DXVECTOR4(DofLodScale(pass, fBlurScale, pFirst->GetHeight()), 0.0f, 0.0f, 0.0f);
+                pDev->SetPixelShaderConstantF(DOF_LOD_REGISTER, &g_vDofLevel.x, 1);
+            }
         }
         DrawQuadRHW(TexQuad(0, 0, W, H, u, v));
     }
+    pDev->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
     return S_OK;
 }

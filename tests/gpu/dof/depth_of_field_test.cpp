@@ -3,6 +3,7 @@
 // min rule, and which textures of the set each type uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -36,30 +37,50 @@ struct IrisCase {
     UINT nCorners;
     float fFirstCorner;  // direction of one corner, before the turn by fAngle
     float fRadius;
+    float fSpacing;  // of the taps that read the pre-filtered chain
     const char* pszName;
 };
 const IrisCase g_aIris[] = {
-    {DOFTYPE_SQUARE81, 0.3f, 4, 45 * kDeg, std::sqrt(2.0f), "square"},
-    {DOFTYPE_PENTAGON16, 0.3f, 5, -90 * kDeg, 1.0f, "pentagon"},
-    {DOFTYPE_PENTAGON16, 0.0f, 5, -90 * kDeg, 1.0f, "pentagon_upright"},
-    {DOFTYPE_HEXAGON37, 0.3f, 6, 90 * kDeg, 1.5f, "hexagon37"},
-    {DOFTYPE_HEXAGON141, 0.3f, 6, 90 * kDeg, 1.75f, "hexagon141"},
+    {DOFTYPE_SQUARE81, 0.3f, 4, 45 * kDeg, std::sqrt(2.0f), 0.25f, "square"},
+    {DOFTYPE_PENTAGON16, 0.3f, 5, -90 * kDeg, 1.0f, 0.5f, "pentagon"},
+    {DOFTYPE_PENTAGON16, 0.0f, 5, -90 * kDeg, 1.0f, 0.5f, "pentagon_upright"},
+    {DOFTYPE_HEXAGON37, 0.3f, 6, 90 * kDeg, 1.5f, 0.5f, "hexagon37"},
+    {DOFTYPE_HEXAGON141, 0.3f, 6, 90 * kDeg, 1.75f, 0.25f, "hexagon141"},
 };
 
+// The texel of the chain level that taps fSpacing x the blur radius apart read, in pixels.
+float ChainTexel(const IrisCase& c, float fAmount) {
+    return std::exp2(std::ceil(std::log2(std::max(c.fSpacing * fAmount * kPixelsPerAmount, 1.0f))));
+}
+
+// The filled iris a point spreads into: the pixels above a fifth of the brightest (the soft rim
+// of the pre-filtered samples lies below that), around their own centre. The pre-filtered
+// samples read a point from the chain texel it lies in, so its iris may be centred up to half
+// that texel's diagonal away from the point; the iris is measured around its own centre.
+Spread IrisSpread(const DofPicture& picture, const IrisCase& c, float fAmount = 1.0f) {
+    float fPeak = 0.0f;
+    for (const D3DXVECTOR4& t : picture.texels) fPeak = std::max(fPeak, t.x);
+    Spread spread = MeasureSpread(picture, kW / 2, kH / 2, 0.2f * fPeak);
+    EXPECT_LT(spread.Recentre(), 0.71f * ChainTexel(c, fAmount) + 1.0f);
+    return spread;
+}
+
 void ExpectIris(const Spread& spread, const IrisCase& c, float fAmount) {
-    const std::vector<float> corners = spread.Corners(20 * kDeg);
-    ASSERT_EQ(corners.size(), c.nCorners);
-    for (float corner : corners) {
-        // Nearest expected corner direction.
-        const float step = 2 * kPi / float(c.nCorners);
-        const float rel = AngleBetween(corner, c.fFirstCorner + c.fAngle);
-        const float off = rel - step * std::round(rel / step);
-        EXPECT_LT(std::fabs(off), 3 * kDeg) << "corner at " << corner / kDeg << " degrees";
-    }
+    // The outline's symmetry is the iris's: its harmonic is the strongest of 3- to 7-fold.
+    const Spread::Symmetry fold = spread.Fold(int(c.nCorners));
+    for (int m = 3; m <= 7; ++m)
+        if (m != int(c.nCorners)) EXPECT_GT(fold.fStrength, 2 * spread.Fold(m).fStrength) << m << "-fold";
+    const float step = 2 * kPi / float(c.nCorners);
+    const float rel = AngleBetween(fold.fCorner, c.fFirstCorner + c.fAngle);
+    const float off = rel - step * std::round(rel / step);
+    EXPECT_LT(std::fabs(off), 3 * kDeg) << "a corner at " << fold.fCorner / kDeg << " degrees";
     float farthest = 0;
-    for (float corner : corners) farthest = std::max(farthest, spread.Extent(corner));
-    // Bilinear samples widen the dots of each pass by up to a pixel.
-    EXPECT_NEAR(farthest, c.fRadius * fAmount * kPixelsPerAmount, 3.0f);
+    for (int k = 0; k < int(c.nCorners); ++k)
+        farthest = std::max(farthest, spread.Extent(fold.fCorner + float(k) * step));
+    // The pre-filtered samples widen the iris by up to three quarters of their texel.
+    const float fRadius = c.fRadius * fAmount * kPixelsPerAmount;
+    EXPECT_GT(farthest, fRadius - 3.0f);
+    EXPECT_LT(farthest, fRadius + 0.75f * ChainTexel(c, fAmount) + 1.0f);
 }
 
 class DepthOfField : public DofTest {
@@ -79,16 +100,39 @@ TEST_F(DepthOfField, BrightPointSpreadsIntoTheTurnedIrisOfItsType) {
         char szPath[512];
         std::snprintf(szPath, sizeof szPath, "%s/dof_spread_%s.png", GF_BINARY_DIR, c.pszName);
         EXPECT_TRUE(SavePng(result, szPath)) << szPath;
-        ExpectIris(MeasureSpread(result, kW / 2, kH / 2, 1e-3f), c, 1.0f);
+        ExpectIris(IrisSpread(result, c), c, 1.0f);
     }
 }
 
 TEST_F(DepthOfField, SpreadGrowsWithTheBlurAmount) {
     ASSERT_TRUE(Start(3, kW, kH));
     for (const IrisCase& c : g_aIris) {
-        for (float fAmount : {1.5f, 2.0f}) {
+        for (float fAmount : {0.6f, 0.8f}) {
             SCOPED_TRACE(testing::Message() << c.pszName << " amount " << fAmount);
-            ExpectIris(MeasureSpread(Run(c.nType, PointScene(fAmount), c.fAngle), kW / 2, kH / 2, 1e-3f), c, fAmount);
+            ExpectIris(IrisSpread(Run(c.nType, PointScene(fAmount), c.fAngle), c, fAmount), c, fAmount);
+        }
+    }
+}
+
+TEST_F(DepthOfField, APointBecomesOneFilledIrisThatStopsGrowingAtTheBound) {
+    // A fifth of the picture height is the largest iris: 32 pixels here, reached at an amount of
+    // 32 / (16 x the iris radius); larger amounts draw the same iris.
+    ASSERT_TRUE(Start(3, kW, kH));
+    for (const IrisCase& c : {g_aIris[0], g_aIris[1], g_aIris[3], g_aIris[4]}) {
+        const float fBound = DOF_MAX_IRIS_RADIUS * kH / (kPixelsPerAmount * c.fRadius);
+        for (float fAmount : {0.5f * fBound, fBound, 3.0f * fBound}) {
+            SCOPED_TRACE(testing::Message() << c.pszName << " amount " << fAmount);
+            const DofPicture result = Run(c.nType, PointScene(fAmount), c.fAngle);
+            float fPeak = 0.0f;
+            for (const D3DXVECTOR4& t : result.texels) fPeak = std::max(fPeak, t.x);
+            // A tenth of the peak: deep into the soft rim, where the copies of a lattice would
+            // fall apart.
+            const PictureRegions regions = CountRegions(int(kW), int(kH), [&](int x, int y) {
+                return result.At(UINT(x), UINT(y)).x > 0.1f * fPeak;
+            });
+            EXPECT_EQ(regions.nBright, 1);
+            EXPECT_EQ(regions.nHoles, 0);
+            ExpectIris(IrisSpread(result, c, std::min(fAmount, fBound)), c, std::min(fAmount, fBound));
         }
     }
 }
@@ -99,7 +143,7 @@ TEST_F(DepthOfField, PaddedTexturesKeepTheIrisRoundInPixels) {
     ASSERT_EQ(m_set.GetTexture(0)->GetTexHeight(), 256u);
     for (const IrisCase& c : {g_aIris[0], g_aIris[3]}) {
         SCOPED_TRACE(c.pszName);
-        ExpectIris(MeasureSpread(Run(c.nType, PointScene(1.0f), c.fAngle), kW / 2, kH / 2, 1e-3f), c, 1.0f);
+        ExpectIris(IrisSpread(Run(c.nType, PointScene(1.0f), c.fAngle), c), c, 1.0f);
     }
 }
 
@@ -224,7 +268,7 @@ TEST_F(DepthOfField, NegativeIndicesUseTheCurrentTexture) {
     ASSERT_EQ(m_pTexUtil->DepthOfField(DOFTYPE_HEXAGON37, &m_set, -1, -1, 0, 2, kAspect, kBlurScale, 0.3f, true), S_OK);
     EXPECT_EQ(m_set.GetCurrent(), 1);
     const IrisCase& hexagon = g_aIris[3];
-    ExpectIris(MeasureSpread(Read(1), kW / 2, kH / 2, 1e-3f), hexagon, 1.0f);
+    ExpectIris(IrisSpread(Read(1), hexagon), hexagon, 1.0f);
 }
 
 }  // namespace

@@ -9,9 +9,7 @@
 #include "tests/support/headless_device.h"
 #include "tests/support/shared_tex_util.h"
 
-namespace {
-constexpr float kPi = 3.14159265f;
-}  // namespace
+namespace {}  // namespace
 
 bool DofTest::Start(UINT nTextures, UINT width, UINT height, const char* profile) {
     Stop();
@@ -86,44 +84,12 @@ DofPicture DofTest::Read(UINT i) {
     return picture;
 }
 
-float Spread::Extent(float fAngle) const {
-    const float c = std::cos(fAngle), s = std::sin(fAngle);
-    float best = 0.0f;
-    for (const D3DXVECTOR2& p : points) best = std::max(best, p.x * c + p.y * s);
-    return best;
-}
-
-std::vector<float> Spread::Corners(float fWindow) const {
-    constexpr int kSteps = 720;
-    std::vector<float> extent(kSteps);
-    for (int i = 0; i < kSteps; ++i) extent[i] = Extent(2.0f * kPi * float(i) / kSteps);
-    const int nWindow = int(fWindow / (2.0f * kPi) * kSteps);
-    std::vector<float> corners;
-    for (int i = 0; i < kSteps; ++i) {
-        bool bLargest = true;
-        for (int d = -nWindow; d <= nWindow && bLargest; ++d) {
-            const float e = extent[size_t((i + d + kSteps) % kSteps)];
-            // Plateaus count once: ties win only against later directions.
-            bLargest = d < 0 ? e < extent[i] : e <= extent[i];
-        }
-        if (bLargest) corners.push_back(AngleBetween(2.0f * kPi * float(i) / kSteps, 0.0f));
-    }
-    return corners;
-}
-
 Spread MeasureSpread(const DofPicture& picture, float cx, float cy, float fThreshold) {
     Spread spread;
     for (UINT y = 0; y < picture.height; ++y)
         for (UINT x = 0; x < picture.width; ++x)
             if (picture.At(x, y).x > fThreshold) spread.points.push_back(D3DXVECTOR2(float(x) - cx, float(y) - cy));
     return spread;
-}
-
-float AngleBetween(float a, float b) {
-    float d = std::fmod(a - b, 2.0f * kPi);
-    if (d > kPi) d -= 2.0f * kPi;
-    if (d <= -kPi) d += 2.0f * kPi;
-    return d;
 }
 
 bool SavePng(const DofPicture& picture, const std::string& path) {

@@ -8,6 +8,7 @@
 
 #include "hdr/render_tex_set.h"
 #include "hdr/tex_util.h"
+#include "support/iris_shape.h"
 #include "support/registry_guard.h"
 
 struct DofPicture {
@@ -39,17 +40,7 @@ protected:
 };
 
 // Pixel positions where the red channel exceeds fThreshold, relative to (cx, cy).
-struct Spread {
-    std::vector<D3DXVECTOR2> points;
-    // Largest extent along the direction fAngle (radians; pixel axes, y down).
-    float Extent(float fAngle) const;
-    // Directions (radians in (-pi, pi]) whose extent is the largest within +-fWindow.
-    std::vector<float> Corners(float fWindow) const;
-};
 Spread MeasureSpread(const DofPicture& picture, float cx, float cy, float fThreshold);
-
-// Angle difference folded into (-pi, pi].
-float AngleBetween(float a, float b);
 
 // The picture tone-mapped (log of red) into an 8-bit grey PNG; false when it cannot be written.
 bool SavePng(const DofPicture& picture, const std::string& path);

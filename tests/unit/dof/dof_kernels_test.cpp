@@ -1,5 +1,5 @@
 // The depth-of-field kernels: point tables, the passes of each type, the turn by the lens
-// parameter and the blurScale constant.
+// parameter, the blurScale constant, the bound on the blur amount and the pre-filtered levels.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -240,15 +240,52 @@ TEST(DofKernels, BlurScaleDividesTheWidthByTheAspect) {
         {0.01f, 4.0f / 3.0f, 640, 480, 0.625f, 0.9375f, 1, {0.01f * 0.625f * 0.75f, 0.01f * 0.9375f, 0, 1}},
     };
     for (const auto& c : cases) {
-        const D3DXVECTOR4 b = DofBlurScale(c.fScale, c.fAspect, c.nWidth, c.nHeight, c.fU, c.fV, c.fW);
+        const D3DXVECTOR4 b = DofBlurScale(c.fScale, c.fAspect, c.nWidth, c.nHeight, c.fU, c.fV, 7.5f, c.fW);
         EXPECT_NEAR(b.x, c.expected.x, 1e-7f);
         EXPECT_NEAR(b.y, c.expected.y, 1e-7f);
-        EXPECT_EQ(b.z, 0.0f);
+        EXPECT_EQ(b.z, 7.5f);  // the bound on the blur amount
         EXPECT_EQ(b.w, c.expected.w);
     }
     // Padded: one texel of the radius is as many pixels across as down.
-    const D3DXVECTOR4 b = DofBlurScale(0.01f, 4.0f / 3.0f, 640, 480, 0.625f, 0.9375f, 1);
+    const D3DXVECTOR4 b = DofBlurScale(0.01f, 4.0f / 3.0f, 640, 480, 0.625f, 0.9375f, 0.0f, 1);
     EXPECT_NEAR(b.x * 1024, b.y * 512, 1e-5f);
+}
+
+TEST(DofKernels, TheFirstGathersReadTheChainAtTheirTapSpacingAndTheIrisIsBounded) {
+    // Per type: the passes that read the pre-filtered chain with their tap spacing (0: level 0
+    // only), and the iris's farthest corner, in blur radii.
+    const struct {
+        UINT nType;
+        std::vector<float> spacings;
+        float fIrisRadius;
+    } cases[] = {
+        {DOFTYPE_SQUARE81, {0.25f, 0}, std::sqrt(2.0f)},
+        {DOFTYPE_PENTAGON16, {0.5f, 0.5f, 0}, 1.0f},
+        {DOFTYPE_HEXAGON37, {0.5f, 0}, 1.5f},
+        {DOFTYPE_HEXAGON141, {0.25f, 0, 0}, 1.75f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nType);
+        const DOFPLAN plan = Plan(c.nType, 0.3f);
+        ASSERT_EQ(plan.nPasses, c.spacings.size());
+        EXPECT_FLOAT_EQ(plan.fIrisRadius, c.fIrisRadius);
+        for (UINT i = 0; i < plan.nPasses; ++i) {
+            const DOFPASS& pass = plan.aPass[i];
+            EXPECT_EQ(pass.bPrefiltered, c.spacings[i] > 0) << "pass " << i;
+            // A pixel of blur amount b reads level log2(b x scale): its taps' spacing in texels.
+            EXPECT_FLOAT_EQ(DofLodScale(pass, 0.01f, 480), 0.01f * 480 * c.spacings[i]) << "pass " << i;
+        }
+        // At the bound the iris reaches a fifth of the picture height, whatever the blur scale.
+        for (float fBlurScale : {0.004f, 0.01f, 0.08f})
+            EXPECT_FLOAT_EQ(DofAmountBound(plan, fBlurScale) * fBlurScale * plan.fIrisRadius, DOF_MAX_IRIS_RADIUS);
+        EXPECT_EQ(DofAmountBound(plan, 0.0f), 0.0f);
+        // The chain reaches the level of the widest spacing at the bound (rounded up), within the
+        // limit: 480 x 0.2 x spacing / iris radius texels.
+        const float fTexels = 480 * DOF_MAX_IRIS_RADIUS * c.spacings[0] / c.fIrisRadius;
+        EXPECT_EQ(DofChainLevels(plan, 480, 12), 1u + UINT(std::ceil(std::log2(fTexels))));
+        EXPECT_EQ(DofChainLevels(plan, 480, 3), 3u);
+        EXPECT_EQ(DofChainLevels(plan, 4, 12), 1u);  // taps never more than a texel apart
+    }
 }
 
 }  // namespace
