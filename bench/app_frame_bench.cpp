@@ -1,6 +1,8 @@
-// Whole frames of the application at 640 x 480 on the headless device for 1, 4 and 16
-// sub-frames, split into the scene's sub-frames and the rest of the frame (average, depth of
-// field, glare, luminance, composite). At each split the benchmark waits for the device by
+// Whole frames of the application on the headless device: 1, 4 and 16 sub-frames at 640 x 480
+// and 1920 x 1080, split into the scene's sub-frames and the rest of the frame (average, depth
+// of field, glare, luminance, composite); and the same 640 x 480 frames with the passes of the
+// star streaks drawn one by one (a device with one render target) against drawn side by side
+// (several targets), measured in one run. At each split the benchmark waits for the device by
 // reading the current target back, so the times are the device's, not only the submission's.
 // Run from the build directory (the program's media directory is "media" there).
 #include <benchmark/benchmark.h>
@@ -47,14 +49,16 @@ struct StageTimes {
     }
 };
 
-void BM_Frame(benchmark::State& state) {
+// Runs frames of one configuration; times the scene and the rest of each frame.
+void RunFrames(benchmark::State& state, int nMultisample, unsigned nWidth, unsigned nHeight, const char* pszProfile) {
     SetDebugOutputToStderr(false);
     COMMANDLINE cl;
     cl.bHeadless = cl.bStill = cl.bNoDemo = true;
-    cl.nWidth = 640;
-    cl.nHeight = 480;
-    cl.nMultisample = (int)state.range(0);
+    cl.nWidth = nWidth;
+    cl.nHeight = nHeight;
+    cl.nMultisample = nMultisample;
     cl.nSeed = 1;
+    cl.strDeviceProfile = pszProfile;
     StageTimes times;
     {
         CMyD3DApplication app;
@@ -82,6 +86,22 @@ void BM_Frame(benchmark::State& state) {
         app.Run();
     }
 }
-// Multisample options 0, 3 and 7: 1, 4 and 16 sub-frames.
-BENCHMARK(BM_Frame)->ArgName("option")->Arg(0)->Arg(3)->Arg(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Frame(benchmark::State& state) {
+    const bool bLarge = state.range(1) != 0;
+    RunFrames(state, int(state.range(0)), bLarge ? 1920 : 640, bLarge ? 1080 : 480, "");
+}
+// Multisample options 0, 3 and 7: 1, 4 and 16 sub-frames; size 0: 640 x 480, 1: 1920 x 1080.
+BENCHMARK(BM_Frame)
+    ->ArgNames({"option", "size"})
+    ->ArgsProduct({{0, 3, 7}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The default frame (4 sub-frames, "Camera") with the star passes one streak at a time (0: the
+// one-target device) and up to four streaks a pass (1: the default device, four targets).
+void BM_FrameStarPasses(benchmark::State& state) {
+    RunFrames(state, 3, 640, 480, state.range(0) ? "" : "single-render-target");
+}
+BENCHMARK(BM_FrameStarPasses)->ArgName("side_by_side")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace

@@ -21,7 +21,7 @@ struct GlareBench {
     CRenderGlare* glare = nullptr;
     IDirect3DSurface9* readBack = nullptr;
 
-    bool Start() {
+    bool Start(const char* pszProfile = "full-float") {
         SetDebugOutputToStderr(false);
         D3DPRESENT_PARAMETERS pp{};
         pp.BackBufferWidth = kW;
@@ -29,7 +29,7 @@ struct GlareBench {
         pp.BackBufferFormat = D3DFMT_X8R8G8B8;
         pp.EnableAutoDepthStencil = TRUE;
         pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-        if (FAILED(CreateHeadlessDevice("full-float", &pp, &device))) return false;
+        if (FAILED(CreateHeadlessDevice(pszProfile, &pp, &device))) return false;
         texUtil = CTexUtil::GetInstance();
         texUtil->SetEffectDirectory(GF_SOURCE_DIR "/media/effect");
         HRESULT hr = texUtil->InitDeviceObjects(device);
@@ -93,6 +93,29 @@ void BM_GlareRender(benchmark::State& state) {
         bench.Finish(bench.glare->GetGlareWork()->GetSurface());
     }
 }
+// The same Render with the star passes one streak at a time (one render target) and up to four
+// streaks a pass (four targets), side by side in one run: Camera (4 streaks), Snow Cross
+// Filter (6) and Sunny Cross Filter (8).
+void BM_GlareStarPasses(benchmark::State& state) {
+    GlareBench bench;
+    if (!bench.Start(state.range(1) ? "full-float" : "single-render-target") || BuildGlareTypes() != S_OK) {
+        state.SkipWithError("no headless device");
+        return;
+    }
+    const int type = int(state.range(0));
+    state.SetLabel(g_aGlareType[type].m_strName.GetString());
+    bench.glare->Render(bench.scene, 1.0f, type, nullptr, 0.025f, 0.785f, 0.2f);  // compiles the programs
+    bench.Finish(bench.glare->GetGlareWork()->GetSurface());
+    for (auto _ : state) {
+        bench.glare->Render(bench.scene, 1.0f, type, nullptr, 0.025f, 0.785f, 0.2f);
+        bench.Finish(bench.glare->GetGlareWork()->GetSurface());
+    }
+}
+BENCHMARK(BM_GlareStarPasses)
+    ->ArgNames({"type", "side_by_side"})
+    ->ArgsProduct({{1, 7, 9}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_GlareRender)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(9)->Arg(11)->Unit(benchmark::kMillisecond);
 
 void BM_GlareRestore(benchmark::State& state) {
