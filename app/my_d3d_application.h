@@ -175,6 +175,8 @@ protected:
     // The glare of the scene: what the glare renderer wrote, for the luminance meter and the
     // composite.
     GLAREOUTPUT RenderGlare(const CRenderTex* pScene);
+    // The reduced frame's luminance, read back after the frame (CTexIntensity::ReadBack).
+    void MeasureLuminance(const CRenderTex* pReduced);
     // The visible picture into the back buffer: the scene at the glare's exposure, its glare,
     // vignette and gamma where needed.
     HRESULT Composite(const CRenderTex* pScene, const GLAREOUTPUT& glare);

@@ -5,6 +5,7 @@
 #include "app/overlay_text.h"
 #include "glare/glare_tables.h"
 #include "hdr/tex_util.h"
+#include "platform/d3d/debug_group.h"
 
 namespace {
 // Colours without alpha; the overlay's opacity goes in the top byte.
@@ -73,6 +74,7 @@ void CMyD3DApplication::UpdateStats() {
 }
 
 HRESULT CMyD3DApplication::DrawOverlay() {
+    const CDebugGroup group(m_pd3dDevice, "overlay");
     m_pd3dDevice->SetRenderTarget(0, m_pBackBuffer);
     m_pd3dDevice->SetRenderState(D3DRS_SRGBWRITEENABLE, FALSE);
     const float W = (float)m_d3dsdBackBuffer.Width, H = (float)m_d3dsdBackBuffer.Height;

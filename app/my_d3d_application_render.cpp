@@ -8,6 +8,7 @@
 #include "app/view_cull.h"
 #include "demo/rigid_transform.h"
 #include "hdr/tex_util.h"
+#include "platform/d3d/debug_group.h"
 
 namespace {
 // Encoding pairs by technique variant: the sub-frame average (same encoding in and out), and
@@ -65,7 +66,7 @@ HRESULT CMyD3DApplication::RenderHDRScene() {
     ReportFrameStage(FRAMESTAGE_DOF);
     const GLAREOUTPUT glare = RenderGlare(pScene);
     ReportFrameStage(FRAMESTAGE_GLARE);
-    m_pTexIntensity->Measure(glare.pReduced, m_Lens.m_fExposureScale / 16.0f, g_anDecodePair[m_nVariant]);
+    MeasureLuminance(glare.pReduced);
     ReportFrameStage(FRAMESTAGE_LUMINANCE);
     hr = Composite(pScene, glare);
     ReportFrameStage(FRAMESTAGE_COMPOSITE);
@@ -73,6 +74,7 @@ HRESULT CMyD3DApplication::RenderHDRScene() {
 }
 
 HRESULT CMyD3DApplication::RenderSubFrames(int n) {
+    const CDebugGroup group(m_pd3dDevice, "scene");
     m_nSubFramesDrawn = m_nModelDraws = 0;
     for (int i = 0; i < n; ++i) {
         const HRESULT hr = RenderSubFrame(i, 1.0f - float(i) / float(n));
@@ -82,6 +84,7 @@ HRESULT CMyD3DApplication::RenderSubFrames(int n) {
 }
 
 const CRenderTex* CMyD3DApplication::AverageSubFrames(int n) {
+    const CDebugGroup group(m_pd3dDevice, "combine");
     if (n > 1) m_pRenderTexSet->Combine(0, 1, (UINT)n, g_anCombinePair[m_nVariant], 1.0f);
     return m_pRenderTexSet->GetTexture(0);
 }
@@ -169,6 +172,7 @@ const CRenderTex* CMyD3DApplication::ApplyDepthOfField(const CRenderTex* pScene)
     // Both floating-point variants (0 and 3) carry the blur amount in the scene's alpha, so both
     // draw the depth of field their menu offers; the packed variants offer none.
     if (m_bDofUnavailable) return pScene;
+    const CDebugGroup group(m_pd3dDevice, "depth of field");
     CTexUtil* pTexUtil = CTexUtil::GetInstance();
     CTexUtil::ReleaseInstance();
     if (!pTexUtil) return pScene;
@@ -181,13 +185,20 @@ const CRenderTex* CMyD3DApplication::ApplyDepthOfField(const CRenderTex* pScene)
 }
 
 GLAREOUTPUT CMyD3DApplication::RenderGlare(const CRenderTex* pScene) {
+    const CDebugGroup group(m_pd3dDevice, "glare");
     GLAREOUTPUT glare;
     m_pRenderGlare->Render(pScene, m_Lens.m_fExposureScale, m_nGlareType, nullptr, m_fFrameStep, m_pCamera->FovAt(1.0f),
                            m_Lens.m_fLensParam, &glare);
     return glare;
 }
 
+void CMyD3DApplication::MeasureLuminance(const CRenderTex* pReduced) {
+    const CDebugGroup group(m_pd3dDevice, "luminance");
+    m_pTexIntensity->Measure(pReduced, m_Lens.m_fExposureScale / 16.0f, g_anDecodePair[m_nVariant]);
+}
+
 HRESULT CMyD3DApplication::Composite(const CRenderTex* pScene, const GLAREOUTPUT& glare) {
+    const CDebugGroup group(m_pd3dDevice, "composite");
     // Gamma in the program where the back buffer cannot convert to sRGB, and in the RGBE8Q
     // variant on "NVIDIA GeForce FX" devices, whose sRGB writes are not used there.
     bool bGammaInProgram = !(m_dwBackBufferUsage & D3DUSAGE_QUERY_SRGBWRITE);

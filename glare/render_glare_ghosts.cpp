@@ -3,6 +3,7 @@
 #include "glare/glare_pass_params.h"
 #include "glare/render_glare.h"
 #include "hdr/tex_util.h"
+#include "platform/d3d/debug_group.h"
 
 namespace {
 GHOSTPARAMS g_GhostParams;  // per-frame staging (the passes are not reentrant)
@@ -27,6 +28,7 @@ HRESULT CRenderGlare::DrawTrimCircle(CTexUtil* pTexUtil) {
 }
 
 HRESULT CRenderGlare::RenderGhosts(CTexUtil* pTexUtil) {
+    const CDebugGroup group(m_pd3dDevice, "ghosts");
     const GLARETYPE& type = *m_pGlareType;
     if (!GetGlarePasses(type).m_bGhosts) return S_OK;
     if (m_bTrimDirty) {
@@ -55,6 +57,7 @@ HRESULT CRenderGlare::RenderGhosts(CTexUtil* pTexUtil) {
 }
 
 HRESULT CRenderGlare::RenderAfterimage(CTexUtil* pTexUtil) {
+    const CDebugGroup group(m_pd3dDevice, "afterimage");
     const GLARETYPE& type = *m_pGlareType;
     if (!GetGlarePasses(type).m_bAfterimage) return m_pAfterimage->GetTexture(0)->ColorFill(0);
     CRenderTex* pDest = m_pAfterimage->GetTexture(UINT(m_nAfterimage));

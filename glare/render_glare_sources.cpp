@@ -7,6 +7,7 @@
 #include "glare/render_glare.h"
 #include "hdr/hdr_encoding.h"
 #include "hdr/tex_util.h"
+#include "platform/d3d/debug_group.h"
 
 namespace {
 // Staging of one pass's samples (the passes are not reentrant).
@@ -111,6 +112,7 @@ HRESULT CRenderGlare::Render(const CRenderTex* pScene, float fExposure, int nGla
 }
 
 HRESULT CRenderGlare::PrepareSources(CTexUtil* pTexUtil, const CRenderTex* pScene) {
+    const CDebugGroup group(m_pd3dDevice, "glare sources");
     const GLARETYPE& type = *m_pGlareType;
     const float fSceneU = TexelU(pScene), fSceneV = TexelV(pScene);
     const int nReductionPair = ReductionPair(m_nSrcEnc);
@@ -175,6 +177,7 @@ HRESULT CRenderGlare::PrepareSources(CTexUtil* pTexUtil, const CRenderTex* pScen
 }
 
 HRESULT CRenderGlare::RenderBloom(CTexUtil* pTexUtil) {
+    const CDebugGroup group(m_pd3dDevice, "bloom");
     m_pd3dDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
     if (!GetGlarePasses(*m_pGlareType).m_bBloom) return S_OK;
     const float g = BloomGain(m_fBloomSigma, m_fWorkRatio);
@@ -197,6 +200,7 @@ HRESULT CRenderGlare::RenderBloom(CTexUtil* pTexUtil) {
 }
 
 HRESULT CRenderGlare::ComposeGlare(CTexUtil* pTexUtil) {
+    const CDebugGroup group(m_pd3dDevice, "glare compose");
     if (!GetGlarePasses(*m_pGlareType).m_bCompose) return m_pGlareWork->ColorFill(0);
     HRESULT hr = m_pGlareWork->SetRenderTarget(0);
     if (FAILED(hr)) return hr;

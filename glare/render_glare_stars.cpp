@@ -7,6 +7,7 @@
 #include "hdr/hdr_encoding.h"
 #include "hdr/resource_registry.h"
 #include "hdr/tex_util.h"
+#include "platform/d3d/debug_group.h"
 
 namespace {
 // Per-frame staging (the passes are not reentrant).
@@ -27,6 +28,7 @@ int StarPassTarget(int nStreak, int j, int nPasses, int p) {
 }  // namespace
 
 HRESULT CRenderGlare::RenderStars(CTexUtil* pTexUtil) {
+    const CDebugGroup group(m_pd3dDevice, "stars");
     const GLARETYPE& type = *m_pGlareType;
     if (!GetGlarePasses(type).m_bStars) return S_OK;
     const STARTYPE& star = type.m_Star;

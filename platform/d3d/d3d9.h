@@ -201,6 +201,13 @@ public:
     // -- state --
     virtual HRESULT BeginScene() = 0;
     virtual HRESULT EndScene() = 0;
+    // A named group of the calls that follow, until the matching EndDebugGroup (what D3DPERF
+    // events are on Direct3D 9; GL debug groups here), so that a frame capture shows the frame's
+    // stages and passes by name. pszName is kept only for the call. BeginDebugGroup returns the
+    // level the group starts at (0 for the outermost), EndDebugGroup the number still open; -1
+    // where a device has no groups (the default) or for an EndDebugGroup with none open.
+    virtual int BeginDebugGroup(const char* pszName) { return -1; }
+    virtual int EndDebugGroup() { return -1; }
     virtual HRESULT SetViewport(const D3DVIEWPORT9* pViewport) = 0;
     virtual HRESULT GetViewport(D3DVIEWPORT9* pViewport) = 0;
     virtual HRESULT SetScissorRect(const RECT* pRect) = 0;

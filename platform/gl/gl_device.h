@@ -92,6 +92,8 @@ public:
     // -- state --
     HRESULT BeginScene() override;
     HRESULT EndScene() override;
+    int BeginDebugGroup(const char* pszName) override;
+    int EndDebugGroup() override;
     HRESULT SetViewport(const D3DVIEWPORT9* pViewport) override;
     HRESULT GetViewport(D3DVIEWPORT9* pViewport) override;
     HRESULT SetScissorRect(const RECT* pRect) override;
@@ -184,6 +186,7 @@ private:
     PresentOverlayCallback m_overlay = nullptr;
     void* m_pOverlayUser = nullptr;
     std::uint32_t m_nNextShaderId = 0;
+    int m_nDebugGroups = 0;  // open debug groups
 
     GlStateShadow m_shadow;
     GlFramebufferCache m_framebuffers;

@@ -116,6 +116,21 @@ HRESULT GlDevice::BeginScene() {
 }
 HRESULT GlDevice::EndScene() { return D3D_OK; }
 
+int GlDevice::BeginDebugGroup(const char* pszName) {
+    // The driver's stack holds at least 64 groups, the default one among them.
+    if (!pszName || m_nDebugGroups >= 63) return -1;
+    MakeCurrent();
+    glPushDebugGroup(GL_DEBUG_SOURCE_APPLICATION, 0, -1, pszName);
+    return m_nDebugGroups++;
+}
+
+int GlDevice::EndDebugGroup() {
+    if (m_nDebugGroups == 0) return -1;
+    MakeCurrent();
+    glPopDebugGroup();
+    return --m_nDebugGroups;
+}
+
 HRESULT GlDevice::SetViewport(const D3DVIEWPORT9* pViewport) {
     if (!pViewport) return D3DERR_INVALIDCALL;
     const D3DSURFACE_DESC& d = m_pRenderTarget->Desc();
