@@ -57,8 +57,9 @@ HRESULT D3DXComputeNormals(ID3DXMesh* pMesh, const DWORD* pAdjacency);
 
 // Every mesh of the file, in the frames' bind pose, flattened into one triangulated mesh of
 // position-and-normal vertices (D3DFVF_XYZ | D3DFVF_NORMAL, normals as the file gives them or
-// zero). The file is imported in a child process with a time limit, so that a malformed file
-// can only fail the load: the reason then goes to the debug output with the file name. More than
+// smooth ones where it has none). The file is imported in a child process with time and memory
+// limits (mesh_file_import.h), so that a malformed file can only fail the load: the reason then
+// goes to the debug output with the file name. More than
 // 65536 vertices give a D3DXMESH_32BIT mesh. The adjacency, material and effect outputs are
 // set to null (materials are not read).
 HRESULT D3DXLoadMeshFromXA(const char* pFilename, DWORD Options, IDirect3DDevice9* pD3DDevice,
