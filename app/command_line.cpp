@@ -114,9 +114,18 @@ bool Parser::Value(std::string* pValue) {
 }
 
 COMMANDLINEACTION Parser::Option() {
-    const std::string& o = m_option;
+    // Names match without regard to letter case; messages quote them as typed.
+    std::string o = m_option;
+    for (char& ch : o) ch = (char)std::tolower((unsigned char)ch);
     COMMANDLINE& cl = *m_pOut;
     long n;
+    // Switches take no value: "--headless=no" is a mistake, not a yes.
+    const bool bSwitch = o == "--help" || o == "-h" || o == "--version" || o == "--headless" || o == "--no-demo" ||
+                         o == "--still" || o == "--no-overlay" || o == "--bench" || o == "--bench-all";
+    if (bSwitch && m_bInline) {
+        *m_pError = std::string(kProgram) + ": " + m_option + ": takes no value (given '" + m_inline + "')";
+        return CMDLINE_ERROR;
+    }
     if (o == "--help" || o == "-h") return CMDLINE_HELP;
     if (o == "--version") return CMDLINE_VERSION;
     if (o == "--headless") return cl.bHeadless = true, CMDLINE_RUN;
@@ -215,7 +224,7 @@ COMMANDLINEACTION Parser::Option() {
         (o == "--model" ? cl.strModel : cl.strEnvironment) = m_value;
         return CMDLINE_RUN;
     }
-    *m_pError = std::string(kProgram) + ": unknown option '" + o + "'; see --help";
+    *m_pError = std::string(kProgram) + ": unknown option '" + m_option + "'; see --help";
     return CMDLINE_ERROR;
 }
 
@@ -231,6 +240,11 @@ COMMANDLINEACTION Parser::Run() {
         m_bHasValue = false;
         COMMANDLINEACTION a = Option();
         if (a != CMDLINE_RUN) return a;
+    }
+    // The benchmark keeps no frame to save: refused rather than quietly ignored.
+    if ((m_pOut->bBench || m_pOut->bBenchAll) && !m_pOut->strScreenshot.empty()) {
+        *m_pError = std::string(kProgram) + ": --screenshot: not taken with --bench or --bench-all; run without them";
+        return CMDLINE_ERROR;
     }
     return CMDLINE_RUN;
 }

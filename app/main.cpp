@@ -1,6 +1,7 @@
 // The program entry: with no arguments the window runs until it is closed; the options of
 // app/command_line.h run headless, for a number of frames, and save the last frame.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,14 @@
 #include "platform/ui/ui_host.h"
 
 namespace {
+bool IsSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// A window needs an X or Wayland display (or a video driver chosen by hand).
+bool HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("SDL_VIDEODRIVER"); }
+
 int RunApplication(const COMMANDLINE& cl) {
     if (cl.bBench || cl.bBenchAll) return RunFrameBench(cl, CountedAllocations);
     CMyD3DApplication app;
@@ -52,6 +61,10 @@ int main(int argc, char** argv) {
         case CMDLINE_LIST_PROFILES: std::fputs(CommandLineProfileList().c_str(), stdout); return 0;
         case CMDLINE_ERROR: std::fprintf(stderr, "%s\n", error.c_str()); return 2;
         case CMDLINE_RUN: break;
+    }
+    if (!cl.bHeadless && !HasDisplay()) {
+        std::fputs("glimmerfall: no display: set DISPLAY or use --headless\n", stderr);
+        return 1;
     }
     return RunApplication(cl);
 }

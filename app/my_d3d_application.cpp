@@ -11,6 +11,7 @@
 
 #include "app/option_tables.h"
 #include "app/overlay_text.h"
+#include "content/file_helpers.h"
 #include "content/path.h"
 #include "content/pfm_writer.h"
 #include "content/radiance_writer.h"
@@ -63,6 +64,13 @@ void CMyD3DApplication::ApplyCommandLine(const COMMANDLINE& cl) {
 
 CStr CMyD3DApplication::FindMediaFile(const CStr& name, const CStr& dir) {
     return CStr(CD3DAppDemo::FindMediaFile(name.GetString(), dir.GetString()).c_str());
+}
+
+CStr CMyD3DApplication::FindTypedFile(const std::string& name) {
+    const CStr found = FindMediaFile(name.c_str(), m_strStartDir.c_str());
+    const char* why = found.IsEmpty() ? WhyNotAFile(JoinPath(m_strStartDir.c_str(), name.c_str())) : nullptr;
+    if (found.IsEmpty()) DebugPrintf("%s: not loaded: %s\n", name.c_str(), why ? why : "no such file");
+    return found;
 }
 
 void CMyD3DApplication::ShowMessage(const char* pszText) { CD3DAppDemo::ShowMessage(pszText); }
@@ -155,7 +163,12 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
     m_fInfoAlphaTarget = 1.0f;
 
     // Start-up choices of the command line; a model that cannot be loaded keeps the default.
+    // The model first: loading the default sphere starts the demonstration, which the options
+    // below may turn off again.
     const COMMANDLINE& cl = m_CommandLine;
+    // Names typed by the user are relative to the working directory at start.
+    if (!cl.strModel.empty() && FAILED(m_pModelLoader->LoadModel(FindTypedFile(cl.strModel), true)))
+        DebugPrintf("glimmerfall: --model: '%s' cannot be loaded; the default model is shown\n", cl.strModel.c_str());
     if (cl.nMaterial >= 0) m_nMaterial = cl.nMaterial, m_TargetMaterial = m_CurrentMaterial = m_pMaterials[m_nMaterial];
     if (cl.nGlareType >= 0) m_nGlareType = cl.nGlareType;
     if (cl.nDofType >= 0) m_nDofType = cl.nDofType;
@@ -168,10 +181,6 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
         m_Lens.m_fExposure = m_Lens.m_fExposureTarget = cl.fExposureStops;
         m_Lens.m_fExposureScale = std::exp2(cl.fExposureStops);
     }
-    // Names typed by the user are relative to the working directory at start.
-    if (!cl.strModel.empty() &&
-        FAILED(m_pModelLoader->LoadModel(FindMediaFile(cl.strModel.c_str(), m_strStartDir.c_str()), true)))
-        DebugPrintf("glimmerfall: --model: '%s' cannot be loaded; the default model is shown\n", cl.strModel.c_str());
     BuildOptionMenus();
     return S_OK;
 }
@@ -247,14 +256,12 @@ HRESULT CMyD3DApplication::InitLightEnvironment() {
     const std::string asked = m_CommandLine.strEnvironment;
     m_CommandLine.strEnvironment.clear();
     if (!asked.empty()) {
-        const CStr found = FindMediaFile(asked.c_str(), m_strStartDir.c_str());
+        const CStr found = FindTypedFile(asked);
         const CStr defaultPath = m_LightEnv.GetLightEnvPath(), defaultDir = m_LightEnv.GetLightEnvDir();
         if (!found.IsEmpty()) {
             m_LightEnv.SetLightEnvPath(found);
             m_LightEnv.SetLightEnvDir(GetPathDir(found));
             if (SUCCEEDED(m_LightEnv.InitDeviceObjects(m_pd3dDevice, m_fmtEnvMap))) return S_OK;
-        } else {
-            DebugPrintf("%s: no such light-environment file\n", asked.c_str());
         }
         DebugPrintf("glimmerfall: --environment: '%s' cannot be loaded; the default environment is shown\n",
                     asked.c_str());

@@ -117,6 +117,9 @@ public:
 
     // ---- ILightEnvHost and IModelHost ----
     CStr FindMediaFile(const CStr& name, const CStr& dir) override;
+    // A name the user typed, looked up from the working directory at start; "" (with the reason
+    // on the debug output) when it is not a file there or, for a bare name, in the media.
+    CStr FindTypedFile(const std::string& name);
     void ShowMessage(const char* pszText) override;
     void OnModelLoaded(bool bDefaultSphere, const D3DXVECTOR3& centre, float radius) override;
 

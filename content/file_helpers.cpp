@@ -19,3 +19,10 @@ int CompareFileTimes(const CStr& a, const CStr& b, int* pMissing) {
 }
 
 CStr GetCurrentDir() { return CStr(OsGetCurrentDirectory().c_str()); }
+
+const char* WhyNotAFile(const CStr& path) {
+    OsFileInfo info;
+    if (!FileExists(path, &info)) return "no such file";
+    if (info.bDirectory) return "it is a directory";
+    return info.bRegular ? nullptr : "it is not a regular file";
+}

@@ -18,3 +18,7 @@ int CompareFileTimes(const CStr& a, const CStr& b, int* pMissing);
 
 // The current directory, or the empty string when it cannot be read.
 CStr GetCurrentDir();
+
+// Why the path cannot be read as a file: "no such file", "it is a directory", "it is not a
+// regular file"; null when it is a regular file.
+const char* WhyNotAFile(const CStr& path);

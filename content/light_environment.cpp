@@ -129,9 +129,14 @@ HRESULT CLightEnvironment::LoadEnvironmentCube(const CStr& name, IDirect3DCubeTe
             hr = ReadCache(cache, ppCube, &reason);
         }
     }
-    if (FAILED(hr))
-        DebugPrintf("%s: light environment picture not loaded: %s\n", name.GetString(),
-                    source.IsEmpty() && !FileExists(cache) ? "neither the picture nor its cache exists" : reason);
+    if (FAILED(hr)) {
+        // Without a cache the picture's own reason (named above) is the one that counts.
+        const char* why = reason;
+        if (!FileExists(cache))
+            why = source.IsEmpty() ? "neither the picture nor its cache exists"
+                                   : "its picture cannot be used (see above) and it has no cache";
+        DebugPrintf("%s: light environment picture not loaded: %s\n", name.GetString(), why);
+    }
     return hr;
 }
 

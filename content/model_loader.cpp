@@ -3,6 +3,35 @@
 #include "content/path.h"
 #include "platform/os/debug_output.h"
 
+#include <cmath>
+#include <cstring>
+
+namespace {
+// Coordinates beyond this cannot be fitted into a view (their squares leave float's range).
+constexpr float kMaxCoordinate = 1e18f;
+
+// Why the mesh cannot be shown, or null: nothing to draw, or positions that are not finite or
+// too large for the camera to be fitted to them.
+const char* UnviewableMeshReason(const PRIMDATA* data) {
+    if (!data || data->dwNumVertices == 0) return "the mesh has no vertices";
+    const DWORD type = data->dwPrimType;
+    const DWORD primitives = type == 4                                             ? data->dwNumIndices / 3
+                             : (type == 5 || type == 6) && data->dwNumIndices >= 3 ? data->dwNumIndices - 2
+                                                                                   : 0;
+    if (primitives == 0) return "the mesh has no triangles";
+    const BYTE* vertex = data->aVertices.data();
+    for (DWORD v = 0; v < data->dwNumVertices; ++v, vertex += data->dwStride) {
+        float p[3];
+        std::memcpy(p, vertex, sizeof p);
+        for (float c : p) {
+            if (!std::isfinite(c)) return "a vertex position is not a finite number";
+            if (std::fabs(c) > kMaxCoordinate) return "a vertex position is too large to be viewed (beyond 1e18)";
+        }
+    }
+    return nullptr;
+}
+}  // namespace
+
 HRESULT CModelLoader::LoadModel(const CStr& path, bool bUpdateDir) {
     if (path.IsEmpty()) return E_FAIL;
     const CStr found = m_pHost->FindMediaFile(path, m_strModelDir);
@@ -42,6 +71,10 @@ HRESULT CModelLoader::ReloadModel() {
         return E_FAIL;
     }
     if (FAILED(hr)) return hr;
+    if (const char* refused = UnviewableMeshReason(m_pPrimitive->GetMeshData())) {
+        DebugPrintf("%s: not loaded: %s\n", m_strModelPath.GetString(), refused);
+        return E_FAIL;
+    }
 
     CStr name = StripPathExt(GetPathFile(m_strModelPath));
     name.MakeLower();

@@ -2,6 +2,7 @@
 
 #include "platform/d3dx/d3dx9_mesh.h"
 #include "platform/os/debug_output.h"
+#include "platform/os/file_system.h"
 
 #include <cstdio>
 #include <cstring>
@@ -88,7 +89,8 @@ HRESULT ReadPVIFile(const char* path, PRIMDATA* pData) {
     const char* reason = nullptr;
     std::unique_ptr<BYTE[]> bytes;
     long size = -1;
-    if (std::FILE* file = path ? std::fopen(path, "rb") : nullptr) {
+    std::string why;
+    if (std::FILE* file = path ? OsOpenRegularFile(path, &why) : nullptr) {
         if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
         if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0)
             reason = "cannot be read";
@@ -99,6 +101,9 @@ HRESULT ReadPVIFile(const char* path, PRIMDATA* pData) {
         else if (std::fread(bytes.get(), 1, (size_t)size, file) != (size_t)size)
             reason = "cannot be read";
         std::fclose(file);
+    } else if (path) {
+        DebugPrintf("%s: not loaded: the file cannot be opened: %s\n", path, why.c_str());
+        return E_FAIL;
     } else {
         reason = "cannot be opened";
     }

@@ -1,16 +1,22 @@
 #include "content/text_file.h"
 
 #include "platform/os/debug_output.h"
+#include "platform/os/file_system.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 constexpr int kChunkSize = 16383;
 }
 
 CStr ReadTextFile(const CStr& path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return CStr();
+    std::string why;
+    std::FILE* file = OsOpenRegularFile(path, &why);
+    if (!file) {
+        DebugPrintf("%s: cannot be read: %s\n", path.GetString(), why.c_str());
+        return CStr();
+    }
     // Refuse an oversized file before reading any of it.
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long size = std::ftell(file);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/os/debug_output.h"
+#include "platform/os/file_system.h"
 
 namespace {
 constexpr size_t kTableBytes = (size_t)GLYPH_COUNT * GLYPH_RECORD_BYTES;
@@ -39,9 +40,10 @@ HRESULT ParseGlyphTable(const char* pszName, const BYTE* pBytes, size_t nBytes, 
 }
 
 HRESULT ReadGlyphTable(const char* pszPath, float afTexCoords[GLYPH_COUNT][4]) {
-    std::FILE* pFile = std::fopen(pszPath, "rb");
+    std::string why;
+    std::FILE* pFile = OsOpenRegularFile(pszPath, &why);
     if (!pFile) {
-        DebugPrintf("%s: glyph table cannot be opened\n", pszPath);
+        DebugPrintf("%s: glyph table cannot be opened: %s\n", pszPath, why.c_str());
         return E_FAIL;
     }
     // Only the records are read; whatever follows them is ignored, however long.

@@ -3,6 +3,8 @@
 #include <ImfHeader.h>
 #include <ImfRgbaFile.h>
 
+#include "platform/os/file_system.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,7 +26,8 @@ float Sanitised(float v) {
 
 bool IsOpenExrFile(const std::string& path) {
     unsigned char magic[4] = {};
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::string why;
+    std::FILE* f = OsOpenRegularFile(path.c_str(), &why);
     if (!f) return false;
     const bool whole = std::fread(magic, 1, 4, f) == 4;
     std::fclose(f);

@@ -1,6 +1,7 @@
 // D3DXCreateEffectFromFileA / D3DXCreateEffect: reading the file and its includes, parsing,
 // reporting errors, creating the effect object.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/d3dx/effect/effect_parser.h"
 #include "platform/d3dx/effect/effect_runtime.h"
 #include "platform/os/debug_output.h"
+#include "platform/os/file_system.h"
 
 namespace {
 
@@ -21,9 +23,10 @@ std::string WithForwardSlashes(std::string path) {
 
 // Reads a whole file of at most kEffectMaxFileBytes; a failure code with a reason otherwise.
 HRESULT ReadTextFile(const std::string& path, std::string* pText, std::string* pReason) {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    std::string why;
+    FILE* file = OsOpenRegularFile(path.c_str(), &why);
     if (!file) {
-        *pReason = "cannot open the file";
+        *pReason = why == std::strerror(ENOENT) ? "cannot open the file" : "cannot open the file: " + why;
         return HRESULT_FILE_NOT_FOUND;
     }
     pText->clear();

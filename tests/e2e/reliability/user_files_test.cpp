@@ -4,9 +4,15 @@
 // real executable in a scratch directory with files the case makes itself.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -58,6 +64,7 @@ struct UserCase {
     std::string message;                          // a piece of one line of standard error ("" none)
     std::function<void(const Workspace&)> check;  // what is on disk afterwards
     std::string sizedFile;                        // size cases: the file under work/ whose size bounds the peak
+    std::vector<std::string> unsetEnv = {};       // environment variables the run goes without
 };
 
 const char* const kFrames[] = {"--headless", "--frames", "2", "--size", "64x48", "--still", "--no-demo"};
@@ -88,6 +95,20 @@ long PeakBoundKiB(long referenceKiB, const std::string& file) {
                                        ? ImportMemoryAllowance(bytes)
                                        : 0;
     return referenceKiB + kWorkAllowanceKiB + (long)((bytes * kBytesPerFileByte + importer) >> 10);
+}
+
+// sphere4.pvi with the 32-bit field at `offset` (or, past the header, the first vertex's x) changed.
+std::string ChangedSphere(const Workspace& w, size_t offset, float value) {
+    std::string b = w.Bytes(w.Media("sphere4.pvi"));
+    if (offset < 40) {
+        const std::uint32_t zero = 0;
+        std::memcpy(&b[offset], &zero, 4);
+    } else {
+        std::uint32_t vertices = 0;
+        std::memcpy(&vertices, &b[32], 4);
+        std::memcpy(&b[vertices], &value, 4);
+    }
+    return b;
 }
 
 // A Radiance picture of 72 bytes whose resolution line claims 64 million pixels in one scanline.
@@ -210,6 +231,129 @@ TEST_F(UserFilesTest, NamesMeanWhatTheyMeanInAShellAndFailuresLoseNothing) {
              return Program(w, {});
          },
          0, "logo.tga\": truncated TGA pixel data", nullptr, "logo.tga"},
+        {"a .lem naming a picture in a folder that does not exist",
+         [](Workspace& w) { w.WriteWork("ghost.lem", "nowhere/grace_env grace_irr\n"); },
+         [](const Workspace& w) {
+             return Program(w, {"--environment", "ghost.lem"});
+         },
+         0, "nowhere/grace_env: light environment picture not loaded: neither the picture nor its cache exists",
+         [](const Workspace& w) {
+             // Not quietly replaced by the media's grace_env.hdr, and no cache folder for it.
+             EXPECT_FALSE(fs::exists(w.Work("nowhere")));
+             EXPECT_FALSE(fs::exists(w.Work("Caches")));
+         }},
+        {"a picture that cannot be used and has no cache",
+         [](Workspace& w) {
+             w.WriteWork("bad.lem", "bad_env grace_irr\n");
+             w.WriteWork("bad_env.hdr", "#?RADIANCE\nFORMAT=32-bit_rle_xyze\n\n-Y 4 +X 3\n");
+         },
+         [](const Workspace& w) {
+             return Program(w, {"--environment", "bad.lem"});
+         },
+         0, "bad_env: light environment picture not loaded: its picture cannot be used (see above) and it has no cache",
+         [](const Workspace& w) { EXPECT_FALSE(fs::exists(w.Work("Caches"))); }},
+        {"a .pvi without vertices", [](Workspace& w) { w.WriteWork("empty.pvi", ChangedSphere(w, 16, 0)); },
+         [](const Workspace& w) {
+             return Program(w, {"--model", "empty.pvi"});
+         },
+         0, "empty.pvi: not loaded: ", nullptr},
+        {"a .pvi with an infinite coordinate",
+         [](Workspace& w) { w.WriteWork("inf.pvi", ChangedSphere(w, 40, std::numeric_limits<float>::infinity())); },
+         [](const Workspace& w) {
+             return Program(w, {"--model", "inf.pvi"});
+         },
+         0, "inf.pvi: not loaded: a vertex position is not a finite number", nullptr},
+        {"a .pvi with a coordinate too large to view",
+         [](Workspace& w) { w.WriteWork("huge.pvi", ChangedSphere(w, 40, 3e38f)); },
+         [](const Workspace& w) {
+             return Program(w, {"--model", "huge.pvi"});
+         },
+         0, "huge.pvi: not loaded: a vertex position is too large to be viewed", nullptr},
+        {"a directory given as the model", [](Workspace& w) { fs::create_directories(w.Work("models")); },
+         [](const Workspace& w) {
+             return Program(w, {"--model", "models"});
+         },
+         0, "models: not loaded: it is a directory", nullptr},
+        {"FIFOs given as model, light environment and picture",
+         [](Workspace& w) {
+             for (const char* name : {"fifo.pvi", "fifo.lem", "fifo.hdr"}) mkfifo(w.Work(name).c_str(), 0600);
+         },
+         [](const Workspace& w) {
+             return Program(w, {"--model", "fifo.pvi", "--environment", "fifo.lem"});
+         },
+         0, "fifo.pvi: not loaded: it is not a regular file", nullptr},
+        {"a FIFO given to hdr-info", [](Workspace& w) { mkfifo(w.Work("fifo.hdr").c_str(), 0600); },
+         [](const Workspace&) {
+             return Tool({"hdr-info", "fifo.hdr"});
+         },
+         1, "fifo.hdr: ", nullptr},
+        {"the default model missing", [](Workspace& w) { fs::remove(w.Media("sphere4.pvi")); },
+         [](const Workspace& w) { return Program(w, {}); }, 1, "/media/sphere4.pvi: the default model cannot be loaded",
+         nullptr},
+        {"a broken default picture while another environment is asked for",
+         [](Workspace& w) {
+             w.WriteWork("night.lem", "night_env night_irr\n");
+             fs::copy_file(w.Media("night_env.hdr"), w.Work("night_env.hdr"));
+             fs::copy_file(w.Media("night_irr.hdr"), w.Work("night_irr.hdr"));
+             fs::remove_all(w.Media("Caches"));
+             fs::resize_file(w.Media("grace_env.hdr"), 100);
+         },
+         [](const Workspace& w) {
+             return Program(w, {"--environment", "night.lem", "--screenshot", "shot.png"});
+         },
+         0, "", [](const Workspace& w) { EXPECT_TRUE(IsFile(w.Work("shot.png"))); }},
+        {"no display for the window",
+         nullptr,
+         [](const Workspace&) { return std::vector<std::string>{ProgramPath()}; },
+         1,
+         "glimmerfall: no display: set DISPLAY or use --headless",
+         nullptr,
+         "",
+         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}},
+        {"option names in capitals", nullptr,
+         [](const Workspace& w) {
+             return std::vector<std::string>{ProgramPath(), "--HEADLESS", "--Frames=1",   "--size",  "64x48",
+                                             "--media",     w.Media(),    "--screenshot", "caps.png"};
+         },
+         0, "", [](const Workspace& w) { EXPECT_TRUE(IsFile(w.Work("caps.png"))); }},
+        {"a value given to a switch", nullptr,
+         [](const Workspace& w) {
+             return Program(w, {"--headless=no", "--screenshot", "no.png"});
+         },
+         2, "glimmerfall: --headless: takes no value (given 'no')",
+         [](const Workspace& w) { EXPECT_FALSE(fs::exists(w.Work("no.png"))); }},
+        {"a screenshot asked of the benchmark", nullptr,
+         [](const Workspace& w) {
+             return Program(w, {"--bench", "--screenshot", "bench.png"});
+         },
+         2, "glimmerfall: --screenshot: not taken with --bench",
+         [](const Workspace& w) { EXPECT_FALSE(fs::exists(w.Work("bench.png"))); }},
+        {"the leftovers of a writer killed while writing a cache",
+         [](Workspace& w) {
+             // A process id that no longer runs.
+             const pid_t gone = fork();
+             if (gone == 0) _exit(0);
+             waitpid(gone, nullptr, 0);
+             fs::remove_all(w.Media("Caches"));
+             fs::create_directories(w.Media("Caches"));
+             w.WriteWork("../media/Caches/grace_env.dds.tmp" + std::to_string((long)gone), "half a cache");
+         },
+         [](const Workspace& w) { return Program(w, {}); }, 0, "",
+         [](const Workspace& w) {
+             EXPECT_EQ(FilesUnder(w.Media("Caches")), (std::vector<std::string>{"grace_env.dds", "grace_irr.dds"}));
+         }},
+        {"hdr-to-pfm of a picture with a broken scanline",
+         [](Workspace& w) {
+             // Four flat scanlines of two pixels; the last repeats its pixel past its end.
+             std::string b = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 4 +X 2\n";
+             for (int i = 0; i < 7; ++i) b += std::string("\x40\x40\x40\x81", 4);
+             b += std::string("\x01\x01\x01\x05", 4);
+             w.WriteWork("torn.hdr", b);
+         },
+         [](const Workspace&) {
+             return Tool({"hdr-to-pfm", "torn.hdr", "torn.pfm"});
+         },
+         0, "torn.hdr: row 3 left black", [](const Workspace& w) { EXPECT_TRUE(IsFile(w.Work("torn.pfm"))); }},
         {"make-media with an empty folder name", nullptr,
          [](const Workspace&) {
              return Tool({"make-media", ""});
@@ -234,7 +378,7 @@ TEST_F(UserFilesTest, NamesMeanWhatTheyMeanInAShellAndFailuresLoseNothing) {
         Workspace w;
         if (c.make) c.make(w);
         const std::vector<std::string> argv = c.args(w);
-        const ProgramRun run = RunMeasured(w.Work(), argv, w.Out());
+        const ProgramRun run = RunMeasured(w.Work(), argv, w.Out(), c.unsetEnv);
         if (!c.sizedFile.empty())
             EXPECT_LT(run.peakKiB, PeakBoundKiB(argv[0] == ProgramPath() ? programKiB : toolKiB, w.Work(c.sizedFile)));
         EXPECT_EQ(run.code, c.code) << run.err;
