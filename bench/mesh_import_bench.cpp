@@ -11,7 +11,7 @@
 
 #include "content/primitive.h"
 #include "platform/d3dx/mesh_file_import.h"
-#include "support/mesh_files.h"
+#include "tests/support/mesh_files.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "support/budget_device.h"
+#include "tests/support/budget_device.h"
 
 #include "platform/framework/d3d_application.h"
 #include "platform/gl/gl_device_factory.h"

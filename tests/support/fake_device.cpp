@@ -1,4 +1,4 @@
-#include "support/fake_device.h"
+#include "tests/support/fake_device.h"
 
 #include <algorithm>
 

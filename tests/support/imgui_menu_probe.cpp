@@ -1,4 +1,4 @@
-#include "support/imgui_menu_probe.h"
+#include "tests/support/imgui_menu_probe.h"
 
 #include <imgui.h>
 #include <imgui_internal.h>

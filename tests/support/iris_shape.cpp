@@ -1,4 +1,4 @@
-#include "support/iris_shape.h"
+#include "tests/support/iris_shape.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "support/mesh_files.h"
+#include "tests/support/mesh_files.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "support/recording_demo_app.h"
+#include "tests/support/recording_demo_app.h"
 
 #include "platform/os/message_box.h"
 

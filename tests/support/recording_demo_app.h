@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "demo/d3d_app_demo.h"
-#include "support/fake_device.h"
+#include "tests/support/fake_device.h"
 
 class CRecordingDemoApp : public CD3DAppDemo {
 public:

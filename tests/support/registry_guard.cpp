@@ -1,4 +1,4 @@
-#include "support/registry_guard.h"
+#include "tests/support/registry_guard.h"
 
 #include "hdr/resource_registry.h"
 #include "platform/os/debug_output.h"

@@ -1,4 +1,4 @@
-#include "support/run_frames_until.h"
+#include "tests/support/run_frames_until.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "support/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

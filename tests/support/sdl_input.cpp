@@ -1,4 +1,4 @@
-#include "support/sdl_input.h"
+#include "tests/support/sdl_input.h"
 
 #include "platform/framework/d3d_application.h"
 

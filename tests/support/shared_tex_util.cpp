@@ -1,4 +1,4 @@
-#include "support/shared_tex_util.h"
+#include "tests/support/shared_tex_util.h"
 
 #include <gtest/gtest.h>
 

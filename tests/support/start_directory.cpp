@@ -1,4 +1,4 @@
-#include "support/start_directory.h"
+#include "tests/support/start_directory.h"
 
 #include <unistd.h>
 

@@ -1,10 +1,10 @@
-#include "support/window_screenshot.h"
+#include "tests/support/window_screenshot.h"
 
 #include <stb_image.h>
 
 #include <cstdlib>
 
-#include "support/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 D3DCOLOR WindowScreenshot::At(int x, int y) const {
     const unsigned char* p = &rgb[((size_t)y * width + x) * 3];

@@ -1,4 +1,4 @@
-#include "support/x_test_input.h"
+#include "tests/support/x_test_input.h"
 
 #ifdef GF_HAVE_XTEST
 #include <X11/Xlib.h>

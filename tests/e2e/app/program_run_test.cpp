@@ -9,41 +9,15 @@
 #include <vector>
 
 #include "platform/d3dx/image_file.h"
-#include "support/program_run.h"
-#include "support/scratch_dir.h"
-#include "support/xvfb_display.h"
+#include "tests/support/picture_compare.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/xvfb_display.h"
 
 namespace {
 // Runs the program in the build directory (its media directory is "media" there).
 ProgramRun RunProgram(const ScratchDir& dir, const std::string& args) {
     return ::RunProgram(GF_BINARY_DIR, args, dir.File("stderr.txt"));
-}
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    double Mean(int x0, int y0, int x1, int y1) const {
-        double sum = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                for (int c = 0; c < 3; ++c) sum += rgb[3 * (y * width + x) + c];
-        return sum / (3.0 * (x1 - x0) * (y1 - y0));
-    }
-};
-
-// Through the program's own picture reader: 32-bit texels, bytes blue, green, red, alpha.
-Picture ReadPicture(const std::string& path) {
-    Picture p;
-    const std::vector<unsigned char> bytes = ReadFileBytes(path);
-    TextureImage image;
-    std::string reason;
-    if (bytes.empty() || !DecodePicture(bytes.data(), bytes.size(), D3DXIFF_PNG, &image, &reason)) return p;
-    p.width = (int)image.width;
-    p.height = (int)image.height;
-    const std::vector<BYTE>& texels = image.Surface(0, 0);
-    for (size_t i = 0; i + 3 < texels.size(); i += 4)
-        p.rgb.insert(p.rgb.end(), {texels[i + 2], texels[i + 1], texels[i]});
-    return p;
 }
 
 class ProgramTest : public ::testing::Test {

@@ -11,9 +11,9 @@
 #include "app/my_d3d_application.h"
 #include "platform/ui/program_resources.h"
 #include "platform/ui/ui_host.h"
-#include "support/sdl_input.h"
-#include "support/window_screenshot.h"
-#include "support/xvfb_display.h"
+#include "tests/support/sdl_input.h"
+#include "tests/support/window_screenshot.h"
+#include "tests/support/xvfb_display.h"
 
 namespace {
 // The application with its window at hand for screenshots.

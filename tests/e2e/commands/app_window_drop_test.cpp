@@ -16,11 +16,11 @@
 #include "platform/os/debug_output.h"
 #include "platform/ui/program_resources.h"
 #include "platform/ui/ui_host.h"
-#include "support/mesh_files.h"
-#include "support/run_frames_until.h"
-#include "support/scratch_dir.h"
-#include "support/window_screenshot.h"
-#include "support/xvfb_display.h"
+#include "tests/support/mesh_files.h"
+#include "tests/support/run_frames_until.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/window_screenshot.h"
+#include "tests/support/xvfb_display.h"
 
 namespace {
 

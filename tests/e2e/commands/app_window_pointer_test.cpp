@@ -23,12 +23,12 @@
 #include "app/my_d3d_application.h"
 #include "platform/ui/program_resources.h"
 #include "platform/ui/ui_host.h"
-#include "support/imgui_menu_probe.h"
-#include "support/run_frames_until.h"
-#include "support/scratch_dir.h"
-#include "support/window_screenshot.h"
-#include "support/x_test_input.h"
-#include "support/xvfb_display.h"
+#include "tests/support/imgui_menu_probe.h"
+#include "tests/support/run_frames_until.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/window_screenshot.h"
+#include "tests/support/x_test_input.h"
+#include "tests/support/xvfb_display.h"
 
 namespace fs = std::filesystem;
 

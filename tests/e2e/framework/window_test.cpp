@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/os/debug_output.h"
-#include "support/recording_demo_app.h"
-#include "support/xvfb_display.h"
+#include "tests/support/recording_demo_app.h"
+#include "tests/support/xvfb_display.h"
 
 namespace {
 using Log = std::vector<std::string>;

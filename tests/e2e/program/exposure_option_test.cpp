@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/d3dx/image_file.h"
-#include "support/program_run.h"
-#include "support/scratch_dir.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 // Mean 8-bit level of a saved PNG, -1 when it cannot be read.

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "support/program_run.h"
-#include "support/scratch_dir.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 TEST(FrameBenchTest, ReportsEveryStageAndNoAllocationsAfterTheWarmUp) {

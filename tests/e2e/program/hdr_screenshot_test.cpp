@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "content/hdr_image.h"
-#include "support/program_run.h"
-#include "support/scratch_dir.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 constexpr int kWidth = 64, kHeight = 48;

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "support/program_run.h"
-#include "support/scratch_dir.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -13,8 +13,8 @@
 #include "app/option_tables.h"
 #include "glare/glare_tables.h"
 #include "platform/gl/gl_device_factory.h"
-#include "support/program_run.h"
-#include "support/scratch_dir.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 struct OptionCase {

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "content/radiance_writer.h"
-#include "support/picture_compare.h"
-#include "support/program_run.h"
-#include "support/scratch_dir.h"
+#include "tests/support/picture_compare.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "support/mesh_files.h"
-#include "support/picture_compare.h"
-#include "support/program_run.h"
-#include "support/scratch_dir.h"
+#include "tests/support/mesh_files.h"
+#include "tests/support/picture_compare.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <thread>
 
 #include "platform/d3dx/image_file.h"
-#include "support/program_run.h"
-#include "support/scratch_dir.h"
-#include "support/xvfb_display.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/xvfb_display.h"
 
 namespace fs = std::filesystem;
 

@@ -15,7 +15,7 @@
 
 #include "app/my_d3d_application.h"
 #include "hdr/resource_registry.h"
-#include "support/registry_guard.h"
+#include "tests/support/registry_guard.h"
 
 namespace {
 constexpr int kFrames = 20000;

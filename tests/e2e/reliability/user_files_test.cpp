@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/d3dx/mesh_file_import.h"
-#include "support/program_run.h"
-#include "support/scratch_dir.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 

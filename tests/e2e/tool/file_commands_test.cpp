@@ -1,9 +1,9 @@
 // glimmerfall-tool's file commands, run as a user runs them.
 #include "content/hdr_image.h"
 #include "content/prim_data.h"
-#include "support/mesh_files.h"
-#include "support/program_run.h"
-#include "support/scratch_dir.h"
+#include "tests/support/mesh_files.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

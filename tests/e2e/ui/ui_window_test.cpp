@@ -11,11 +11,11 @@
 #include "platform/os/debug_output.h"
 #include "platform/ui/program_resources.h"
 #include "platform/ui/ui_host.h"
-#include "support/recording_demo_app.h"
-#include "support/scratch_dir.h"
-#include "support/sdl_input.h"
-#include "support/window_screenshot.h"
-#include "support/xvfb_display.h"
+#include "tests/support/recording_demo_app.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/sdl_input.h"
+#include "tests/support/window_screenshot.h"
+#include "tests/support/xvfb_display.h"
 
 namespace {
 using Log = std::vector<std::string>;

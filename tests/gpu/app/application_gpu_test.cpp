@@ -8,8 +8,8 @@
 #include "app/my_d3d_application.h"
 #include "app/option_tables.h"
 #include "hdr/resource_registry.h"
-#include "support/budget_device.h"
-#include "support/registry_guard.h"
+#include "tests/support/budget_device.h"
+#include "tests/support/registry_guard.h"
 
 namespace {
 class ApplicationTest : public RegistryTest {

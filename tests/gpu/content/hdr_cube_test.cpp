@@ -1,6 +1,6 @@
 // CHDRImage::CreateCubeTexture on a headless device: shapes, levels, formats and face contents.
 #include "content/hdr_image.h"
-#include "support/headless_device.h"
+#include "tests/support/headless_device.h"
 
 #include <gtest/gtest.h>
 

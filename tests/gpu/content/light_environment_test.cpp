@@ -6,8 +6,8 @@
 #include "content/radiance_writer.h"
 #include "content/rgbe.h"
 #include "platform/os/debug_output.h"
-#include "support/headless_device.h"
-#include "support/scratch_dir.h"
+#include "tests/support/headless_device.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "content/path.h"
 #include "content/pvi_writer.h"
 #include "platform/os/debug_output.h"
-#include "support/headless_device.h"
-#include "support/scratch_dir.h"
+#include "tests/support/headless_device.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 

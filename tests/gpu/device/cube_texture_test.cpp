@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/support/cube_face_direction.h"
+#include "tests/support/device_ref.h"
 #include "tests/support/headless_device.h"
 
 namespace {
@@ -21,23 +23,9 @@ uniform samplerCube s0;
 void main() { oC0 = texture(s0, t0.xyz); }
 )";
 
-struct Direction {
-    float x, y, z;
-};
-Direction FaceDirection(UINT face, float s, float t) {
-    switch (face) {
-        case D3DCUBEMAP_FACE_POSITIVE_X: return {1, -t, -s};
-        case D3DCUBEMAP_FACE_NEGATIVE_X: return {-1, -t, s};
-        case D3DCUBEMAP_FACE_POSITIVE_Y: return {s, 1, t};
-        case D3DCUBEMAP_FACE_NEGATIVE_Y: return {s, -1, -t};
-        case D3DCUBEMAP_FACE_POSITIVE_Z: return {s, -t, 1};
-        default: return {-s, -t, -1};
-    }
-}
-
 TEST_F(HeadlessDeviceTest, CubeFacesAreSampledAlongTheDirect3DDirections) {
-    IDirect3DCubeTexture9* cube = nullptr;
-    ASSERT_EQ(m_pDevice->CreateCubeTexture(kEdge, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube, nullptr), D3D_OK);
+    CDeviceRef<IDirect3DCubeTexture9> cube;
+    ASSERT_EQ(m_pDevice->CreateCubeTexture(kEdge, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, cube.Out(), nullptr), D3D_OK);
     for (UINT face = 0; face < 6; ++face) {
         D3DLOCKED_RECT locked{};
         ASSERT_EQ(cube->LockRect(D3DCUBEMAP_FACES(face), 0, &locked, nullptr, 0), D3D_OK);
@@ -47,10 +35,10 @@ TEST_F(HeadlessDeviceTest, CubeFacesAreSampledAlongTheDirect3DDirections) {
                                                                                                                 y);
         ASSERT_EQ(cube->UnlockRect(D3DCUBEMAP_FACES(face), 0), D3D_OK);
     }
-    IDirect3DPixelShader9* shader = nullptr;
-    ASSERT_EQ(m_pDevice->CreatePixelShader(kCubeLookupShader, &shader), D3D_OK);
-    m_pDevice->SetPixelShader(shader);
-    m_pDevice->SetTexture(0, cube);
+    CDeviceRef<IDirect3DPixelShader9> shader;
+    ASSERT_EQ(m_pDevice->CreatePixelShader(kCubeLookupShader, shader.Out()), D3D_OK);
+    m_pDevice->SetPixelShader(shader.Get());
+    m_pDevice->SetTexture(0, cube.Get());
     m_pDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
     m_pDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
 
@@ -63,7 +51,7 @@ TEST_F(HeadlessDeviceTest, CubeFacesAreSampledAlongTheDirect3DDirections) {
         for (UINT y = 0; y < kEdge; ++y)
             for (UINT x = 0; x < kEdge; ++x) {
                 const float s = (x + 0.5f) / kEdge * 2 - 1, t = (y + 0.5f) / kEdge * 2 - 1;
-                const Direction d = FaceDirection(face, s, t);
+                const D3DXVECTOR3 d = FaceDirection(face, s, t);
                 const UINT px = face * kEdge + x, py = y;
                 points.push_back({float(px), float(py), 0.5f, 1, d.x, d.y, d.z});
             }
@@ -80,8 +68,6 @@ TEST_F(HeadlessDeviceTest, CubeFacesAreSampledAlongTheDirect3DDirections) {
                     << "face " << face << " texel " << x << "," << y;
     m_pDevice->SetTexture(0, nullptr);
     m_pDevice->SetPixelShader(nullptr);
-    shader->Release();
-    cube->Release();
 }
 
 TEST_F(HeadlessDeviceTest, CubeFaceSurfacesAreRenderTargets) {

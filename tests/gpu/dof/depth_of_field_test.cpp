@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <random>
 
-#include "dof_scene.h"
 #include "hdr/dof_kernels.h"
+#include "tests/gpu/dof/dof_scene.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "dof_scene.h"
+#include "tests/gpu/dof/dof_scene.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 
 #include "hdr/render_tex_set.h"
 #include "hdr/tex_util.h"
-#include "support/iris_shape.h"
-#include "support/registry_guard.h"
+#include "tests/support/iris_shape.h"
+#include "tests/support/registry_guard.h"
 
 struct DofPicture {
     UINT width = 0, height = 0;

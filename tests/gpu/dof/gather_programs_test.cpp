@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "dof_scene.h"
+#include "tests/gpu/dof/dof_scene.h"
 
 namespace {
 

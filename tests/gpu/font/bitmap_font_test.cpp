@@ -12,8 +12,8 @@
 
 #include "demo/bitmap_font.h"
 #include "platform/os/debug_output.h"
-#include "support/headless_device.h"
-#include "support/scratch_dir.h"
+#include "tests/support/headless_device.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "demo/screenshot.h"
 #include "platform/os/debug_output.h"
 #include "platform/os/file_system.h"
-#include "support/headless_device.h"
-#include "support/scratch_dir.h"
+#include "tests/support/headless_device.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

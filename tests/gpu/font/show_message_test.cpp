@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/os/debug_output.h"
-#include "support/headless_device.h"
-#include "support/recording_demo_app.h"
+#include "tests/support/headless_device.h"
+#include "tests/support/recording_demo_app.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "glare/glare_pass_params.h"
 #include "glare/glare_tables.h"
-#include "glare_fixture.h"
+#include "tests/gpu/glarer/glare_fixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "glare/ghost_params.h"
 #include "glare/glare_tables.h"
-#include "glare_fixture.h"
+#include "tests/gpu/glarer/glare_fixture.h"
 
 namespace {
 

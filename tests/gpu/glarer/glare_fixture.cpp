@@ -1,8 +1,9 @@
-#include "glare_fixture.h"
+#include "tests/gpu/glarer/glare_fixture.h"
 
 #include "glare/glare_tables.h"
 #include "hdr/hdr_encoding.h"
 #include "platform/gl/gl_device_factory.h"
+#include "tests/support/device_ref.h"
 #include "tests/support/headless_device.h"
 #include "tests/support/shared_tex_util.h"
 
@@ -89,17 +90,17 @@ void GlareTest::SetScene(const Image& image) {
     Image padded(m_pScene->GetTexWidth(), m_pScene->GetTexHeight());
     for (UINT y = 0; y < image.height && y < padded.height; ++y)
         for (UINT x = 0; x < image.width && x < padded.width; ++x) padded.At(x, y) = image.At(x, y);
-    IDirect3DTexture9* source = MakeTexture(m_pDevice, padded, encoding);
-    ASSERT_NE(source, nullptr);
+    const CDeviceRef<IDirect3DTexture9> source(MakeTexture(m_pDevice, padded, encoding));
+    ASSERT_TRUE(source);
     m_pTexUtil->SetPassState(1, D3DTEXF_POINT, D3DTADDRESS_CLAMP);
     m_pDevice->SetRenderState(D3DRS_SRGBWRITEENABLE, FALSE);
     ASSERT_EQ(m_pScene->SetRenderTarget(0), S_OK);
     const D3DXVECTOR4 offset(0, 0, 0, 0), weight(1, 1, 1, 1);
     const float W = float(m_pScene->GetTexWidth()), H = float(m_pScene->GetTexHeight());
-    EXPECT_EQ(m_pTexUtil->MadTaps(TexQuad(W, H, W, H, 1, 1), 1, &offset, &weight, source, ReductionPair(encoding),
+    // The effect keeps its own reference of the source until the next pass.
+    EXPECT_EQ(m_pTexUtil->MadTaps(TexQuad(W, H, W, H, 1, 1), 1, &offset, &weight, source.Get(), ReductionPair(encoding),
                                   D3DXFX_DONOTSAVESTATE),
               S_OK);
-    source->Release();  // the effect keeps its own reference until the next pass
 }
 
 Image GlareTest::ReadWork(const CRenderTex* tex) const {

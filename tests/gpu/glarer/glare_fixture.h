@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "glare/render_glare.h"
-#include "gpu/hdrpass/hdr_texels.h"
 #include "hdr/tex_util.h"
-#include "support/registry_guard.h"
+#include "tests/support/hdr_texels.h"
+#include "tests/support/registry_guard.h"
 
 // The scene and work formats the application picks on a device (scene: the first renderable of
 // A16B16G16R16F, A32B32G32R32F, A16B16G16R16, A8R8G8B8; work: A8R8G8B8 with an 8-bit scene,

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "glare/glare_tables.h"
-#include "glare_fixture.h"
 #include "platform/d3dx/d3dx9_tex.h"
+#include "tests/gpu/glarer/glare_fixture.h"
 #include "tests/support/headless_device.h"
 
 namespace {

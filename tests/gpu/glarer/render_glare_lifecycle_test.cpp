@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "glare/glare_tables.h"
-#include "glare_fixture.h"
+#include "tests/gpu/glarer/glare_fixture.h"
 
 namespace {
 

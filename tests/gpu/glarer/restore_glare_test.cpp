@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "glare/glare_tables.h"
-#include "glare_fixture.h"
+#include "tests/gpu/glarer/glare_fixture.h"
 #include "tests/support/headless_device.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "glare/glare_tables.h"
-#include "glare_fixture.h"
+#include "tests/gpu/glarer/glare_fixture.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "hdr/gaussian_taps.h"
 #include "hdr/hdr_encoding.h"
 #include "hdr/tex_intensity.h"
-#include "hdr_pass_fixture.h"
-#include "support/scratch_dir.h"
+#include "tests/gpu/hdrpass/hdr_pass_fixture.h"
 #include "tests/support/headless_device.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

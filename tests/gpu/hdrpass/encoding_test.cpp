@@ -10,8 +10,8 @@
 
 #include "content/rgbe.h"
 #include "hdr/hdr_encoding.h"
-#include "hdr_pass_fixture.h"
 #include "platform/d3dx/d3dx9_effect.h"
+#include "tests/gpu/hdrpass/hdr_pass_fixture.h"
 #include "tests/support/headless_device.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "hdr_pass_fixture.h"
+#include "tests/gpu/hdrpass/hdr_pass_fixture.h"
 
 #include <fstream>
 #include <sstream>

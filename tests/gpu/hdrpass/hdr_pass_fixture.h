@@ -6,8 +6,8 @@
 #include <string>
 
 #include "hdr/tex_util.h"
-#include "hdr_texels.h"
-#include "support/registry_guard.h"
+#include "tests/support/hdr_texels.h"
+#include "tests/support/registry_guard.h"
 
 class HdrPassTest : public RegistryTest {
 protected:

@@ -10,8 +10,8 @@
 #include "hdr/hdr_encoding.h"
 #include "hdr/random.h"
 #include "hdr/render_tex.h"
-#include "hdr_pass_fixture.h"
-#include "support/scratch_dir.h"
+#include "tests/gpu/hdrpass/hdr_pass_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "hdr/hdr_encoding.h"
 #include "hdr/render_tex_set.h"
-#include "hdr_pass_fixture.h"
+#include "tests/gpu/hdrpass/hdr_pass_fixture.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "content/lightenv_build/environment.h"
 #include "content/rgbe.h"
 #include "platform/os/debug_output.h"
-#include "support/headless_device.h"
-#include "support/scratch_dir.h"
+#include "tests/support/headless_device.h"
+#include "tests/support/scratch_dir.h"
 #include "tools/mediagen/scene_shapes.h"
 
 #include <gtest/gtest.h>

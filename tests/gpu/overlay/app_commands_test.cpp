@@ -13,7 +13,7 @@
 #include "platform/os/keyboard_state.h"
 #include "platform/ui/program_resources.h"
 #include "platform/ui/ui_host.h"
-#include "support/registry_guard.h"
+#include "tests/support/registry_guard.h"
 
 namespace {
 // The application with keys the test holds down, read each frame as the keyboard would be.

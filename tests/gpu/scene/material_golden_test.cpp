@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/command_ids.h"
-#include "scene_frames.h"
+#include "tests/gpu/scene/scene_frames.h"
 
 namespace {
 struct Difference {

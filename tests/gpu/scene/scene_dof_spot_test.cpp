@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "content/radiance_writer.h"
-#include "scene_frames.h"
-#include "support/iris_shape.h"
+#include "tests/gpu/scene/scene_frames.h"
+#include "tests/support/iris_shape.h"
 
 namespace {
 constexpr int kW = 320, kH = 240;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "scene_frames.h"
+#include "tests/gpu/scene/scene_frames.h"
 
 namespace {
 constexpr int kW = 320, kH = 240;

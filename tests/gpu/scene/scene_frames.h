@@ -6,25 +6,10 @@
 #include <vector>
 
 #include "app/my_d3d_application.h"
-#include "support/registry_guard.h"
-#include "support/scratch_dir.h"
+#include "tests/support/picture_compare.h"
+#include "tests/support/registry_guard.h"
+#include "tests/support/scratch_dir.h"
 
-// 8-bit RGB, row 0 at the top.
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-
-    // Rec. 601 luma of a pixel, 0..255.
-    double Luma(int x, int y) const;
-    // Mean luma over [x0, x1) x [y0, y1).
-    double MeanLuma(int x0, int y0, int x1, int y1) const;
-    // Mean squared Laplacian of the luma over the box (one pixel in from the picture's border):
-    // the energy of the finest detail, which any blur lowers.
-    double DetailEnergy(int x0, int y0, int x1, int y1) const;
-};
-
-// Through the program's own PNG reader; empty on failure.
-Picture ReadPicture(const std::string& path);
 // The index of a material of the table by its name (exact), -1 when there is none.
 int MaterialIndex(const char* pszName);
 

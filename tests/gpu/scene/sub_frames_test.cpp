@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "scene_frames.h"
+#include "tests/gpu/scene/scene_frames.h"
 
 namespace {
 // The sphere's silhouette on the rows near the middle, left and right: the largest step

@@ -9,6 +9,7 @@
 #include "hdr/hdr_encoding.h"
 #include "hdr/tex_util.h"
 #include "platform/d3dx/d3dx9_tex.h"
+#include "tests/support/cube_face_direction.h"
 #include "tests/support/headless_device.h"
 
 namespace {
@@ -22,18 +23,6 @@ D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
 }
 float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 D3DXVECTOR3 Normalize(const D3DXVECTOR3& v) { return v / std::sqrt(Dot(v, v)); }
-
-// Direct3D cube face directions for face coordinates s (right) and t (down) in [-1, 1].
-D3DXVECTOR3 FaceDirection(UINT face, float s, float t) {
-    switch (face) {
-        case D3DCUBEMAP_FACE_POSITIVE_X: return {1, -t, -s};
-        case D3DCUBEMAP_FACE_NEGATIVE_X: return {-1, -t, s};
-        case D3DCUBEMAP_FACE_POSITIVE_Y: return {s, 1, t};
-        case D3DCUBEMAP_FACE_NEGATIVE_Y: return {s, -1, -t};
-        case D3DCUBEMAP_FACE_POSITIVE_Z: return {s, -t, 1};
-        default: return {-s, -t, -1};
-    }
-}
 
 D3DFORMAT TargetFormat(int nVariant) {
     switch (nVariant) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "demo/rigid_transform.h"
-#include "support/matrix_expect.h"
+#include "tests/support/matrix_expect.h"
 
 namespace {
 D3DXMATRIX RotationThenTranslation(float fYaw, float fPitch, float fRoll, const D3DXVECTOR3& t) {

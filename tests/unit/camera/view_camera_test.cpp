@@ -4,7 +4,7 @@
 
 #include "demo/rigid_transform.h"
 #include "demo/view_camera.h"
-#include "support/matrix_expect.h"
+#include "tests/support/matrix_expect.h"
 
 namespace {
 constexpr float kHalfPi = D3DX_PI / 2.0f;

@@ -1,4 +1,4 @@
-#include "fake_surfaces.h"
+#include "tests/unit/content/fake_surfaces.h"
 
 namespace {
 UINT BytesPerPixel(D3DFORMAT f) { return f == D3DFMT_A16B16G16R16 ? 8 : 4; }

@@ -1,6 +1,6 @@
 #include "content/file_helpers.h"
-#include "support/scratch_dir.h"
-#include "support/start_directory.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/start_directory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "content/hdr_image.h"
-#include "fake_surfaces.h"
+#include "tests/unit/content/fake_surfaces.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "content/prim_data.h"
 #include "content/pvi_writer.h"
 #include "platform/os/debug_output.h"
-#include "support/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The Radiance reader against real pictures written by other programs.
 #include "content/hdr_image.h"
 #include "platform/os/debug_output.h"
-#include "reference_rgbe.h"
-#include "support/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/unit/content/reference_rgbe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The Radiance reader's header, resolution-line and scanline rules on small crafted files.
 #include "content/hdr_image.h"
 #include "platform/os/debug_output.h"
-#include "support/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 

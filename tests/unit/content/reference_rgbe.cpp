@@ -1,4 +1,4 @@
-#include "reference_rgbe.h"
+#include "tests/unit/content/reference_rgbe.h"
 
 #include <cmath>
 #include <cstdio>

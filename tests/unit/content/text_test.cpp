@@ -1,6 +1,6 @@
 #include "content/text_file.h"
 #include "content/token_text.h"
-#include "support/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 

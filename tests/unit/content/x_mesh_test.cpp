@@ -2,7 +2,7 @@
 #include "platform/d3dx/d3dx9_mesh.h"
 #include "platform/d3dx/mesh_file_import.h"
 #include "platform/os/debug_output.h"
-#include "support/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 

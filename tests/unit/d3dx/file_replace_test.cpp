@@ -2,7 +2,7 @@
 #include "platform/d3dx/d3dx_file_io.h"
 #include "platform/os/debug_output.h"
 #include "platform/os/file_system.h"
-#include "support/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

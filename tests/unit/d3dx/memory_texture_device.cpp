@@ -1,4 +1,4 @@
-#include "memory_texture_device.h"
+#include "tests/unit/d3dx/memory_texture_device.h"
 
 #include "platform/d3dx/pixel_format.h"
 #include "platform/d3dx/texture_image.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "support/fake_device.h"
+#include "tests/support/fake_device.h"
 
 class MemoryTextureDevice : public FakeDevice {
 public:

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "memory_texture_device.h"
 #include "platform/d3dx/d3dx9_tex.h"
 #include "platform/d3dx/dds_file.h"
 #include "platform/os/debug_output.h"
-#include "support/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/unit/d3dx/memory_texture_device.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "unit/effect/recording_device.h"
+#include "tests/unit/effect/recording_device.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "platform/d3d/d3d9.h"
 #include "platform/os/debug_output.h"
-#include "support/fake_device.h"
+#include "tests/support/fake_device.h"
 
 template <class Interface>
 class CRecordedObject : public Interface {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/ui/file_browser.h"
-#include "support/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 const char kLightEnvFilter[] = "LightEnvMap Files(*.lem)|*.lem||";

@@ -9,7 +9,7 @@
 
 #include "demo/glyph_table.h"
 #include "platform/os/debug_output.h"
-#include "support/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

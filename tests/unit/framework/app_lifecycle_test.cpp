@@ -6,8 +6,8 @@
 #include "hdr/resource_manage.h"
 #include "platform/framework/app_errors.h"
 #include "platform/os/debug_output.h"
-#include "support/fake_device.h"
-#include "support/recording_demo_app.h"
+#include "tests/support/fake_device.h"
+#include "tests/support/recording_demo_app.h"
 
 namespace {
 using Log = std::vector<std::string>;

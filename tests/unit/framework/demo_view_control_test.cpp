@@ -8,8 +8,8 @@
 #include "platform/os/debug_output.h"
 #include "platform/os/file_system.h"
 #include "platform/os/show_message.h"
-#include "support/fake_device.h"
-#include "support/recording_demo_app.h"
+#include "tests/support/fake_device.h"
+#include "tests/support/recording_demo_app.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "platform/os/debug_output.h"
-#include "support/fake_device.h"
-#include "support/recording_demo_app.h"
+#include "tests/support/fake_device.h"
+#include "tests/support/recording_demo_app.h"
 
 namespace {
 class FrameRate : public ::testing::Test {

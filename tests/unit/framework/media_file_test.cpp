@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "support/fake_device.h"
-#include "support/recording_demo_app.h"
-#include "support/scratch_dir.h"
+#include "tests/support/fake_device.h"
+#include "tests/support/recording_demo_app.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 // A scratch directory with a "media" folder given as the media directory: files in subfolders, in

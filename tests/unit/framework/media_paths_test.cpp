@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/os/file_system.h"
-#include "support/scratch_dir.h"
-#include "support/start_directory.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/start_directory.h"
 
 namespace {
 class MediaPaths : public ::testing::Test {

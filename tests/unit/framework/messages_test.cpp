@@ -8,8 +8,8 @@
 #include "platform/framework/format_names.h"
 #include "platform/framework/sdl_messages.h"
 #include "platform/os/keyboard_state.h"
-#include "support/fake_device.h"
-#include "support/recording_demo_app.h"
+#include "tests/support/fake_device.h"
+#include "tests/support/recording_demo_app.h"
 
 namespace {
 std::vector<WindowMessage> Translate(const SDL_Event& event) {

@@ -6,8 +6,8 @@
 
 #include "hdr/pixel_shader_set.h"
 #include "hdr/resource_registry.h"
-#include "support/fake_device.h"
-#include "support/registry_guard.h"
+#include "tests/support/fake_device.h"
+#include "tests/support/registry_guard.h"
 
 namespace {
 const char kCopy[] = "void main() { oC0 = texture(s0, t0.xy); }";

@@ -8,8 +8,8 @@
 
 #include "hdr/pixel_shader.h"
 #include "hdr/resource_registry.h"
-#include "support/fake_device.h"
-#include "support/registry_guard.h"
+#include "tests/support/fake_device.h"
+#include "tests/support/registry_guard.h"
 
 namespace {
 using TextList = std::vector<std::string>;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "hdr/tex_util.h"
-#include "support/registry_guard.h"
+#include "tests/support/registry_guard.h"
 
 namespace {
 

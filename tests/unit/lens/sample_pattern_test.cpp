@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/sample_pattern.h"
-#include "support/matrix_expect.h"
+#include "tests/support/matrix_expect.h"
 
 namespace {
 using Points = std::vector<std::pair<int, int>>;

@@ -1,4 +1,4 @@
-#include "exr_files.h"
+#include "tests/unit/media/exr_files.h"
 
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>

@@ -3,8 +3,8 @@
 #include "content/lightenv_build/exr_picture.h"
 
 #include "content/lightenv_build/picture_file.h"
-#include "exr_files.h"
-#include "support/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/unit/media/exr_files.h"
 
 #include <ImfChannelList.h>
 #include <ImfHeader.h>

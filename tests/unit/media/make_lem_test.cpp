@@ -3,8 +3,8 @@
 #include "content/hdr_image.h"
 #include "content/lightenv_build/cube_faces.h"
 #include "content/radiance_writer.h"
-#include "exr_files.h"
-#include "support/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/unit/media/exr_files.h"
 
 #include <gtest/gtest.h>
 

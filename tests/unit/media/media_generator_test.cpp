@@ -1,6 +1,6 @@
 #include "tools/mediagen/media_generator.h"
 
-#include "support/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 

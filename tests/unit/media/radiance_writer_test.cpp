@@ -1,7 +1,7 @@
 #include "content/radiance_writer.h"
 
 #include "content/hdr_image.h"
-#include "support/scratch_dir.h"
+#include "tests/support/scratch_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 
 #include "app/satellite.h"
 #include "hdr/random.h"
-#include "support/matrix_expect.h"
+#include "tests/support/matrix_expect.h"
 
 namespace {
 

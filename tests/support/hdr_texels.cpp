@@ -1,4 +1,4 @@
-#include "hdr_texels.h"
+#include "tests/support/hdr_texels.h"
 
 #include <algorithm>
 #include <cmath>
