@@ -7,8 +7,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "app/material_table.h"
 #include "app/option_tables.h"
+#include "content/frame_pattern.h"
 #include "glare/exposure_lens.h"
 #include "glare/glare_tables.h"
 #include "platform/gl/gl_device_factory.h"
@@ -54,6 +57,15 @@ std::string AllowedNames(int nCount, TGetName getName) {
     std::string text = "0.." + std::to_string(nCount - 1) + " or a name:";
     for (int i = 0; i < nCount; ++i) text += std::string(i ? ", \"" : " \"") + getName(i) + "\"";
     return text;
+}
+
+// A name before one of the screenshot extensions (any case).
+bool HasScreenshotExtension(const std::string& name) {
+    size_t dot = name.find_last_of('.');
+    std::string ext = dot == std::string::npos ? "" : name.substr(dot);
+    bool bKnown = false;
+    for (const char* known : {".png", ".bmp", ".pfm", ".hdr"}) bKnown = bKnown || SameText(ext.c_str(), known);
+    return bKnown && name.size() > ext.size();
 }
 
 class Parser {
@@ -162,13 +174,25 @@ COMMANDLINEACTION Parser::Option() {
     }
     if (o == "--screenshot") {
         const char* allowed = "a file name ending in .png or .bmp (the picture), .pfm or .hdr (the HDR scene)";
-        if (!Value(&m_value)) return Fail(allowed);
-        size_t dot = m_value.find_last_of('.');
-        std::string ext = dot == std::string::npos ? "" : m_value.substr(dot);
-        bool bKnown = false;
-        for (const char* known : {".png", ".bmp", ".pfm", ".hdr"}) bKnown = bKnown || SameText(ext.c_str(), known);
-        if (!bKnown || m_value.size() <= ext.size()) return Fail(allowed);
+        if (!Value(&m_value) || !HasScreenshotExtension(m_value)) return Fail(allowed);
         cl.strScreenshot = m_value;
+        return CMDLINE_RUN;
+    }
+    if (o == "--record") {
+        // Refused here, before the first frame, when the frames could not be written.
+        const char* allowed =
+            "a file pattern with one frame-number field, e.g. out/f_%04d.png (.png, .bmp, .pfm or .hdr), "
+            "in a writable folder";
+        if (!Value(&m_value) || !IsFramePattern(m_value) || !HasScreenshotExtension(m_value)) return Fail(allowed);
+        std::error_code error;
+        const std::filesystem::path path = std::filesystem::absolute(m_value, error).lexically_normal();
+        const std::string folder = path.parent_path().string();
+        if (error || !std::filesystem::is_directory(folder, error) || access(folder.c_str(), W_OK | X_OK) != 0) {
+            *m_pError = std::string(kProgram) + ": " + m_option + ": '" + m_value + "': the folder '" + folder +
+                        "' is not a writable directory";
+            return CMDLINE_ERROR;
+        }
+        cl.strRecord = path.string();
         return CMDLINE_RUN;
     }
     if (o == "--device-profile") {
@@ -278,6 +302,8 @@ std::string CommandLineHelp() {
            "  --frame-step S         fixed seconds per frame, for repeatable runs (headless default 0.05)\n"
            "  --screenshot FILE      save the last frame's picture (.png or .bmp) or its HDR scene\n"
            "                         in linear float RGB (.pfm or .hdr)\n"
+           "  --record PATTERN       save every frame as PATTERN with its number from 0, e.g.\n"
+           "                         out/f_%04d.png (.png, .bmp, or .pfm, .hdr for the HDR scene)\n"
            "  --media DIR            the media directory instead of the default lookup\n"
            "  --device-profile NAME  device capabilities to model; 'list' prints them\n"
            "  --material N|NAME      start material, e.g. 5 or \"Gold\"\n"

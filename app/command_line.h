@@ -20,6 +20,7 @@ struct COMMANDLINE {
     int nFrames = 0;                   // 0: until the window closes (headless: DEFAULT_HEADLESS_FRAMES)
     double fFrameStep = 0.0;           // 0: measured (headless: DEFAULT_HEADLESS_STEP)
     std::string strScreenshot;         // .png or .bmp (the back buffer), .pfm or .hdr (the HDR scene)
+    std::string strRecord;             // absolute frame pattern (one %d field) of --record, as --screenshot
     std::string strMediaDir;           // absolute; "" for the default lookup
     std::string strDeviceProfile;      // the profile's own name, "" for the default
     bool bNoDemo = false;

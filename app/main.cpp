@@ -43,6 +43,7 @@ int RunApplication(const COMMANDLINE& cl) {
     app.RunFrames(nFrames);
     // Nothing closes a headless run early but an error box that ends the program.
     int nResult = cl.bHeadless && app.IsClosed() ? 1 : 0;
+    if (app.GetRecordFailures() > 0) nResult = 1;
     if (!cl.strScreenshot.empty() && (app.IsClosed() || FAILED(app.SaveScreenshot(cl.strScreenshot.c_str())))) {
         std::fprintf(stderr, "glimmerfall: --screenshot: '%s' could not be written\n", cl.strScreenshot.c_str());
         nResult = 1;

@@ -12,6 +12,7 @@
 #include "app/option_tables.h"
 #include "app/overlay_text.h"
 #include "content/file_helpers.h"
+#include "content/frame_pattern.h"
 #include "content/path.h"
 #include "content/pfm_writer.h"
 #include "content/radiance_writer.h"
@@ -405,6 +406,15 @@ HRESULT CMyD3DApplication::FitViewToModel(const D3DXVECTOR3& vCentre, float fRad
 }
 
 // ---- screenshots -------------------------------------------------------------------------------------
+
+void CMyD3DApplication::OnFrameFinished() {
+    if (m_CommandLine.strRecord.empty()) return;
+    const std::string path = FormatFramePattern(m_CommandLine.strRecord, m_nRecordFrame++);
+    if (FAILED(SaveScreenshot(path.c_str()))) {
+        ++m_nRecordFailures;
+        DebugPrintf("glimmerfall: --record: '%s' could not be written\n", path.c_str());
+    }
+}
 
 HRESULT CMyD3DApplication::SaveScreenshot(const char* pszPath) {
     std::string path = pszPath ? pszPath : "";

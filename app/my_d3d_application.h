@@ -65,6 +65,8 @@ public:
     // Saves the back buffer (.png, else .bmp), or the HDR scene (.pfm, .hdr: render texture 0 in
     // linear float RGB), written under a temporary name and renamed.
     HRESULT SaveScreenshot(const char* pszPath);
+    // Frames --record could not write (each is named on the debug output).
+    int GetRecordFailures() const { return m_nRecordFailures; }
 
     // ---- timing (benchmarks) ----
     // Called with the device at the end of each stage of the frame, in this order; END follows
@@ -273,6 +275,10 @@ protected:
 
     // ---- command line ----
     COMMANDLINE m_CommandLine;
+    // --record: every finished frame as FILE formatted with its number from 0.
+    void OnFrameFinished() override;
+    int m_nRecordFrame = 0;
+    int m_nRecordFailures = 0;
 
     // ---- per-frame bookkeeping ----
     FrameStageCallback m_pfnFrameStage = nullptr;

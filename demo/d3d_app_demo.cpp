@@ -304,6 +304,7 @@ HRESULT CD3DAppDemo::Render3DEnvironment() {
     }
     UpdateStats();
     if (m_abKeyState[DIK_C] & 0x80) SaveScreenShot(m_pBackBuffer, m_strMediaDir, nullptr);
+    OnFrameFinished();
     return PresentFrame();
 }
 

@@ -45,6 +45,8 @@ public:
     virtual HRESULT UpdateMenuState() { return S_OK; }
     // The text overlay, drawn inside the scene.
     virtual HRESULT DrawOverlay();
+    // Called with every finished frame, just before it is presented.
+    virtual void OnFrameFinished() {}
 
     // ---- services for the rest of the program ----
     // The path of an existing regular file, or "" when none is found. An absolute name is that

@@ -14,6 +14,7 @@ declare -A seeds=(
     [exr_picture_fuzz]="$GF_ROOT/fuzz/corpus/exr $testdata/exr"
     [glyph_table_fuzz]="$GF_ROOT/fuzz/corpus/ftc"
     [lem_tokenizer_fuzz]="$GF_ROOT/fuzz/corpus/lem"
+    [pfm_reader_fuzz]="$GF_ROOT/fuzz/corpus/pfm"
     [picture_reader_fuzz]="$testdata/tga"
     [pvi_reader_fuzz]="$GF_ROOT/fuzz/corpus/pvi"
     [radiance_reader_fuzz]="$GF_ROOT/fuzz/corpus/radiance $testdata/hdr"

@@ -5,11 +5,14 @@
 //   glimmerfall-tool make-lem IN | --faces PX NX PY NY PZ NZ [--face-size N] [--name NAME] -o OUT.lem
 //                                      turns a Radiance or OpenEXR panorama, or six face
 //                                      pictures, into a light environment
+//   glimmerfall-tool glare IN OUT | IN... -o DIR | --sequence IN_PATTERN OUT_PATTERN [options]
+//                                      the program's glare on HDR pictures (tools/glare/)
 //   glimmerfall-tool hdr-info | hdr-to-pfm | dds-info | mesh-info | mesh-to-pvi ...
 //                                      inspect files as the program reads them (tools/inspect/)
 //   glimmerfall-tool --help, glimmerfall-tool COMMAND --help
 //
-// Errors are one line on standard error and exit code 1.
+// Errors are one line on standard error and exit code 1 (glare: 2 for a bad command line).
+#include "tools/glare/glare_command.h"
 #include "tools/importer/make_lem.h"
 #include "tools/inspect/file_commands.h"
 #include "tools/mediagen/media_generator.h"
@@ -57,6 +60,7 @@ int main(int argc, char** argv) {
         }
         return GenerateDefaultMedia(argv[2], true) ? 0 : 1;
     }
+    if (command == "glare") return RunGlareCommand(std::vector<std::string>(argv + 2, argv + argc));
     if (command == "make-lem") return RunMakeLem(std::vector<std::string>(argv + 2, argv + argc));
     std::fprintf(stderr, "glimmerfall-tool: unknown command \"%s\"\n", command.c_str());
     return Usage();

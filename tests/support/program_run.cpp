@@ -52,7 +52,12 @@ ProgramRun RunMeasured(const std::string& cwd, const std::vector<std::string>& a
 }
 
 ProgramRun RunProgram(const std::string& cwd, const std::string& args, const std::string& errFile) {
-    const std::string command = "cd '" + cwd + "' && '" + ProgramPath() + "' " + args + " 2>'" + errFile + "'";
+    return RunExecutable(ProgramPath(), cwd, args, errFile);
+}
+
+ProgramRun RunExecutable(const std::string& path, const std::string& cwd, const std::string& args,
+                         const std::string& errFile) {
+    const std::string command = "cd '" + cwd + "' && '" + path + "' " + args + " 2>'" + errFile + "'";
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;

@@ -1,4 +1,4 @@
-// Runs the glimmerfall program of the build tree as a child process, for end-to-end tests.
+// Runs the glimmerfall program (or its tool) of the build tree as a child process, for end-to-end tests.
 //
 // The program finds its media directory as "media" under the directory it starts in, so a test
 // that runs it in a scratch directory with its own media copy can damage that copy freely.
@@ -24,3 +24,6 @@ std::string ToolPath();
 // from the rusage of the waited-for child.
 ProgramRun RunMeasured(const std::string& cwd, const std::vector<std::string>& argv, const std::string& outDir,
                        const std::vector<std::string>& unsetEnv = {});
+// RunProgram for any executable (shell words, standard error through `errFile`).
+ProgramRun RunExecutable(const std::string& path, const std::string& cwd, const std::string& args,
+                         const std::string& errFile);
