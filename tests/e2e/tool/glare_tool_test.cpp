@@ -12,9 +12,9 @@
 #include "content/pfm_reader.h"
 #include "content/pfm_writer.h"
 #include "content/radiance_writer.h"
-#include "platform/d3dx/image_file.h"
-#include "support/program_run.h"
-#include "support/scratch_dir.h"
+#include "tests/support/picture_compare.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +22,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 
-struct Picture {
+// Linear float RGB, row 0 at the top.
+struct LinearPicture {
     int width = 0, height = 0;
     std::vector<float> rgb;
     // The mean of red, green and blue at pixel (x, y), and bilinear between pixel centres.
@@ -38,9 +39,9 @@ struct Picture {
     }
 };
 
-Picture ReadPfmFile(const std::string& path) {
+LinearPicture ReadPfmFile(const std::string& path) {
     const std::vector<unsigned char> bytes = ReadFileBytes(path);
-    Picture p;
+    LinearPicture p;
     UINT w = 0, h = 0;
     const char* reason = nullptr;
     if (!bytes.empty() && SUCCEEDED(DecodePfm(bytes.data(), bytes.size(), &w, &h, &p.rgb, &reason))) {
@@ -48,17 +49,6 @@ Picture ReadPfmFile(const std::string& path) {
         p.height = (int)h;
     }
     return p;
-}
-
-TextureImage ReadPicture(const std::string& path) {
-    const std::vector<unsigned char> bytes = ReadFileBytes(path);
-    TextureImage image;
-    std::string reason;
-    D3DXIMAGE_FILEFORMAT format;
-    if (bytes.empty() || !IdentifyImageFile(bytes.data(), bytes.size(), path.c_str(), &format) ||
-        !DecodePicture(bytes.data(), bytes.size(), format, &image, &reason))
-        return {};
-    return image;
 }
 
 // A black picture with a 4 x 4 block of value v whose top-left texel is (x, y).
@@ -87,7 +77,7 @@ protected:
 
 // The picture's brightness seen from the spot's centre in direction `degrees` (from +y, the
 // picture's downward axis, towards +x), summed over a ring of radii.
-double RayEnergy(const Picture& p, double cx, double cy, double degrees) {
+double RayEnergy(const LinearPicture& p, double cx, double cy, double degrees) {
     const double a = degrees * kPi / 180.0;
     double sum = 0;
     for (int r = 14; r <= 34; ++r) sum += p.At(cx + r * std::sin(a), cy + r * std::cos(a));
@@ -97,7 +87,7 @@ double RayEnergy(const Picture& p, double cx, double cy, double degrees) {
 // The directions (multiples of 3 degrees) in which the ring is markedly brighter than in the
 // neighbouring directions and than most directions: the streaks (a thin one may show as two
 // peaks 6 degrees apart).
-std::vector<int> BrightDirections(const Picture& p, double cx, double cy) {
+std::vector<int> BrightDirections(const LinearPicture& p, double cx, double cy) {
     std::vector<double> energy;
     for (int d = 0; d < 360; d += 3) energy.push_back(RayEnergy(p, cx, cy, d));
     std::vector<double> sorted = energy;
@@ -134,7 +124,7 @@ TEST_F(GlareToolTest, StreaksLeaveTheSpotInTheGlareTypesDirections) {
         const ProgramRun run = Tool("glare spot.pfm out.pfm --exposure 0 --no-vignette --fov " + std::to_string(fov) +
                                     " --glare '" + c.type + "'");
         ASSERT_EQ(run.code, 0) << run.err;
-        const Picture out = ReadPfmFile(dir.File("out.pfm"));
+        const LinearPicture out = ReadPfmFile(dir.File("out.pfm"));
         ASSERT_EQ(out.width, W);
         ASSERT_EQ(out.height, H);
         std::vector<double> expected;
@@ -161,7 +151,8 @@ TEST_F(GlareToolTest, GhostsLieOnTheLineThroughTheCentre) {
                                     ".pfm' --exposure 0 --no-vignette --fov 30 --glare '" + type + "'");
         ASSERT_EQ(run.code, 0) << run.err;
     }
-    const Picture camera = ReadPfmFile(dir.File("Camera.pfm")), bloom = ReadPfmFile(dir.File("Natural Bloom.pfm"));
+    const LinearPicture camera = ReadPfmFile(dir.File("Camera.pfm")),
+                        bloom = ReadPfmFile(dir.File("Natural Bloom.pfm"));
     ASSERT_EQ(camera.rgb.size(), bloom.rgb.size());
     const double px = X + 1.5, py = Y + 1.5, cx = W / 2.0, cy = H / 2.0;
     // The brightest ghost texel near the line through the centre and the spot, and the brightest
@@ -198,14 +189,14 @@ TEST_F(GlareToolTest, EveryInputFormatGivesTheSamePictureAtTheInputsSize) {
         run = Tool(std::string("glare ") + in + " " + in + ".png --exposure 0");
         ASSERT_EQ(run.code, 0) << run.err;
     }
-    const TextureImage reference = ReadPicture(dir.File("in.pfm.png"));
-    ASSERT_EQ(reference.width, (UINT)W);
-    ASSERT_EQ(reference.height, (UINT)H);
+    const Picture reference = ReadPicture(dir.File("in.pfm.png"));
+    ASSERT_EQ(reference.width, W);
+    ASSERT_EQ(reference.height, H);
     for (const char* out : {"in.hdr.png", "in.exr.png"}) {
-        const TextureImage image = ReadPicture(dir.File(out));
-        ASSERT_EQ(image.width, (UINT)W) << out;
-        ASSERT_EQ(image.height, (UINT)H) << out;
-        const std::vector<BYTE>&a = reference.Surface(0, 0), &b = image.Surface(0, 0);
+        const Picture image = ReadPicture(dir.File(out));
+        ASSERT_EQ(image.width, W) << out;
+        ASSERT_EQ(image.height, H) << out;
+        const std::vector<unsigned char>&a = reference.rgb, &b = image.rgb;
         int worst = 0;
         for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs((int)a[i] - (int)b[i]));
         // The Radiance picture holds 1024 as 1028 (RGBE's half-step rounding).
@@ -213,11 +204,11 @@ TEST_F(GlareToolTest, EveryInputFormatGivesTheSamePictureAtTheInputsSize) {
     }
 }
 
-// Centre pixel of a saved picture, red, green, blue in 0..255.
-std::vector<int> CentrePixel(const TextureImage& image) {
-    const std::vector<BYTE>& s = image.Surface(0, 0);
-    const size_t i = ((size_t)image.height / 2 * image.width + image.width / 2) * 4;
-    return {s[i + 2], s[i + 1], s[i]};
+// Centre pixel of a saved picture, red, green, blue in 0..255 (none when it cannot be read).
+std::vector<int> CentrePixel(const Picture& image) {
+    if (image.width == 0) return {-1, -1, -1};
+    const size_t i = ((size_t)image.height / 2 * image.width + image.width / 2) * 3;
+    return {image.rgb[i], image.rgb[i + 1], image.rgb[i + 2]};
 }
 
 // A constant light environment, the model invisible: the tool's picture of the program's own HDR
@@ -234,13 +225,13 @@ TEST_F(GlareToolTest, AutomaticExposureSettlesWhereTheProgramsDoes) {
     constexpr int kFrames = 200;
     ProgramRun run = Program("--headless --size 160x120 --environment '" + dir.File("flat.lem") +
                              "' --material 'Air?' --still --no-demo --no-overlay --dof 0 --frames " +
-                             std::to_string(kFrames) + " --record rec/f_%03d.bmp --screenshot '" +
+                             std::to_string(kFrames) + " --record rec/f_%03d.png --screenshot '" +
                              dir.File("scene.pfm") + "'");
     ASSERT_EQ(run.code, 0) << run.err;
     double program = 0;
     for (int n = kFrames / 2; n < kFrames; ++n) {
         char name[32];
-        std::snprintf(name, sizeof name, "rec/f_%03d.bmp", n);
+        std::snprintf(name, sizeof name, "rec/f_%03d.png", n);
         program += CentrePixel(ReadPicture(dir.File(name)))[1];
     }
     program /= kFrames / 2;
@@ -259,16 +250,16 @@ TEST_F(GlareToolTest, APhotographIsNeitherBlackNorWashedOut) {
     if (!fs::exists(photo)) GTEST_SKIP() << "no test data";
     const ProgramRun run = Tool("glare '" + photo + "' photo.png");
     ASSERT_EQ(run.code, 0) << run.err;
-    const TextureImage image = ReadPicture(dir.File("photo.png"));
-    ASSERT_GT(image.width, 0u);
-    const std::vector<BYTE>& s = image.Surface(0, 0);
+    const Picture image = ReadPicture(dir.File("photo.png"));
+    ASSERT_GT(image.width, 0);
     double sum = 0;
     size_t clipped = 0, n = 0;
-    for (size_t i = 0; i + 3 < s.size(); i += 4, ++n) {
-        const int luma = (s[i] + s[i + 1] + s[i + 2]) / 3;
-        sum += luma;
-        clipped += luma >= 250 || luma <= 5;
-    }
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x, ++n) {
+            const double luma = image.Luma(x, y);
+            sum += luma;
+            clipped += luma >= 250 || luma <= 5;
+        }
     EXPECT_GT(sum / n, 40.0);
     EXPECT_LT(sum / n, 200.0);
     EXPECT_LT(clipped, n / 5);
@@ -348,13 +339,13 @@ TEST_F(GlareToolTest, RecordWritesEveryFrameNumberedAndRefusesBadPatterns) {
     EXPECT_EQ(names,
               (std::vector<std::string>{"f_000.png", "f_001.png", "f_002.png", "f_003.png", "f_004.png", "f_005.png"}));
     for (int n = 0; n + 1 < 6; ++n) {
-        const TextureImage a = ReadPicture(dir.File("rec/f_00" + std::to_string(n) + ".png"));
-        const TextureImage b = ReadPicture(dir.File("rec/f_00" + std::to_string(n + 1) + ".png"));
-        ASSERT_EQ(a.width, 96u);
-        ASSERT_EQ(a.height, 64u);
+        const Picture a = ReadPicture(dir.File("rec/f_00" + std::to_string(n) + ".png"));
+        const Picture b = ReadPicture(dir.File("rec/f_00" + std::to_string(n + 1) + ".png"));
+        ASSERT_EQ(a.width, 96);
+        ASSERT_EQ(a.height, 64);
         ASSERT_EQ(b.width, a.width);
         ASSERT_EQ(b.height, a.height);
-        EXPECT_NE(a.Surface(0, 0), b.Surface(0, 0)) << "frames " << n << " and " << n + 1 << " are the same";
+        EXPECT_NE(a.rgb, b.rgb) << "frames " << n << " and " << n + 1 << " are the same";
     }
     // The HDR scene as --screenshot saves it.
     run = Program("--headless --frames 2 --size 96x64 --record rec/s_%d.pfm");
