@@ -22,7 +22,6 @@
 #include "hdr/tex_util.h"
 #include "platform/d3dx/d3dx9_tex.h"
 #include "platform/os/debug_output.h"
-#include "platform/os/os_clock.h"
 
 CMyD3DApplication::CMyD3DApplication() : m_LightEnv(this) {
     m_strWindowTitle = "Glimmerfall.";
@@ -100,6 +99,12 @@ HRESULT CMyD3DApplication::ConfirmDevice(D3DCAPS9* pCaps, DWORD, D3DFORMAT) {
     return S_OK;
 }
 
+void CMyD3DApplication::InitSatellites() {
+    std::uint32_t adwSeeds[4];
+    SatelliteSeeds(m_CommandLine.nSeed, m_nSatelliteSets++, adwSeeds);
+    InitSatelliteOrbits(m_aSatellite, adwSeeds);
+}
+
 HRESULT CMyD3DApplication::OneTimeSceneInit() {
     HRESULT hr = CD3DAppDemo::OneTimeSceneInit();
     if (FAILED(hr)) return hr;
@@ -126,9 +131,7 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
 
     for (SATELLITESLOT& slot : m_aSatellite)
         if (!(slot.pSatellite = new (std::nothrow) CSatellite())) return E_OUTOFMEMORY;
-    std::uint32_t adwTicks[4] = {OsGetTickCount(), OsGetTickCount(), OsGetTickCount(), OsGetTickCount()};
-    if (m_CommandLine.nSeed >= 0) std::fill(adwTicks, adwTicks + 4, (std::uint32_t)m_CommandLine.nSeed);
-    InitSatelliteOrbits(m_aSatellite, adwTicks);
+    InitSatellites();
 
     m_Lens = CExposureLens();
     m_nGlareType = 1;

@@ -124,6 +124,9 @@ public:
     CStr FindTypedFile(const std::string& name);
     void ShowMessage(const char* pszText) override;
     void OnModelLoaded(bool bDefaultSphere, const D3DXVECTOR3& centre, float radius) override;
+    // Every light-environment load gives the satellites new orbits.
+    void OnLightEnvironmentSwitch() override { InitSatellites(); }
+    void InitSatellites();
 
     // ---- read access (overlay, commands, tests) ----
     int GetVariant() const { return m_nVariant; }
@@ -148,6 +151,7 @@ public:
     const CRenderGlare* GetRenderGlare() const { return m_pRenderGlare; }
     const CSamplePattern* GetSamplePattern() const { return m_pSamplePattern; }
     const CExposureLens& GetExposureLens() const { return m_Lens; }
+    const SATELLITESLOT* GetSatellites() const { return m_aSatellite; }
     float GetModelRadius() const { return m_fModelRadius; }
     float GetModelScale() const { return m_fModelScale; }
     const D3DXVECTOR3& GetModelTranslation() const { return m_vModelTranslation; }
@@ -202,6 +206,7 @@ protected:
     CTexIntensity* m_pTexIntensity = nullptr;
     CModelLoader* m_pModelLoader = nullptr;
     SATELLITESLOT m_aSatellite[SATELLITE_COUNT] = {};
+    unsigned m_nSatelliteSets = 0;  // sets of orbits drawn so far
     CLightEnvironment m_LightEnv;
 
     // ---- device objects ----

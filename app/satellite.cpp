@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "hdr/random.h"
+#include "platform/os/os_clock.h"
 
 namespace {
 constexpr float kTwoPi = 2.0f * D3DX_PI;
@@ -104,4 +105,9 @@ void InitSatelliteOrbits(SATELLITESLOT aSlot[SATELLITE_COUNT], const std::uint32
         const float fSpeed2 = r2.RandomRange(0.1f, 2.0f) * kDegree * fSign;
         aSlot[i].pSatellite->Init(fSize, fRadius, fAngle0, fAngle1, fSpeed0, fSpeed1, vAxis, fSpeed2);
     }
+}
+
+void SatelliteSeeds(int nFixedSeed, unsigned nSetsBefore, std::uint32_t adwMilliseconds[4]) {
+    for (int i = 0; i < 4; ++i)
+        adwMilliseconds[i] = nFixedSeed >= 0 ? (std::uint32_t)nFixedSeed + nSetsBefore : OsGetTickCount();
 }

@@ -51,3 +51,8 @@ struct SATELLITESLOT {
 // generators seeded with t1 | 1, 10 t2 | 1, 100 t3 | 1 and 1000 t4 | 1 from four millisecond
 // timer readings. The first four always circle the vertical axis at radii 1.4 ... 2.87.
 void InitSatelliteOrbits(SATELLITESLOT aSlot[SATELLITE_COUNT], const std::uint32_t adwMilliseconds[4]);
+
+// The four millisecond readings that seed a new set of orbits: the clock's, or with a fixed seed
+// (nFixedSeed >= 0) that seed plus the number of sets drawn before, so that seeded runs repeat
+// while every set still differs from the one before.
+void SatelliteSeeds(int nFixedSeed, unsigned nSetsBefore, std::uint32_t adwMilliseconds[4]);

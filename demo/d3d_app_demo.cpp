@@ -50,6 +50,7 @@ CD3DAppDemo::CD3DAppDemo() {
 namespace {
 // The prepared glyph texture ("<name>.tga" with its glyph table "<name>.ftc") in the media directory.
 const char* const kFontTexture = "HGPSEKPOP_192_512x512";
+const char kLoadingText[] = "Loading... Please wait";
 constexpr DWORD kOverlayColor = 0xFFFFFFC0;
 }  // namespace
 
@@ -93,17 +94,16 @@ void CD3DAppDemo::HoldMessage(const std::string& strText, float fSeconds) {
 }
 
 void CD3DAppDemo::DrawMessage(const char* pszText) {
-    DrawMessageBox(pszText);
-    PresentFrame();
+    if (DrawMessageBox(pszText)) PresentFrame();
 }
 
-void CD3DAppDemo::DrawMessageBox(const char* pszText) {
+bool CD3DAppDemo::DrawMessageBox(const char* pszText) {
     float fWidth = 0.0f, fHeight = 0.0f;
     if (!m_pd3dDevice || !m_pBackBuffer || !m_pFont || m_bDeviceLost ||
         FAILED(m_pFont->GetTextExtent(pszText, &fWidth, &fHeight)))
-        return;
+        return false;
     D3DSURFACE_DESC desc;
-    if (FAILED(m_pBackBuffer->GetDesc(&desc))) return;
+    if (FAILED(m_pBackBuffer->GetDesc(&desc))) return false;
     IDirect3DSurface9* pTarget = nullptr;
     D3DVIEWPORT9 viewport;
     if (FAILED(m_pd3dDevice->GetRenderTarget(0, &pTarget))) pTarget = nullptr;
@@ -121,6 +121,7 @@ void CD3DAppDemo::DrawMessageBox(const char* pszText) {
     if (pTarget) m_pd3dDevice->SetRenderTarget(0, pTarget);
     if (bViewport) m_pd3dDevice->SetViewport(&viewport);
     SafeRelease(pTarget);
+    return true;
 }
 
 HRESULT CD3DAppDemo::CheckResourceFormat(DWORD dwUsage, D3DRESOURCETYPE type, D3DFORMAT format) {
@@ -142,12 +143,13 @@ HRESULT CD3DAppDemo::ToggleFullscreenOrExit() {
 // ---- lifecycle ---------------------------------------------------------------------------------------
 
 HRESULT CD3DAppDemo::OneTimeSceneInit() {
+    OsSetShowMessageHook(&CD3DAppDemo::DrawMessageHook, this);
+    // Nothing can be drawn yet; the message comes with the device and the font (ShowStartupMessage).
     SendMessage(WM_PAINT, 0, 0);
     m_strStartDir = OsGetCurrentDirectory();
     m_strMediaDir = m_strMediaDirOverride.empty() ? OsFindMediaDirectory() : m_strMediaDirOverride;
     // Without a keyboard start-up goes on and the key state stays cleared.
     if (SUCCEEDED(CKeyboardDevice::Create(&m_pKeyboard))) m_pKeyboard->Acquire();
-    m_bLoading = false;
     m_pFont = new (std::nothrow) CBitmapFont("Arial", 12, FONT_BOLD);
     m_pCamera = new (std::nothrow) CViewCamera();
     if (m_pCamera) m_pCamera->Reset(1.0f, D3DX_PI / 4.0f);
@@ -157,7 +159,6 @@ HRESULT CD3DAppDemo::OneTimeSceneInit() {
     m_fLastMessageTime = (float)m_timer.GetAbsoluteTime();
     CTexUtil::GetInstance();
     m_bTexUtilHeld = true;
-    OsSetShowMessageHook(&CD3DAppDemo::DrawMessageHook, this);
     return m_pCamera && m_pMouse && m_pFont ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -170,7 +171,20 @@ HRESULT CD3DAppDemo::InitDeviceObjects() {
     // Without any glyphs the overlay is simply not drawn.
     if (m_pFont) m_pFont->InitFromTexture(m_pd3dDevice, (m_strMediaDir + "/" + kFontTexture).c_str(), 4.0f);
     m_bCursorIdle = false;
+    if (m_bLoading) ShowStartupMessage();
+    m_bLoading = false;
     return S_OK;
+}
+
+void CD3DAppDemo::ShowStartupMessage() {
+    // The first presented frame, before the application loads its first media. The font's and
+    // the back buffer's default-pool objects are made for it and let go before the device is
+    // restored. Headless runs have no window to show it in.
+    if (!m_hWnd || !m_pFont || FAILED(m_pFont->RestoreDeviceObjects())) return;
+    if (SUCCEEDED(m_pd3dDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &m_pBackBuffer)))
+        ShowMessage(kLoadingText);
+    SafeRelease(m_pBackBuffer);
+    m_pFont->InvalidateDeviceObjects();
 }
 
 HRESULT CD3DAppDemo::RestoreDeviceObjects() {
@@ -241,6 +255,8 @@ void CD3DAppDemo::ReadKeyboard() {
         m_pKeyboard->Acquire();
         std::fill(std::begin(m_abKeyState), std::end(m_abKeyState), 0);
     }
+    // Keys typed into a dialog or a menu move nothing in the scene.
+    HideOverlayKeys(m_abKeyState);
 }
 
 HRESULT CD3DAppDemo::FrameMove() {
@@ -384,7 +400,7 @@ LRESULT CD3DAppDemo::MsgProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
             if (wParam == VK_PAUSE) m_bAutoAnimate = !m_bAutoAnimate;
             break;
         case WM_PAINT:
-            if (m_bLoading) ShowMessage("Loading... Please wait");
+            if (m_bLoading) ShowMessage(kLoadingText);
             break;
         case WM_CONTEXTMENU: return 0;
         default: break;

@@ -96,6 +96,8 @@ protected:
 
 private:
     void ReadKeyboard();
+    // "Loading... Please wait" over the window while the first media load.
+    void ShowStartupMessage();
     void UpdateCursor();
     void ResetMouse();
     void SetMouseButtons(WPARAM dwButtons);
@@ -103,7 +105,8 @@ private:
     // (DrawMessageBox), then presented.
     static void DrawMessageHook(void* pUser, void* pWindow, const char* pszText);
     void DrawMessage(const char* pszText);
-    void DrawMessageBox(const char* pszText);
+    // False when nothing can be drawn yet (no device, back buffer or font).
+    bool DrawMessageBox(const char* pszText);
 
     // Mouse buttons down (MK_ flags) and whether the cursor moved since the last frame; the
     // cursor hiding reads them.

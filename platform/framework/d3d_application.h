@@ -104,6 +104,10 @@ protected:
     HRESULT MoveFrame(bool* pbSkip);
     // Present; a lost device is noted for the next frame.
     HRESULT PresentFrame();
+    // The keys of the menus and dialogs taken out of a keyboard state (IWindowOverlay::HideHeldKeys).
+    void HideOverlayKeys(BYTE abKeyState[256]) const {
+        if (m_pOverlay) m_pOverlay->HideHeldKeys(abKeyState);
+    }
 
     HRESULT Reset3DEnvironment();
     HRESULT ToggleFullscreen();

@@ -97,6 +97,8 @@ void CFileBrowser::List(const std::string& strDir) {
         if (!IsHidden(entry.strName) && (entry.bDirectory || m_filter.Matches(entry.strName)))
             m_aEntries.push_back(std::move(entry));
     std::sort(m_aEntries.begin(), m_aEntries.end(), ListsBefore);
+    // The way up comes first, everywhere but at the root.
+    if (strDir != "/") m_aEntries.insert(m_aEntries.begin(), {kParentEntry, true});
     ClearName();
 }
 
@@ -159,7 +161,13 @@ CFileBrowser::Outcome CFileBrowser::Submit() {
     // A trailing separator names a folder, never a file.
     const bool bFolderOnly = m_strName.back() == '/' || m_strName.back() == '\\';
     switch (KindOf(strTarget)) {
-        case Kind::kDirectory: List(strTarget); return kEntered;
+        case Kind::kDirectory:
+            // Up (".." or a path to the parent) selects the folder left, as going up does.
+            if (m_strDir != "/" && strTarget == ParentDirectory(m_strDir))
+                GoUp();
+            else
+                List(strTarget);
+            return kEntered;
         case Kind::kFile:
             if (bFolderOnly) break;
             m_strChosen = strTarget;

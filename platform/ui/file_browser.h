@@ -1,11 +1,12 @@
 // CFileBrowser: what a file-open dialog shows and does, without drawing anything.
 //
-// What it is for: the current directory, its listing (directories, then the files the filter
-// matches; hidden names left out; each group sorted by name without regard to case), the
-// selected entry, the name field and what submitting it means: a directory is entered, a file
-// is chosen, anything else is reported and the browser stays where it is. Arrow keys, Enter,
-// Backspace and typing in a dialog map straight onto its operations, so every rule is tested
-// here without a window.
+// What it is for: the current directory, its listing (the parent entry "..", directories, then the
+// files the filter matches; hidden names left out; each group sorted by name without regard to
+// case), the selected entry, the name field and what submitting it means: a directory is entered
+// (the parent selects the folder left), a file is chosen, anything else is reported and the
+// browser stays where it is. Typed names and paths, absolute or relative to the browser's folder,
+// are submitted the same way. Arrow keys, Enter, Backspace and typing in a dialog map straight
+// onto its operations, so every rule is tested here without a window.
 // What it is not: the ImGui window (file_open_dialog.h) or a general file API.
 // How it is used:
 //   CFileBrowser browser(CFileFilter("LightEnvMap Files(*.lem)|*.lem||"), "lem");
@@ -26,6 +27,9 @@ struct FileBrowserEntry {
     std::string strName;
     bool bDirectory = false;
 };
+
+// The first entry of every listing but the root's: the folder above.
+constexpr char kParentEntry[] = "..";
 
 // Reads the entries of a directory (not "." and ".."); false when it cannot be read.
 using DirectoryReader = std::function<bool(const std::string& strDir, std::vector<FileBrowserEntry>* pEntries)>;

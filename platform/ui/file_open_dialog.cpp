@@ -93,9 +93,13 @@ void CFileOpenDialog::DrawListing(float fHeight, Result* pResult) {
 void CFileOpenDialog::DrawNameField(Result* pResult) {
     // Keys that mean browsing rather than editing, before the field sees them.
     if (Pressed(ImGuiKey_Backspace) && m_pBrowser->NameIsSelection() && m_pBrowser->GoUp()) ShowBrowserName();
-    const int nPage = Pressed(ImGuiKey_PageDown) ? kPageRows : Pressed(ImGuiKey_PageUp) ? -kPageRows : 0;
-    if (nPage) {
-        m_pBrowser->MoveSelection(nPage);
+    int nMove = Pressed(ImGuiKey_PageDown) ? kPageRows : Pressed(ImGuiKey_PageUp) ? -kPageRows : 0;
+    // The field lets go of the keyboard for a frame or two after Enter; the arrows and Enter still
+    // browse then.
+    const bool bEnterAside = !m_bFieldActive && Pressed(ImGuiKey_Enter);
+    if (!m_bFieldActive) nMove += Pressed(ImGuiKey_DownArrow) ? 1 : Pressed(ImGuiKey_UpArrow) ? -1 : 0;
+    if (nMove) {
+        m_pBrowser->MoveSelection(nMove);
         ShowBrowserName();
     }
     if (!m_bFieldActive && m_bShowBrowserName) {
@@ -113,7 +117,7 @@ void CFileOpenDialog::DrawNameField(Result* pResult) {
     const bool bEnter = ImGui::InputText("##name", &m_strField, flags, FieldCallback, this);
     m_bFieldActive = ImGui::IsItemActive();
     if (!m_bShowBrowserName && m_strField != m_pBrowser->Name()) m_pBrowser->SetName(m_strField);
-    if (bEnter) TakeOutcome(m_pBrowser->Submit(), pResult);
+    if (bEnter || bEnterAside) TakeOutcome(m_pBrowser->Submit(), pResult);
 }
 
 CFileOpenDialog::Result CFileOpenDialog::Draw() {

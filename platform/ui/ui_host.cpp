@@ -5,11 +5,13 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <cstring>
 #include <utility>
 
 #include "platform/framework/sdl_messages.h"
 #include "platform/gl/gl_device_factory.h"
 #include "platform/os/client_area.h"
+#include "platform/os/keyboard_state.h"
 #include "platform/ui/program_resources.h"
 
 namespace {
@@ -105,6 +107,10 @@ void CUiHost::ShutdownBackends() {
     m_bBackends = false;
     m_bDrawReady = false;
     m_pDevice = nullptr;
+    m_aKeyboardEvents.clear();
+    m_keysFed.reset();
+    m_uiHeldKeys.reset();
+    m_bEnterAsSpace = false;
 }
 
 void CUiHost::DrawOverlay(void* pUser) {
@@ -116,21 +122,68 @@ void CUiHost::DrawOverlay(void* pUser) {
 
 bool CUiHost::TakeEvent(const SDL_Event& event) {
     if (!m_bBackends) return false;
+    bool bTaken = false;
     switch (event.type) {
-        case SDL_KEYDOWN: return TakeKeyDown(event);
-        case SDL_KEYUP:
-            // Releases always reach both, so that no key stays down on either side.
-            ImGui_ImplSDL2_ProcessEvent(&event);
-            return false;
+        case SDL_KEYDOWN: bTaken = TakeKeyDown(event); break;
+        case SDL_KEYUP: TakeKeyUp(event); break;
         case SDL_TEXTINPUT:
-            if (IsDialogOpen()) ImGui_ImplSDL2_ProcessEvent(&event);
-            return IsDialogOpen();
+            bTaken = IsDialogOpen();
+            if (bTaken) FeedKeyboardEvent(event);
+            break;
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEWHEEL: return TakeMouse(event);
-        default: ImGui_ImplSDL2_ProcessEvent(&event); return false;
+        case SDL_MOUSEWHEEL: bTaken = TakeMouse(event); break;
+        default: ImGui_ImplSDL2_ProcessEvent(&event); break;
     }
+    m_bTookEvent = m_bTookEvent || bTaken;
+    return bTaken;
+}
+
+void CUiHost::FeedKeyboardEvent(const SDL_Event& event) {
+    m_aKeyboardEvents.push_back(event);
+    FeedWaitingKeyboardEvents();
+}
+
+void CUiHost::FeedWaitingKeyboardEvents() {
+    while (!m_aKeyboardEvents.empty()) {
+        const SDL_Event& event = m_aKeyboardEvents.front();
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) {
+            const int nScancode = event.key.keysym.scancode;
+            if (nScancode >= 0 && nScancode < SDL_NUM_SCANCODES) {
+                if (m_keysFed[(size_t)nScancode]) return;  // this key changes once per frame
+                m_keysFed[(size_t)nScancode] = true;
+            }
+        }
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        m_aKeyboardEvents.pop_front();
+    }
+}
+
+void CUiHost::TakeKeyUp(const SDL_Event& event) {
+    const BYTE dik = DikFromScancode(event.key.keysym.scancode);
+    if (dik) m_uiHeldKeys[dik] = false;
+    // Releases always reach both, so that no key stays down on either side.
+    SDL_Event key = event;
+    if (m_bEnterAsSpace && key.key.keysym.scancode == SDL_SCANCODE_RETURN) {
+        m_bEnterAsSpace = false;
+        key.key.keysym.scancode = SDL_SCANCODE_SPACE;
+        key.key.keysym.sym = SDLK_SPACE;
+    }
+    FeedKeyboardEvent(key);
+}
+
+bool CUiHost::HasKeyboard() const {
+    return m_bBackends && (IsDialogOpen() || m_bInMenuLoop || ImGui::GetIO().WantCaptureKeyboard);
+}
+
+void CUiHost::HideHeldKeys(BYTE abKeyState[256]) const {
+    if (HasKeyboard()) {
+        std::memset(abKeyState, 0, 256);
+        return;
+    }
+    for (size_t i = 0; i < m_uiHeldKeys.size(); ++i)
+        if (m_uiHeldKeys[i]) abKeyState[i] = 0;
 }
 
 bool CUiHost::TakeKeyDown(const SDL_Event& event) {
@@ -140,8 +193,11 @@ bool CUiHost::TakeKeyDown(const SDL_Event& event) {
         if (m_bInMenuLoop && key.key.keysym.scancode == SDL_SCANCODE_RETURN) {
             key.key.keysym.scancode = SDL_SCANCODE_SPACE;
             key.key.keysym.sym = SDLK_SPACE;
+            m_bEnterAsSpace = true;
         }
-        ImGui_ImplSDL2_ProcessEvent(&key);
+        // The key stays the interface's until it is released, even when the dialog closes first.
+        if (const BYTE dik = DikFromScancode(event.key.keysym.scancode)) m_uiHeldKeys[dik] = true;
+        FeedKeyboardEvent(key);
         return true;
     }
     const WORD vk = (WORD)VirtualKeyFromSdl(event.key.keysym.sym, event.key.keysym.scancode);
@@ -224,6 +280,7 @@ void CUiHost::BuildFrame() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    const bool bDialogWasOpen = IsDialogOpen();
     bool bMenuOpen = false;
     if (m_pMenu && OsGetClientTop(m_hWnd) > 0) bMenuOpen = DrawMenuBar(*m_pMenu, m_nOpenRequest, IsDialogOpen(), this);
     m_nOpenRequest = -1;
@@ -237,12 +294,20 @@ void CUiHost::BuildFrame() {
         m_bInMenuLoop = false;
         ImGui::SetWindowFocus(nullptr);  // the keyboard goes back to the picture
     }
+    if (bDialogWasOpen && !IsDialogOpen()) ImGui::SetWindowFocus(nullptr);
 }
 
 void CUiHost::OnEventsDone() {
     if (!m_bBackends) return;
     const bool bWasInMenuLoop = m_bInMenuLoop;
     BuildFrame();
+    // The keys that waited for this frame go to the next one.
+    m_keysFed.reset();
+    FeedWaitingKeyboardEvents();
+    // Somebody is at work while the interface takes input or a menu or dialog is open.
+    if ((m_bTookEvent || IsDialogOpen() || m_bInMenuLoop) && !m_pApp->IsClosed())
+        m_pApp->SendMessage(WM_ENTERIDLE, IsDialogOpen() ? MSGF_DIALOGBOX : MSGF_MENU, 0);
+    m_bTookEvent = false;
     if (bWasInMenuLoop && !m_bInMenuLoop) m_pApp->SendMessage(WM_EXITMENULOOP, 0, 0);
     std::vector<UINT> aCommands;
     aCommands.swap(m_aCommands);

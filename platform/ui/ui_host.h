@@ -5,7 +5,12 @@
 // event reaches it first: key presses that match the accelerator table become WM_COMMAND, Alt
 // with a menu's mnemonic opens that menu, and the events the menus and dialogs take (the mouse
 // over the menu bar or an open menu, the keyboard while a menu or the settings window is open)
-// never reach the application, so menu clicks never move the camera. Once per frame, before
+// never reach the application, so menu clicks never move the camera; while a menu or dialog has
+// the keyboard, the application's keyboard state is empty (HideHeldKeys). Whatever the interface
+// takes, and every frame with a menu or dialog open, reaches the application as WM_ENTERIDLE, so
+// that it knows somebody is at work. Keyboard events reach ImGui in order with at most one change
+// of each key per frame: ImGui reads key states once per frame, and a press and release in the
+// same frame (a quick tap on a slow frame) would be lost. Once per frame, before
 // the frame, it builds the ImGui frame: opening a menu sends WM_ENTERMENULOOP (the application
 // sets check marks and greyed items then, and nothing is paused), choosing an item sends
 // WM_COMMAND with its id, Apply in the settings window recreates the device through
@@ -23,6 +28,10 @@
 // One host at a time.
 #pragma once
 
+#include <SDL_scancode.h>
+
+#include <bitset>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,12 +67,15 @@ public:
     bool OpenFileDialog(const FileOpenRequest& request, FileOpenCallback callback);
     const CFileOpenDialog& GetFileDialog() const { return m_fileDialog; }
     bool IsInMenuLoop() const { return m_bInMenuLoop; }
+    // A menu or dialog is open, or ImGui wants the keys.
+    bool HasKeyboard() const;
     // Rows of the menu bar above the client area while windowed.
     int GetMenuBarHeight() const { return m_nBarHeight; }
 
     // IWindowOverlay
     bool TakeEvent(const SDL_Event& event) override;
     void OnEventsDone() override;
+    void HideHeldKeys(BYTE abKeyState[256]) const override;
     void OnDeviceCreated(IDirect3DDevice9* pDevice, HWND hWnd) override;
     void OnDeviceReleasing(IDirect3DDevice9* pDevice) override;
 
@@ -78,6 +90,10 @@ private:
     bool TakeKeyDown(const SDL_Event& event);
     bool IsDialogOpen() const { return m_settings.IsOpen() || m_fileDialog.IsOpen(); }
     bool TakeMouse(const SDL_Event& event);
+    void TakeKeyUp(const SDL_Event& event);
+    // Keyboard events to ImGui: now, or after the frames that already change their keys.
+    void FeedKeyboardEvent(const SDL_Event& event);
+    void FeedWaitingKeyboardEvents();
     bool TranslateAccelerator(WORD vk, BYTE fModifiers);
     void BuildFrame();
     void ShutdownBackends();
@@ -101,4 +117,9 @@ private:
     CFileOpenDialog m_fileDialog;
     FileOpenCallback m_fileCallback;
     CFileOpenDialog::Result m_fileResult = CFileOpenDialog::kNone;  // waits to be handed over
+    bool m_bTookEvent = false;                                      // an event was the interface's since the last frame
+    bool m_bEnterAsSpace = false;                                   // a menu got Enter as Space; its release too
+    std::deque<SDL_Event> m_aKeyboardEvents;                        // waiting for ImGui's next frames
+    std::bitset<SDL_NUM_SCANCODES> m_keysFed;                       // keys that changed for ImGui's coming frame
+    std::bitset<256> m_uiHeldKeys;  // DirectInput codes pressed for the interface, until released
 };

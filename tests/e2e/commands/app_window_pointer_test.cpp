@@ -8,102 +8,29 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <imgui.h>
 #include <stb_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/command_ids.h"
 #include "app/my_d3d_application.h"
+#include "platform/os/file_system.h"
 #include "platform/ui/program_resources.h"
 #include "platform/ui/ui_host.h"
 #include "tests/support/imgui_menu_probe.h"
+#include "tests/support/real_window_test.h"
 #include "tests/support/run_frames_until.h"
-#include "tests/support/scratch_dir.h"
 #include "tests/support/window_screenshot.h"
-#include "tests/support/x_test_input.h"
-#include "tests/support/xvfb_display.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-// The application with its window, camera and media directory at hand. The window is wide
-// enough for submenus to open beside their menu instead of over it.
-class CPointerApp : public CMyD3DApplication {
-public:
-    CPointerApp() { m_dwCreationWidth = 800, m_dwCreationHeight = 600; }
-    SDL_Window* Window() const { return (SDL_Window*)m_hWnd; }
-    const CViewCamera& Camera() const { return *m_pCamera; }
-    const std::string& MediaDir() const { return m_strMediaDir; }
-};
-
-class AppWindowPointerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string whyNot;
-        if (!m_display.Start(&whyNot)) GTEST_SKIP() << whyNot;
-        if (!m_input.Open(&whyNot)) GTEST_SKIP() << whyNot;
-        // Without its media the program would wait on its start-up error box.
-        ASSERT_TRUE(fs::exists(std::string(GF_MEDIA_DIR) + "/grace.lem")) << "the media are not built";
-        // A copy of the media, so that the screenshots land in a directory of the test's own.
-        fs::create_directory(m_dir.File("media"));
-        for (const auto& entry : fs::directory_iterator(GF_MEDIA_DIR)) {
-            const std::string name = entry.path().filename().string();
-            if (name == "CMakeFiles" || name == "cmake_install.cmake" || name == "ScreenShots") continue;
-            fs::copy(entry.path(), m_dir.File("media/" + name), fs::copy_options::recursive);
-        }
-    }
-    static std::string ShotPath(const char* pszName) { return std::string(GF_BINARY_DIR) + "/" + pszName; }
-
-    // The pointer to a point in the window's pixels, until a frame of the menus has seen it there.
-    bool MoveTo(CPointerApp& app, float x, float y) {
-        int wx = 0, wy = 0;
-        SDL_GetWindowPosition(app.Window(), &wx, &wy);
-        m_input.MoveTo(wx + (int)x, wy + (int)y);
-        const ImVec2 target((float)(int)x, (float)(int)y);
-        return RunFramesUntil(app, [&] {
-            const ImVec2 seen = ImGui::GetIO().MousePos;
-            return seen.x == target.x && seen.y == target.y;
-        });
-    }
-    // The left button down or up, until the window has seen it so.
-    static bool LeftButtonIs(bool bDown) {
-        return ((SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0) == bDown;
-    }
-    bool Button(CPointerApp& app, bool bDown) {
-        m_input.Button(1, bDown);
-        return RunFramesUntil(app, [bDown] { return LeftButtonIs(bDown); });
-    }
-    bool Click(CPointerApp& app) { return Button(app, true) && Button(app, false); }
-    // A key down or up, until the window's keyboard state has it so.
-    bool Key(CPointerApp& app, const char* pszKeysym, SDL_Scancode scancode, bool bDown) {
-        m_input.Key(pszKeysym, bDown);
-        return RunFramesUntil(app, [=] { return (SDL_GetKeyboardState(nullptr)[scancode] != 0) == bDown; });
-    }
-    // Moves the pointer in small steps from (x0, y0) to (x1, y1) until bReached() holds.
-    bool MoveUntil(CPointerApp& app, float x0, float y0, float x1, float y1, const std::function<bool()>& bReached) {
-        const int nSteps = (int)(std::max(std::fabs(x1 - x0), std::fabs(y1 - y0)) / 3.0f) + 1;
-        for (int i = 0; i <= nSteps; ++i) {
-            const float t = (float)i / (float)nSteps;
-            if (!MoveTo(app, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t)) return false;
-            if (bReached()) return true;
-        }
-        return false;
-    }
-    bool PointAt(CPointerApp& app, unsigned uItem, float x0, float y0, float x1, float y1) {
-        return uItem && MoveUntil(app, x0, y0, x1, y1, [uItem] { return HoveredItemId() == uItem; });
-    }
-
-    XvfbDisplay m_display;
-    XTestInput m_input;
-    ScratchDir m_dir;
-};
+class AppWindowPointerTest : public RealWindowTest {};
 
 bool Checked(const CUiHost& ui, UINT uId) {
     const MenuItem* p = ui.GetMenu()->FindItem(uId);
@@ -119,26 +46,15 @@ double MeanDifference(const WindowScreenshot& a, const WindowScreenshot& b, int 
     return n ? fSum / (double)n : 0.0;
 }
 
-std::vector<std::string> ScreenShotFiles(const std::string& dir) {
-    std::vector<std::string> names;
-    if (!fs::is_directory(dir)) return names;
-    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST_F(AppWindowPointerTest, MouseChoosesAMaterialKeysChangeGlareADragRotatesAndHeldCSavesScreenshots) {
-    CPointerApp app;
+    CRealWindowApp app;
     CUiHost ui(&app, IDR_MAINMENU, IDR_MAINACCEL);
     COMMANDLINE cl;
     cl.nSeed = 7;
     // Nothing moves by itself: every change below is the input's.
     cl.bStill = true;
     cl.bNoDemo = true;
-    cl.strMediaDir = m_dir.File("media");
-    app.ApplyCommandLine(cl);
-    app.SetUiHost(&ui);
-    ASSERT_EQ(app.Create(nullptr), S_OK);
+    ASSERT_EQ(Start(app, ui, cl), S_OK);
     SDL_Window* pWindow = app.Window();
     const int nBar = ui.GetMenuBarHeight();
     ASSERT_GT(nBar, 0);

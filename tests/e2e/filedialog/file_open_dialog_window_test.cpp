@@ -110,7 +110,7 @@ TEST_F(FileOpenDialogWindow, TheArrowsAndEnterBrowseIntoAFolderAndChooseAFile) {
     m_app.RunFrames(3);
     ASSERT_TRUE(m_app.ui.GetFileDialog().IsOpen());
     const CFileBrowser& browser = *m_app.ui.GetFileDialog().GetBrowser();
-    EXPECT_EQ(Listing(m_app.ui), std::vector<std::string>({"sub", "zz_more", "a_Night.LEM", "b_grace.lem"}));
+    EXPECT_EQ(Listing(m_app.ui), std::vector<std::string>({"..", "sub", "zz_more", "a_Night.LEM", "b_grace.lem"}));
     EXPECT_EQ(browser.Name(), "b_grace.lem");
 
     Press(m_app, SDL_SCANCODE_UP, SDLK_UP);
@@ -132,7 +132,11 @@ TEST_F(FileOpenDialogWindow, TheArrowsAndEnterBrowseIntoAFolderAndChooseAFile) {
     EXPECT_EQ(browser.Name(), "sub/");
     Press(m_app, SDL_SCANCODE_RETURN, SDLK_RETURN);
     EXPECT_EQ(browser.Directory(), m_dir.File("sub"));
+    // Past the parent entry to the file.
     Press(m_app, SDL_SCANCODE_DOWN, SDLK_DOWN);
+    EXPECT_EQ(browser.Name(), "../");
+    Press(m_app, SDL_SCANCODE_DOWN, SDLK_DOWN);
+    EXPECT_EQ(browser.Name(), "inner.lem");
     EXPECT_EQ(outcome.nCalls, 0);
     Press(m_app, SDL_SCANCODE_RETURN, SDLK_RETURN);
 
@@ -181,7 +185,7 @@ TEST_F(FileOpenDialogWindow, EscapeCancelsWithoutReachingTheProgram) {
     Outcome outcome;
     ASSERT_TRUE(m_app.ui.OpenFileDialog(Request(kModelRequest, m_dir.Path(), "sphere4.pvi"), outcome.Callback()));
     m_app.RunFrames(3);
-    EXPECT_EQ(Listing(m_app.ui), std::vector<std::string>({"sub", "zz_more", "ball.X", "sphere4.pvi"}));
+    EXPECT_EQ(Listing(m_app.ui), std::vector<std::string>({"..", "sub", "zz_more", "ball.X", "sphere4.pvi"}));
     // A second dialog waits for the first one.
     EXPECT_FALSE(m_app.ui.OpenFileDialog(kLightEnvRequest, Outcome().Callback()));
 

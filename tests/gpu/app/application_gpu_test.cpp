@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_ids.h"
 #include "app/my_d3d_application.h"
 #include "app/option_tables.h"
 #include "hdr/resource_registry.h"
@@ -181,6 +182,34 @@ TEST_F(ApplicationTest, LeftAloneTheDemonstrationStartsAgainUnlessTheCommandLine
         EXPECT_EQ(app.IsAutoAnimate(), c.demoAfterIdle);
         app.Run();
     }
+}
+
+// Every light-environment load gives the satellites new orbits; a fixed seed still repeats them.
+TEST_F(ApplicationTest, ALightEnvironmentLoadDrawsNewSatelliteOrbits) {
+    const auto orbits = [](const CMyD3DApplication& app) {
+        std::vector<float> values;
+        for (int i = 0; i < SATELLITE_COUNT; ++i) {
+            const CSatellite& s = *app.GetSatellites()[i].pSatellite;
+            values.insert(values.end(), {s.m_fRadius, s.m_afSpeed[0], s.m_afSpeed[1], s.m_matFrame.m[1][0]});
+        }
+        return values;
+    };
+    COMMANDLINE cl = Small();
+    cl.nSeed = 3;
+    CMyD3DApplication app, again;
+    ASSERT_EQ(Start(app, cl), S_OK);
+    const std::vector<float> atStart = orbits(app);
+    app.SendMessage(WM_COMMAND, IDM_NEXTLIGHTENV, 0);  // "Next Light Enviroment"
+    EXPECT_EQ(app.RunFrames(1), 1);
+    const std::vector<float> afterLoad = orbits(app);
+    EXPECT_NE(afterLoad, atStart);
+    app.Run();
+
+    ASSERT_EQ(Start(again, cl), S_OK);
+    EXPECT_EQ(orbits(again), atStart);
+    again.SendMessage(WM_COMMAND, IDM_NEXTLIGHTENV, 0);
+    EXPECT_EQ(orbits(again), afterLoad);
+    again.Run();
 }
 
 TEST_F(ApplicationTest, LifecycleThroughResetAndTeardownLeavesNothingRegistered) {

@@ -32,24 +32,28 @@ protected:
     CFileBrowser m_browser{CFileFilter(kLightEnvFilter), "lem"};
 };
 
-TEST_F(FileBrowserTest, ListsFoldersThenMatchingFilesSortedWithoutHiddenNames) {
+TEST_F(FileBrowserTest, ListsTheParentThenFoldersThenMatchingFilesSortedWithoutHiddenNames) {
     m_browser.Open(m_dir.Path(), "");
     EXPECT_EQ(m_browser.Directory(), m_dir.Path());
     // Equal names but for case keep a fixed order (capitals first).
-    EXPECT_EQ(Names(m_browser), std::vector<std::string>({"adir/", "Zdir/", "A.LEM", "a.LEM", "b.lem", "c.Lem"}));
+    EXPECT_EQ(Names(m_browser),
+              std::vector<std::string>({"../", "adir/", "Zdir/", "A.LEM", "a.LEM", "b.lem", "c.Lem"}));
     EXPECT_EQ(m_browser.Message(), "");
 
     ScratchDir meshes;
     for (const char* name : {"ball.X", "sphere4.pvi", "notes.xyz", "Box.x"}) meshes.Write(name, "x");
     CFileBrowser models(CFileFilter("Mesh Files (*.x;*.pvi)|*.x;*.pvi||"), "");
     models.Open(meshes.Path(), "");
-    EXPECT_EQ(Names(models), std::vector<std::string>({"ball.X", "Box.x", "sphere4.pvi"}));
+    EXPECT_EQ(Names(models), std::vector<std::string>({"../", "ball.X", "Box.x", "sphere4.pvi"}));
+    // The root has nothing above it.
+    models.Open("/", "");
+    EXPECT_TRUE(models.Entries().empty() || models.Entries()[0].strName != kParentEntry);
 }
 
 TEST_F(FileBrowserTest, StartsWithTheInitialNameSelectedWhenItIsListed) {
     m_browser.Open(m_dir.File("adir/.."), "b.lem");
     EXPECT_EQ(m_browser.Directory(), m_dir.Path());
-    EXPECT_EQ(m_browser.Selected(), 4);
+    EXPECT_EQ(m_browser.Selected(), 5);
     EXPECT_EQ(m_browser.Name(), "b.lem");
     EXPECT_TRUE(m_browser.NameIsSelection());
 
@@ -68,7 +72,7 @@ TEST_F(FileBrowserTest, SelectionMovesWithinTheListingAndFillsTheNameField) {
         const char* name;
     };
     // From no selection, down starts at the top and up at the bottom.
-    const Step steps[] = {{+1, 0, "adir/"}, {+1, 1, "Zdir/"}, {+100, 5, "c.Lem"}, {-1, 4, "b.lem"}, {-100, 0, "adir/"}};
+    const Step steps[] = {{+1, 0, "../"}, {+1, 1, "adir/"}, {+100, 6, "c.Lem"}, {-1, 5, "b.lem"}, {-100, 0, "../"}};
     for (const Step& s : steps) {
         m_browser.MoveSelection(s.nDelta);
         EXPECT_EQ(m_browser.Selected(), s.nSelected);
@@ -77,11 +81,11 @@ TEST_F(FileBrowserTest, SelectionMovesWithinTheListingAndFillsTheNameField) {
     }
     m_browser.Open(m_dir.Path(), "");
     m_browser.MoveSelection(-1);
-    EXPECT_EQ(m_browser.Selected(), 5);
+    EXPECT_EQ(m_browser.Selected(), 6);
 
     // Typing highlights the first entry that begins with the text but keeps the text.
     m_browser.SetName("B");
-    EXPECT_EQ(m_browser.Selected(), 4);
+    EXPECT_EQ(m_browser.Selected(), 5);
     EXPECT_EQ(m_browser.Name(), "B");
     EXPECT_FALSE(m_browser.NameIsSelection());
     m_browser.SetName("q");
@@ -92,17 +96,30 @@ TEST_F(FileBrowserTest, SelectionMovesWithinTheListingAndFillsTheNameField) {
 
 TEST_F(FileBrowserTest, EnteringAFolderAndGoingUpSelectsTheFolderLeft) {
     m_browser.Open(m_dir.Path(), "");
-    ASSERT_EQ(m_browser.Activate(0), CFileBrowser::kEntered);
+    ASSERT_EQ(m_browser.Activate(1), CFileBrowser::kEntered);
     EXPECT_EQ(m_browser.Directory(), m_dir.File("adir"));
-    EXPECT_EQ(Names(m_browser), std::vector<std::string>({"deeper/", "inner.lem"}));
+    EXPECT_EQ(Names(m_browser), std::vector<std::string>({"../", "deeper/", "inner.lem"}));
     EXPECT_EQ(m_browser.Name(), "");
     EXPECT_EQ(m_browser.Selected(), -1);
 
     ASSERT_TRUE(m_browser.GoUp());
     EXPECT_EQ(m_browser.Directory(), m_dir.Path());
-    EXPECT_EQ(m_browser.Selected(), 0);
+    EXPECT_EQ(m_browser.Selected(), 1);
     EXPECT_EQ(m_browser.Name(), "adir/");
     EXPECT_TRUE(m_browser.NameIsSelection());
+
+    // The parent entry, and a typed way up, go up the same way.
+    for (const char* pszUp : {"", "..", "../", "deeper/../.."}) {
+        SCOPED_TRACE(pszUp);
+        m_browser.Open(m_dir.File("adir"), "");
+        if (*pszUp)
+            m_browser.SetName(pszUp);
+        else
+            m_browser.Select(0);
+        ASSERT_EQ(m_browser.Submit(), CFileBrowser::kEntered);
+        EXPECT_EQ(m_browser.Directory(), m_dir.Path());
+        EXPECT_EQ(m_browser.Name(), "adir/");
+    }
 
     // The root is its own parent.
     m_browser.Open("/", "");
@@ -155,7 +172,7 @@ TEST_F(FileBrowserTest, AnUnreadableFolderShowsNothingWithAReasonAndCanBeLeft) {
                          });
     browser.Open(m_dir.Path(), "Zdir");
     ASSERT_EQ(browser.Activate(browser.Selected()), CFileBrowser::kEntered);
-    EXPECT_TRUE(browser.Entries().empty());
+    EXPECT_EQ(Names(browser), std::vector<std::string>({"../"}));
     EXPECT_FALSE(browser.Message().empty());
     ASSERT_TRUE(browser.GoUp());
     EXPECT_EQ(browser.Message(), "");

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "app/satellite.h"
 #include "hdr/random.h"
@@ -178,6 +180,35 @@ TEST_F(SatelliteOrbits, TheDrawsFollowTheirOrderFromTheFourSeeds) {
     EXPECT_FLOAT_EQ(fifth.m_fSize, size);
     EXPECT_FLOAT_EQ(fifth.m_afAngle[0], angle0);
     EXPECT_FLOAT_EQ(fifth.m_afSpeed[0], speed0);
+}
+
+// The seeds of successive sets: a fixed seed repeats run after run and still changes from one set
+// to the next, so every light-environment load shows new orbits.
+TEST_F(SatelliteOrbits, EachSetOfSeedsDrawsNewOrbitsAndAFixedSeedRepeatsThem) {
+    struct Case {
+        int nFixedSeed;
+        unsigned nSetsBefore;
+        std::uint32_t expected;  // each of the four readings; 0 for the clock's
+    } cases[] = {{7, 0, 7}, {7, 1, 8}, {7, 5, 12}, {0, 0, 0}, {-1, 3, 0}};
+    for (const Case& c : cases) {
+        std::uint32_t seeds[4];
+        SatelliteSeeds(c.nFixedSeed, c.nSetsBefore, seeds);
+        if (c.nFixedSeed < 0) continue;  // the clock's readings: any value
+        for (std::uint32_t seed : seeds) EXPECT_EQ(seed, c.expected) << c.nFixedSeed << " " << c.nSetsBefore;
+    }
+    const auto orbitsOfSet = [this](unsigned nSetsBefore) {
+        std::uint32_t seeds[4];
+        SatelliteSeeds(7, nSetsBefore, seeds);
+        for (int i = 0; i < SATELLITE_COUNT; ++i) slots[i] = {&satellites[i], -1};
+        InitSatelliteOrbits(slots, seeds);
+        std::vector<float> orbits;
+        for (const CSatellite& sat : satellites)
+            orbits.insert(orbits.end(), {sat.m_fRadius, sat.m_afAngle[0], sat.m_afSpeed[0], sat.m_matFrame.m[1][0]});
+        return orbits;
+    };
+    const std::vector<float> first = orbitsOfSet(0);
+    EXPECT_EQ(orbitsOfSet(0), first);
+    EXPECT_NE(orbitsOfSet(1), first);
 }
 
 }  // namespace
