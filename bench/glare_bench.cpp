@@ -78,9 +78,10 @@ struct GlareBench {
     }
 };
 
-void BM_GlareRender(benchmark::State& state) {
+// Render of glare type state.range(0) on a device of the profile, each iteration waited for.
+void TimeGlareRender(benchmark::State& state, const char* pszProfile) {
     GlareBench bench;
-    if (!bench.Start() || BuildGlareTypes() != S_OK) {
+    if (!bench.Start(pszProfile) || BuildGlareTypes() != S_OK) {
         state.SkipWithError("no headless device");
         return;
     }
@@ -93,23 +94,14 @@ void BM_GlareRender(benchmark::State& state) {
         bench.Finish(bench.glare->GetGlareWork()->GetSurface());
     }
 }
+
+void BM_GlareRender(benchmark::State& state) { TimeGlareRender(state, "full-float"); }
+
 // The same Render with the star passes one streak at a time (one render target) and up to four
 // streaks a pass (four targets), side by side in one run: Camera (4 streaks), Snow Cross
 // Filter (6) and Sunny Cross Filter (8).
 void BM_GlareStarPasses(benchmark::State& state) {
-    GlareBench bench;
-    if (!bench.Start(state.range(1) ? "full-float" : "single-render-target") || BuildGlareTypes() != S_OK) {
-        state.SkipWithError("no headless device");
-        return;
-    }
-    const int type = int(state.range(0));
-    state.SetLabel(g_aGlareType[type].m_strName.GetString());
-    bench.glare->Render(bench.scene, 1.0f, type, nullptr, 0.025f, 0.785f, 0.2f);  // compiles the programs
-    bench.Finish(bench.glare->GetGlareWork()->GetSurface());
-    for (auto _ : state) {
-        bench.glare->Render(bench.scene, 1.0f, type, nullptr, 0.025f, 0.785f, 0.2f);
-        bench.Finish(bench.glare->GetGlareWork()->GetSurface());
-    }
+    TimeGlareRender(state, state.range(1) ? "full-float" : "single-render-target");
 }
 BENCHMARK(BM_GlareStarPasses)
     ->ArgNames({"type", "side_by_side"})

@@ -36,6 +36,12 @@ protected:
         ClearDebugOutput();
         SetDebugOutputToStderr(false);
     }
+    // Render target 0 and a system-memory surface of its size to copy it into.
+    bool TargetAndCopy(IDirect3DSurface9** ppTarget, IDirect3DSurface9** ppCopy) {
+        m_pDevice->GetRenderTarget(0, ppTarget);
+        return m_pDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, ppCopy,
+                                                      nullptr) == D3D_OK;
+    }
     void TearDown() override {
         SetDebugOutputToStderr(true);
         HeadlessDeviceTest::TearDown();
@@ -81,11 +87,8 @@ TEST_F(DeviceLifecycleTest, ResetIsRefusedWhileDefaultPoolObjectsLive) {
 TEST_F(DeviceLifecycleTest, ReadBackWithDoNotWaitAnswersStillDrawingUntilTheCopyArrived) {
     ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 1, 2, 3), 1.0f, 0), D3D_OK);
     IDirect3DSurface9* target = nullptr;
-    m_pDevice->GetRenderTarget(0, &target);
     IDirect3DSurface9* copy = nullptr;
-    ASSERT_EQ(m_pDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
-                                                     nullptr),
-              D3D_OK);
+    ASSERT_TRUE(TargetAndCopy(&target, &copy));
     ASSERT_EQ(m_pDevice->GetRenderTargetData(target, copy), D3D_OK);
     D3DLOCKED_RECT locked{};
     HRESULT hr;
@@ -110,11 +113,8 @@ TEST_F(DeviceLifecycleTest, ReadBackWithDoNotWaitAnswersStillDrawingUntilTheCopy
 // asynchronous again, and that copy still holds the new contents.
 TEST_F(DeviceLifecycleTest, ReadBackOfATargetFromAnEarlierSceneIsReadyAtOnce) {
     IDirect3DSurface9* target = nullptr;
-    m_pDevice->GetRenderTarget(0, &target);
     IDirect3DSurface9* copy = nullptr;
-    ASSERT_EQ(m_pDevice->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &copy,
-                                                     nullptr),
-              D3D_OK);
+    ASSERT_TRUE(TargetAndCopy(&target, &copy));
     ASSERT_EQ(m_pDevice->BeginScene(), D3D_OK);
     ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, D3DCOLOR_ARGB(255, 4, 5, 6), 1.0f, 0), D3D_OK);
     m_pDevice->EndScene();
