@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -201,6 +202,38 @@ TEST_F(GlareToolTest, EveryInputFormatGivesTheSamePictureAtTheInputsSize) {
         for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs((int)a[i] - (int)b[i]));
         // The Radiance picture holds 1024 as 1028 (RGBE's half-step rounding).
         EXPECT_LE(worst, 2) << out;
+    }
+}
+
+// The stops a run reports ("exposure -0.39 stops"), NaN when it reports none.
+double ReportedStops(const std::string& err) {
+    const size_t at = err.find("exposure ");
+    return at == std::string::npos ? std::nan("") : std::atof(err.c_str() + at + 9);
+}
+
+// Every device profile draws the picture in its own formats (packed scene encodings, 8-bit glare
+// work textures, power-of-two textures, no border addressing, gamma in the program): the same
+// exposure, the spot white, and a picture close to the float device's (gamma 1/2.2 lifts dark
+// tones a little beside sRGB). The spot stays below the 16-bit work textures' range (512 times
+// the threshold), which the 8-bit ones exceed.
+TEST_F(GlareToolTest, EveryDeviceProfileDrawsThePicture) {
+    constexpr int W = 320, H = 240;
+    std::vector<float> rgb = SpotPicture(W, H, 200, 60, 200.0f);
+    for (size_t i = 0; i < rgb.size(); i += 3) rgb[i + 2] += 0.02f + 0.1f * float(i % (W * 3)) / (W * 3);
+    WritePfm("in.pfm", W, H, rgb);
+    double floatStops = 0;
+    for (const char* profile :
+         {"full-float", "rgba16-only", "rgba8-only", "pow2-only", "no-border", "no-srgb-backbuffer"}) {
+        SCOPED_TRACE(profile);
+        const ProgramRun run = Tool(std::string("glare in.pfm '") + profile + ".png' --device-profile " + profile);
+        ASSERT_EQ(run.code, 0) << run.err;
+        const double stops = ReportedStops(run.err);
+        if (std::string(profile) == "full-float") floatStops = stops;
+        EXPECT_NEAR(stops, floatStops, 0.05) << run.err;
+        const Picture picture = ReadPicture(dir.File(std::string(profile) + ".png"));
+        ASSERT_EQ(picture.width, W);
+        EXPECT_GT(picture.Mean(201, 61, 203, 63), 250.0);
+        EXPECT_LT(MeanPictureDifference(dir.File("full-float.png"), dir.File(std::string(profile) + ".png")), 8.0);
     }
 }
 
