@@ -18,7 +18,7 @@
 
 namespace {
 const char* const kProgram = "glimmerfall";
-const char* const kVersion = "0.1.0";
+const char* const kVersion = GF_VERSION;
 
 bool SameText(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)

@@ -231,7 +231,7 @@ HRESULT CMyD3DApplication::InitDeviceObjects() {
 
     hr = InitLightEnvironment();
     if (FAILED(hr)) return hr;
-    m_bDofUnavailable = m_nVariant == 1 || m_nVariant == 2;
+    m_bDofUnavailable = m_nVariant == HDR_VARIANT_RGBS16 || m_nVariant == HDR_VARIANT_RGBE8Q;
 
     // Missing decal or logo pictures are not fatal: the decal draws untextured, no logo is shown.
     if (FAILED(LoadTexture(m_strMediaDir + "/marble.dds", &m_pTexDecal))) m_pTexDecal = nullptr;

@@ -202,7 +202,7 @@ HRESULT CMyD3DApplication::Composite(const CRenderTex* pScene, const GLAREOUTPUT
     // Gamma in the program where the back buffer cannot convert to sRGB, and in the RGBE8Q
     // variant on "NVIDIA GeForce FX" devices, whose sRGB writes are not used there.
     bool bGammaInProgram = !(m_dwBackBufferUsage & D3DUSAGE_QUERY_SRGBWRITE);
-    if (m_nVariant == 2 && std::strstr(m_strDeviceStats, "NVIDIA GeForce FX")) bGammaInProgram = true;
+    if (m_nVariant == HDR_VARIANT_RGBE8Q && std::strstr(m_strDeviceStats, "NVIDIA GeForce FX")) bGammaInProgram = true;
     HRESULT hr = m_pRenderGlare->RestoreGlare(m_pBackBuffer, (int)m_d3dsdBackBuffer.Width,
                                               (int)m_d3dsdBackBuffer.Height, pScene, glare, m_Lens.m_fGlareScale,
                                               bGammaInProgram);

@@ -37,9 +37,11 @@ const char* GetTechniqueVariantSuffix(int nVariant) {
 
 int SelectTechniqueVariant(D3DFORMAT fmtTarget, D3DFORMAT fmtEnvironment) {
     switch (GetFormatEncoding(fmtTarget)) {
-        case HDR_ENC_RGBE8Q: return 2;
-        case HDR_ENC_RGBS16: return 1;
-        default: return GetFormatEncoding(fmtEnvironment) == HDR_ENC_RGBE8Q ? 3 : 0;
+        case HDR_ENC_RGBE8Q: return HDR_VARIANT_RGBE8Q;
+        case HDR_ENC_RGBS16: return HDR_VARIANT_RGBS16;
+        default:
+            return GetFormatEncoding(fmtEnvironment) == HDR_ENC_RGBE8Q ? HDR_VARIANT_FLOAT_RGBE8Q_ENV
+                                                                       : HDR_VARIANT_FLOAT;
     }
 }
 

@@ -28,7 +28,12 @@ constexpr int HDR_PAIR_RGB_RGBS16 = 4;
 constexpr int HDR_PAIR_RGBS16_RGBS16 = 5;
 constexpr int HDR_PAIR_COUNT = 6;
 
-// Lighting technique variants.
+// Lighting technique variants: the scene's target encoding, and for float targets whether the
+// light-environment cube maps are RGBE8Q.
+constexpr int HDR_VARIANT_FLOAT = 0;             // float targets, 16-bit cube maps
+constexpr int HDR_VARIANT_RGBS16 = 1;            // A16B16G16R16 targets
+constexpr int HDR_VARIANT_RGBE8Q = 2;            // A8R8G8B8 targets and cube maps
+constexpr int HDR_VARIANT_FLOAT_RGBE8Q_ENV = 3;  // float targets, A8R8G8B8 cube maps
 constexpr int HDR_VARIANT_COUNT = 4;
 
 // log2(1.08) as the 32-bit float the RGBE8Q decode uses, and the RGBS16 range.

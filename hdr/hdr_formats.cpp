@@ -34,7 +34,7 @@ HRESULT SelectHdrFormats(const HdrFormatCheck& check, HDRFORMATS* pOut) {
         FAILED(FirstSupported(check, 0, D3DRTYPE_CUBETEXTURE, g_afmtRGBE8Q, &f.fmtEnvMap)))
         return E_NOTIMPL;
     f.nVariant = SelectTechniqueVariant(f.fmtRenderTarget, f.fmtEnvMap);
-    const HRESULT hr = f.nVariant == 2
+    const HRESULT hr = f.nVariant == HDR_VARIANT_RGBE8Q
                            ? FirstSupported(check, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, g_afmtRGBE8Q, &f.fmtGlare)
                            : FirstSupported(check, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, g_afmtGlare, &f.fmtGlare);
     return FAILED(hr) ? E_NOTIMPL : S_OK;

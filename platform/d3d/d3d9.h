@@ -58,6 +58,11 @@
 
 #include "platform/d3d/d3d9_types.h"
 
+// The constant registers of the two shader stages (the vc[] and c[] arrays of the contract
+// above); macros, so that the GLSL declarations can spell the same numbers.
+#define D3D_VERTEX_SHADER_CONSTANTS 256
+#define D3D_PIXEL_SHADER_CONSTANTS 224
+
 class IDirect3DDevice9;
 
 class IUnknown {

@@ -220,8 +220,8 @@ private:
     GlIndexBuffer* m_pIndices = nullptr;
     GlVertexShader* m_pVertexShader = nullptr;
     GlPixelShader* m_pPixelShader = nullptr;
-    float m_vertexConstants[256 * 4] = {};
-    float m_pixelConstants[224 * 4] = {};
+    float m_vertexConstants[D3D_VERTEX_SHADER_CONSTANTS * 4] = {};
+    float m_pixelConstants[D3D_PIXEL_SHADER_CONSTANTS * 4] = {};
     std::uint64_t m_nVertexGeneration = 0, m_nPixelGeneration = 0;
     UINT m_nVertexCount = 0, m_nPixelCount = 0;
     D3DMATERIAL9 m_material{};

@@ -269,7 +269,9 @@ HRESULT GlDevice::GetPixelShader(IDirect3DPixelShader9** ppShader) {
 }
 
 HRESULT GlDevice::SetVertexShaderConstantF(UINT StartRegister, const float* pConstantData, UINT Vector4fCount) {
-    if (!pConstantData || StartRegister > 256 || Vector4fCount > 256 - StartRegister) return D3DERR_INVALIDCALL;
+    if (!pConstantData || StartRegister > D3D_VERTEX_SHADER_CONSTANTS ||
+        Vector4fCount > D3D_VERTEX_SHADER_CONSTANTS - StartRegister)
+        return D3DERR_INVALIDCALL;
     std::memcpy(m_vertexConstants + 4 * StartRegister, pConstantData, sizeof(float) * 4 * Vector4fCount);
     if (StartRegister + Vector4fCount > m_nVertexCount) m_nVertexCount = StartRegister + Vector4fCount;
     ++m_nVertexGeneration;
@@ -277,7 +279,9 @@ HRESULT GlDevice::SetVertexShaderConstantF(UINT StartRegister, const float* pCon
 }
 
 HRESULT GlDevice::SetPixelShaderConstantF(UINT StartRegister, const float* pConstantData, UINT Vector4fCount) {
-    if (!pConstantData || StartRegister > 224 || Vector4fCount > 224 - StartRegister) return D3DERR_INVALIDCALL;
+    if (!pConstantData || StartRegister > D3D_PIXEL_SHADER_CONSTANTS ||
+        Vector4fCount > D3D_PIXEL_SHADER_CONSTANTS - StartRegister)
+        return D3DERR_INVALIDCALL;
     std::memcpy(m_pixelConstants + 4 * StartRegister, pConstantData, sizeof(float) * 4 * Vector4fCount);
     if (StartRegister + Vector4fCount > m_nPixelCount) m_nPixelCount = StartRegister + Vector4fCount;
     ++m_nPixelGeneration;

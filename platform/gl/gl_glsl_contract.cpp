@@ -4,8 +4,14 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/d3d/d3d9.h"
 #include "platform/gl/gl_misuse.h"
 #include "platform/os/debug_output.h"
+
+// A macro's number as a string literal, for the GLSL declarations.
+#define GF_GLSL_TEXT(x) #x
+#define GF_GLSL_NUMBER(x) GF_GLSL_TEXT(x)
+static_assert(D3D_VERTEX_SHADER_CONSTANTS > 0 && D3D_PIXEL_SHADER_CONSTANTS > 0, "the register counts are numbers");
 
 namespace {
 const char* const kVertexPreamble = R"(#version 450 core
@@ -39,7 +45,7 @@ layout(location = 14) out vec4 t12;
 layout(location = 15) out vec4 t13;
 layout(location = 16) out vec4 t14;
 layout(location = 17) out vec4 t15;
-uniform vec4 vc[256];
+)" "uniform vec4 vc[" GF_GLSL_NUMBER(D3D_VERTEX_SHADER_CONSTANTS) "];" R"(
 uniform vec4 gf_Viewport;
 #define main gf_ShaderMain
 #line 1
@@ -76,7 +82,7 @@ layout(location = 14) in vec4 t12;
 layout(location = 15) in vec4 t13;
 layout(location = 16) in vec4 t14;
 layout(location = 17) in vec4 t15;
-uniform vec4 c[224];
+)" "uniform vec4 c[" GF_GLSL_NUMBER(D3D_PIXEL_SHADER_CONSTANTS) "];" R"(
 layout(location = 0) out vec4 gf_FragColor;
 layout(location = 1) out vec4 gf_FragColor1;
 layout(location = 2) out vec4 gf_FragColor2;

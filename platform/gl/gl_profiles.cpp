@@ -104,7 +104,7 @@ void GlFillDeviceCaps(const GlProfile& profile, D3DCAPS9* pCaps) {
     caps.MaxTextureBlendStages = 8;
     caps.NumSimultaneousRTs = profile.renderTargets;
     caps.VertexShaderVersion = D3DVS_VERSION(3, 0);
-    caps.MaxVertexShaderConst = 256;
+    caps.MaxVertexShaderConst = D3D_VERTEX_SHADER_CONSTANTS;
     caps.PixelShaderVersion = D3DPS_VERSION(3, 0);
     caps.MaxPrimitiveCount = 0xFFFFF;
     caps.MaxVertexIndex = profile.index32 ? 0xFFFFFF : 0xFFFF;

@@ -443,7 +443,8 @@ private:
                 param.samplerStage = nextStage++;
             } else {
                 if (param.registerCount > kEffectMaxRegisters - nextRegister) {
-                    return Fail(param.line, "parameters need more than 224 constant registers");
+                    return Fail(param.line, "parameters need more than " + std::to_string(kEffectMaxRegisters) +
+                                                " constant registers");
                 }
                 param.firstRegister = nextRegister;
                 nextRegister += param.registerCount;

@@ -36,6 +36,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/d3d/d3d9.h"
 #include "platform/d3dx/effect/effect_desc.h"
 
 // Finds an included file: name as written, the file that includes it; fills the file's path
@@ -50,7 +51,7 @@ constexpr size_t kEffectMaxIncludedFiles = 64;
 constexpr size_t kEffectMaxTechniques = 4096;
 constexpr size_t kEffectMaxPasses = 16;
 constexpr size_t kEffectMaxVariants = 64;
-constexpr UINT kEffectMaxRegisters = 224;  // the pixel constant file
+constexpr UINT kEffectMaxRegisters = D3D_PIXEL_SHADER_CONSTANTS;  // the pixel constant file
 constexpr UINT kEffectMaxSamplers = 16;
 
 // Parses text (the content of fileName). On failure returns false with
