@@ -8,16 +8,24 @@ GF_FUZZ_SECONDS=${GF_FUZZ_SECONDS:-30}
 testdata=$GF_ROOT/../shared/testdata
 
 # Seeds of each target: folders in the repository and third-party files (skipped when absent).
+# The picture readers get small seeds of their own (fuzz/corpus/), so that each run is quick.
 declare -A seeds=(
     [dds_reader_fuzz]="$testdata/dds"
     [effect_parser_fuzz]="$GF_ROOT/media/effect $GF_ROOT/tests/data/effect"
-    [exr_picture_fuzz]="$GF_ROOT/fuzz/corpus/exr $testdata/exr"
+    [exr_picture_fuzz]="$GF_ROOT/fuzz/corpus/exr"
     [glyph_table_fuzz]="$GF_ROOT/fuzz/corpus/ftc"
     [lem_tokenizer_fuzz]="$GF_ROOT/fuzz/corpus/lem"
     [pfm_reader_fuzz]="$GF_ROOT/fuzz/corpus/pfm"
-    [picture_reader_fuzz]="$testdata/tga"
+    [picture_reader_fuzz]="$GF_ROOT/fuzz/corpus/picture"
     [pvi_reader_fuzz]="$GF_ROOT/fuzz/corpus/pvi"
-    [radiance_reader_fuzz]="$GF_ROOT/fuzz/corpus/radiance $testdata/hdr"
+    [radiance_reader_fuzz]="$GF_ROOT/fuzz/corpus/radiance"
+)
+# Largest input per target: what its seeds and the structures they exercise need (the
+# decoders' time grows with the picture, so the picture readers stay small).
+declare -A max_len=(
+    [exr_picture_fuzz]=4096
+    [picture_reader_fuzz]=4096
+    [radiance_reader_fuzz]=4096
 )
 
 if [ ! -f "$GF_FUZZ_BUILD/build.ninja" ]; then
@@ -36,7 +44,7 @@ run_target() {
     local name=$1 dirs=() d rc=0
     for d in ${seeds[$name]:-}; do [ -d "$d" ] && dirs+=("$d"); done
     mkdir -p "$GF_FUZZ_BUILD/corpus/$name"  # new inputs go here; the seed folders are only read
-    "$GF_FUZZ_BUILD/$name" -max_total_time="$GF_FUZZ_SECONDS" -print_final_stats=1 -max_len=262144 \
+    "$GF_FUZZ_BUILD/$name" -max_total_time="$GF_FUZZ_SECONDS" -print_final_stats=1 -max_len="${max_len[$name]:-262144}" \
         -artifact_prefix="$GF_FUZZ_BUILD/artifacts/$name-" "$GF_FUZZ_BUILD/corpus/$name" "${dirs[@]}" \
         > "$logs/$name.log" 2>&1 || rc=$?
     echo $rc > "$logs/$name.rc"

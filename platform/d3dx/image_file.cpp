@@ -98,6 +98,45 @@ bool CheckStbInput(const BYTE* data, std::size_t size, D3DXIMAGE_FILEFORMAT type
         *pReason = "file too large";
         return false;
     }
+    // The decoder recognises formats by their contents and falls back to TGA, which has no
+    // signature: the contents must be what the type says, so that a file is never decoded as a
+    // TGA that was not validated as one.
+    static const BYTE kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const bool png = size >= 8 && std::memcmp(data, kPng, 8) == 0;
+    const bool bmp = size >= 2 && data[0] == 'B' && data[1] == 'M';
+    const bool jpg = size >= 3 && data[0] == 0xff && data[1] == 0xd8 && data[2] == 0xff;
+    if ((type == D3DXIFF_PNG && !png) || (type == D3DXIFF_BMP && !bmp) || (type == D3DXIFF_JPG && !jpg) ||
+        (type == D3DXIFF_TGA && (png || bmp || jpg))) {
+        *pReason = "the contents are not of the picture type the file claims";
+        return false;
+    }
+    // The JPEG decoder writes one entry per code of a Huffman table into room for 256 without
+    // checking the counts; a table (marker 0xFFC4) whose counts add up to more is refused. Outside
+    // the markers 0xFF is always followed by 0 or a restart code, so every 0xFFC4 is a table.
+    for (std::size_t pos = 0; jpg && pos + 4 <= size; ++pos) {
+        if (data[pos] != 0xff || data[pos + 1] != 0xc4) continue;
+        const std::size_t end = std::min(size, pos + 2 + ((std::size_t)data[pos + 2] << 8 | data[pos + 3]));
+        for (std::size_t t = pos + 4; t < end;) {
+            std::size_t codes = 0;
+            for (std::size_t i = t + 1; i < t + 17 && i < end; ++i) codes += data[i];
+            if (t + 17 > end || codes > 256) {
+                *pReason = "a JPEG Huffman table is malformed";
+                return false;
+            }
+            t += 17 + codes;
+        }
+    }
+    // The PNG decoder grows its buffer to a chunk's declared length before reading it.
+    for (std::size_t pos = 8; png && pos + 8 <= size;) {
+        const std::size_t length = ((std::size_t)data[pos] << 24) | ((std::size_t)data[pos + 1] << 16) |
+                                   ((std::size_t)data[pos + 2] << 8) | data[pos + 3];
+        if (length > size - pos - 8) {
+            *pReason = "a PNG chunk claims more bytes than the file holds";
+            return false;
+        }
+        if (std::memcmp(data + pos + 4, "IEND", 4) == 0) break;
+        pos += 12 + length;
+    }
     return type != D3DXIFF_TGA || ValidateTga(data, size, pReason);
 }
 

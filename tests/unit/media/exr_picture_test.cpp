@@ -11,6 +11,7 @@
 #include <ImfOutputFile.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -87,6 +88,12 @@ TEST(ExrPicture, BrokenAndHostileFilesAreOneReasonAndNoPicture) {
     for (std::size_t i = good.size() / 3; i < good.size(); i += 7) scrambled[i] ^= 0x5a;
     dir.Write("scrambled.exr", scrambled);
     WriteClaimOnly(dir.File("huge.exr"), 16384, 16384);
+    // The first attribute ("channels", a chlist) claiming 2 GB.
+    std::vector<unsigned char> claim = good;
+    const std::string first = std::string("channels") + '\0' + "chlist" + '\0';
+    const auto at = std::search(claim.begin(), claim.end(), first.begin(), first.end()) - claim.begin() + first.size();
+    for (int i = 0; i < 4; ++i) claim[at + i] = i == 3 ? 0x7f : 0xff;
+    dir.Write("claim.exr", claim);
     const struct {
         const char* file;
         const char* reason;  // besides the file's name
@@ -95,6 +102,7 @@ TEST(ExrPicture, BrokenAndHostileFilesAreOneReasonAndNoPicture) {
                  {"garbage.exr", ""},
                  {"scrambled.exr", ""},
                  {"huge.exr", "16384 x 16384 is empty or too large"},
+                 {"claim.exr", "a header attribute claims more bytes than the file holds"},
                  {"missing.exr", ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
