@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "content/file_helpers.h"
 #include "content/hdr_image.h"
 #include "content/light_environment.h"
-#include "content/path.h"
 #include "content/radiance_writer.h"
 #include "platform/gl/gl_device_factory.h"
 #include "platform/os/debug_output.h"
@@ -67,10 +67,7 @@ BENCHMARK(BM_StbiLoadf)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAg
 
 class BenchHost : public ILightEnvHost {
 public:
-    CStr FindMediaFile(const CStr& name, const CStr& dir) override {
-        const CStr path = JoinPath(dir, name);
-        return access(path, F_OK) == 0 ? path : CStr();
-    }
+    CStr FindMediaFile(const CStr& name, const CStr& dir) override { return ExistingFileIn(dir, name); }
     void ShowMessage(const char*) override {}
 };
 

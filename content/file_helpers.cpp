@@ -1,5 +1,7 @@
 #include "content/file_helpers.h"
 
+#include "content/path.h"
+
 bool FileExists(const CStr& name, OsFileInfo* pInfo) {
     OsFileInfo info;
     if (!OsGetFileInfo(name, &info)) return false;
@@ -25,4 +27,9 @@ const char* WhyNotAFile(const CStr& path) {
     if (!FileExists(path, &info)) return "no such file";
     if (info.bDirectory) return "it is a directory";
     return info.bRegular ? nullptr : "it is not a regular file";
+}
+
+CStr ExistingFileIn(const CStr& dir, const CStr& name) {
+    const CStr path = JoinPath(dir, name);
+    return WhyNotAFile(path) ? CStr() : path;
 }

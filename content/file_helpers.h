@@ -19,6 +19,9 @@ int CompareFileTimes(const CStr& a, const CStr& b, int* pMissing);
 // The current directory, or the empty string when it cannot be read.
 CStr GetCurrentDir();
 
+// name under dir (JoinPath) when that is an existing regular file, else the empty string.
+CStr ExistingFileIn(const CStr& dir, const CStr& name);
+
 // Why the path cannot be read as a file: "no such file", "it is a directory", "it is not a
 // regular file"; null when it is a regular file.
 const char* WhyNotAFile(const CStr& path);

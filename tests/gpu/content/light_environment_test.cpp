@@ -2,7 +2,6 @@
 // cache cannot be written; the fallback to the previous environment; browsing.
 #include "content/light_environment.h"
 #include "content/file_helpers.h"
-#include "content/path.h"
 #include "content/radiance_writer.h"
 #include "content/rgbe.h"
 #include "platform/os/debug_output.h"
@@ -20,10 +19,7 @@ namespace {
 // Finds names in the directory given, or as given when absolute.
 class TestHost : public ILightEnvHost {
 public:
-    CStr FindMediaFile(const CStr& name, const CStr& dir) override {
-        const CStr path = JoinPath(dir, name);
-        return FileExists(path) ? path : CStr();
-    }
+    CStr FindMediaFile(const CStr& name, const CStr& dir) override { return ExistingFileIn(dir, name); }
     void ShowMessage(const char* text) override { messages.push_back(text); }
     void OnLightEnvironmentSwitch() override { ++switches; }
     std::vector<std::string> messages;

@@ -1,7 +1,6 @@
 // Models in the common exchange formats through the isolated importer, on a headless device.
 #include "content/file_helpers.h"
 #include "content/model_loader.h"
-#include "content/path.h"
 #include "content/pvi_writer.h"
 #include "platform/os/debug_output.h"
 #include "tests/support/headless_device.h"
@@ -17,10 +16,7 @@ namespace {
 
 class MeshHost : public IModelHost {
 public:
-    CStr FindMediaFile(const CStr& name, const CStr& dir) override {
-        const CStr path = JoinPath(dir, name);
-        return FileExists(path) ? path : CStr();
-    }
+    CStr FindMediaFile(const CStr& name, const CStr& dir) override { return ExistingFileIn(dir, name); }
     void ShowMessage(const char*) override {}
     void OnModelLoaded(bool, const D3DXVECTOR3& c, float r) override { centre = c, radius = r; }
     D3DXVECTOR3 centre{0, 0, 0};

@@ -1,7 +1,6 @@
 // CPrimitive on a headless device and CModelLoader switching models.
 #include "content/file_helpers.h"
 #include "content/model_loader.h"
-#include "content/path.h"
 #include "content/pvi_writer.h"
 #include "platform/os/debug_output.h"
 #include "tests/support/headless_device.h"
@@ -62,10 +61,7 @@ protected:
 
 class TestModelHost : public IModelHost {
 public:
-    CStr FindMediaFile(const CStr& name, const CStr& dir) override {
-        const CStr path = JoinPath(dir, name);
-        return FileExists(path) ? path : CStr();
-    }
+    CStr FindMediaFile(const CStr& name, const CStr& dir) override { return ExistingFileIn(dir, name); }
     void ShowMessage(const char* text) override { messages.push_back(text); }
     void OnModelLoaded(bool bDefaultSphere, const D3DXVECTOR3& c, float r) override {
         defaultSphere = bDefaultSphere;

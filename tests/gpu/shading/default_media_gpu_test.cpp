@@ -7,7 +7,6 @@
 
 #include "content/file_helpers.h"
 #include "content/light_environment.h"
-#include "content/path.h"
 #include "content/primitive.h"
 #include "platform/d3dx/d3dx9_tex.h"
 #include "tests/gpu/shading/scene_render.h"
@@ -17,10 +16,7 @@ namespace {
 
 class MediaHost : public ILightEnvHost {
 public:
-    CStr FindMediaFile(const CStr& name, const CStr& dir) override {
-        const CStr path = JoinPath(dir, name);
-        return FileExists(path) ? path : CStr();
-    }
+    CStr FindMediaFile(const CStr& name, const CStr& dir) override { return ExistingFileIn(dir, name); }
     void ShowMessage(const char*) override {}
 };
 
