@@ -7,52 +7,39 @@
 #include "platform/gl/gl_formats.h"
 
 namespace {
-const GlProfile g_aProfiles[] = {
-    {{"full-float", "float, 16-bit and 8-bit render targets, border addressing, any texture size"},
-     true,
-     true,
-     true,
-     true,
-     true,
-     true,
-     true},
-    {{"rgba16-only", "16-bit unsigned render targets, no float render targets"},
-     false,
-     true,
-     true,
-     true,
-     true,
-     true,
-     true},
-    {{"rgba8-only", "8-bit render targets only"}, false, false, true, true, true, true, true},
-    {{"float-no-rgba16-cube", "float render targets, no A16B16G16R16 cube textures"},
-     true,
-     true,
-     false,
-     true,
-     true,
-     true,
-     true},
-    {{"no-border", "no border texture addressing"}, true, true, true, false, true, true, true},
-    {{"pow2-only", "power-of-two texture sizes only"}, true, true, true, true, false, true, true},
-    {{"no-srgb-backbuffer", "the back buffer cannot convert to sRGB"}, true, true, true, true, true, false, true},
-    {{"index16-only", "16-bit indices only (at most 65536 vertices a draw)"},
-     true,
-     true,
-     true,
-     true,
-     true,
-     true,
-     false},
-    {{"single-render-target", "one render target at a time (no multiple render targets)"},
-     true,
-     true,
-     true,
-     true,
-     true,
-     true,
-     true,
-     1},
+// What a profile takes away from a device that has everything.
+enum : unsigned {
+    NO_FLOAT_TARGETS = 1u << 0,
+    NO_UNORM16_TARGETS = 1u << 1,
+    NO_UNORM16_CUBE = 1u << 2,
+    NO_BORDER = 1u << 3,
+    POW2_ONLY = 1u << 4,
+    NO_SRGB_BACKBUFFER = 1u << 5,
+    INDEX16_ONLY = 1u << 6,
+};
+
+constexpr GlProfile Profile(const char* name, const char* description, unsigned without, DWORD renderTargets = 4) {
+    return GlProfile{{name, description},
+                     !(without & NO_FLOAT_TARGETS),
+                     !(without & NO_UNORM16_TARGETS),
+                     !(without & NO_UNORM16_CUBE),
+                     !(without & NO_BORDER),
+                     !(without & POW2_ONLY),
+                     !(without & NO_SRGB_BACKBUFFER),
+                     !(without & INDEX16_ONLY),
+                     renderTargets};
+}
+
+constexpr GlProfile g_aProfiles[] = {
+    Profile("full-float", "float, 16-bit and 8-bit render targets, border addressing, any texture size", 0),
+    Profile("rgba16-only", "16-bit unsigned render targets, no float render targets", NO_FLOAT_TARGETS),
+    Profile("rgba8-only", "8-bit render targets only", NO_FLOAT_TARGETS | NO_UNORM16_TARGETS),
+    Profile("float-no-rgba16-cube", "float render targets, no A16B16G16R16 cube textures", NO_UNORM16_CUBE),
+    Profile("no-border", "no border texture addressing", NO_BORDER),
+    Profile("pow2-only", "power-of-two texture sizes only", POW2_ONLY),
+    Profile("no-srgb-backbuffer", "the back buffer cannot convert to sRGB", NO_SRGB_BACKBUFFER),
+    Profile("index16-only", "16-bit indices only (at most 65536 vertices a draw)", INDEX16_ONLY),
+    Profile("single-render-target", "one render target at a time (no multiple render targets)", 0, 1),
 };
 
 bool DriverSupports(GLenum target, GLenum internalFormat, GLenum what) {
