@@ -28,6 +28,12 @@ declare -A max_len=(
     [radiance_reader_fuzz]=4096
 )
 
+# Time per target where the default is too short: the OpenEXR library spends milliseconds on each
+# header, so its target needs six times as long for 10^5 executions.
+declare -A seconds=(
+    [exr_picture_fuzz]=$((GF_FUZZ_SECONDS * 6))
+)
+
 if [ ! -f "$GF_FUZZ_BUILD/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S "$GF_ROOT/fuzz" -B "$GF_FUZZ_BUILD" -G Ninja
 fi
@@ -44,7 +50,7 @@ run_target() {
     local name=$1 dirs=() d rc=0
     for d in ${seeds[$name]:-}; do [ -d "$d" ] && dirs+=("$d"); done
     mkdir -p "$GF_FUZZ_BUILD/corpus/$name"  # new inputs go here; the seed folders are only read
-    "$GF_FUZZ_BUILD/$name" -max_total_time="$GF_FUZZ_SECONDS" -print_final_stats=1 -max_len="${max_len[$name]:-262144}" \
+    "$GF_FUZZ_BUILD/$name" -max_total_time="${seconds[$name]:-$GF_FUZZ_SECONDS}" -print_final_stats=1 -max_len="${max_len[$name]:-262144}" \
         -artifact_prefix="$GF_FUZZ_BUILD/artifacts/$name-" "$GF_FUZZ_BUILD/corpus/$name" "${dirs[@]}" \
         > "$logs/$name.log" 2>&1 || rc=$?
     echo $rc > "$logs/$name.rc"
