@@ -27,6 +27,11 @@ constexpr int kRecreateEveryBlocks = 2;  // every second block ends in a recreat
 // the first use of a profile compiles and caches its programs in the driver.
 constexpr int kWarmUpFrames = 14000;
 // Resident memory may move by allocator noise once warm, never by a leak of frames or devices.
+// The settled level is the highest one seen up to the end of the warm-up, not the sample at its
+// end: a device recreation frees and regrows many megabytes of driver memory, and whether the
+// allocator has handed them back to the system when a block ends varies from run to run (a
+// single sample can lie 15 MB under a level the run had reached and will reach again). A leak
+// per reset or recreation still carries the later samples above that high-water mark.
 constexpr long kRssToleranceKiB = 6 * 1024;
 
 // Cycled from the first recreation on; the run starts on the first.
@@ -66,8 +71,10 @@ protected:
 };
 
 TEST_F(LongRunTest, DemonstrationThroughResetsAndRecreationsLeaksNothing) {
-    // Frames this small are bound by llvmpipe handing tiles to its threads, not by pixels.
-    setenv("LP_NUM_THREADS", "1", 0);
+    // llvmpipe draws on this thread. With a rasterizer thread it queues more scenes the further
+    // that thread falls behind on a busy machine, and keeps them with the context: up to 15 MB
+    // that the memory check cannot tell from a leak. Frames this small gain nothing from threads.
+    setenv("LP_NUM_THREADS", "0", 0);
     CTeardownCountingApp app;
     COMMANDLINE cl;
     cl.bHeadless = true;
@@ -89,7 +96,7 @@ TEST_F(LongRunTest, DemonstrationThroughResetsAndRecreationsLeaksNothing) {
         environments.insert(app.LightEnvPath());
         lastKiB = ReadResidentKiB();
         std::printf("frame %d: VmRSS %ld KiB\n", frames, lastKiB);
-        if (frames == kWarmUpFrames) warmKiB = lastKiB;
+        if (frames <= kWarmUpFrames) warmKiB = std::max(warmKiB, lastKiB);
         if (frames > kWarmUpFrames) peakKiB = std::max(peakKiB, lastKiB);
         CollectWarnings();
         if (frames == kFrames) break;
@@ -113,7 +120,7 @@ TEST_F(LongRunTest, DemonstrationThroughResetsAndRecreationsLeaksNothing) {
     CollectWarnings();
 
     std::printf(
-        "long run: %d frames, %d resets, %d recreations, %zu environments; VmRSS after warm-up %ld KiB, "
+        "long run: %d frames, %d resets, %d recreations, %zu environments; VmRSS highest in the warm-up %ld KiB, "
         "peak after %ld KiB, final %ld KiB\n",
         frames, resets, recreations, environments.size(), warmKiB, peakKiB, lastKiB);
     RecordProperty("frames", frames);
