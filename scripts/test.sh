@@ -29,9 +29,11 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$GF_ROOT/scripts/lsan.supp:print_suppressions=0
 GF_BUILD=${GF_ASAN_BUILD:-$GF_ROOT/build-asan}
 # At -O1 the sanitizer build compiles faster; only what the unit and gpu suites need is built.
-# Without NDEBUG: assertions are on, and the device asks for a GL debug context and reports what
-# the driver's debug callback says.
-gf_configure -DGF_SANITIZE=ON -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
+# With NDEBUG, as the normal build: without it the device runs on a GL debug context, and under
+# ctest LeakSanitizer's exit check then crashes in GCC 12's runtime ("Tracer caught signal 11" on
+# a garbage dynamic-TLS entry of the driver) for a test that passed and leaked nothing.
+gf_configure -DGF_SANITIZE=ON -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG"
 suites=$(ninja -C "$GF_BUILD" -t targets all | sed -n 's/^\(\(unit\|gpu\)_[a-z0-9_]*_tests\): phony$/\1/p')
 # shellcheck disable=SC2086  # one target per word
 cmake --build "$GF_BUILD" --parallel "$(nproc)" --target gf_media_effects gf_media_generated $suites
