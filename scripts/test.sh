@@ -26,12 +26,14 @@ echo "== sanitizer build"
 # Set before building: the media generator runs under the sanitizers at build time too.
 export ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$GF_ROOT/scripts/lsan.supp:print_suppressions=0
+# use_tls=0: the leak check does not walk thread-local storage. GCC 12's runtime crashes walking
+# it ("Tracer caught signal 11" on a garbage dynamic-TLS entry of the GL driver) after a test has
+# passed. Without those roots memory held only through thread-locals would be reported, never
+# hidden; the one such report, the dynamic loader's own tables, is suppressed in lsan.supp.
+export LSAN_OPTIONS=suppressions=$GF_ROOT/scripts/lsan.supp:print_suppressions=0:use_tls=0
 GF_BUILD=${GF_ASAN_BUILD:-$GF_ROOT/build-asan}
 # At -O1 the sanitizer build compiles faster; only what the unit and gpu suites need is built.
-# With NDEBUG, as the normal build: without it the device runs on a GL debug context, and under
-# ctest LeakSanitizer's exit check then crashes in GCC 12's runtime ("Tracer caught signal 11" on
-# a garbage dynamic-TLS entry of the driver) for a test that passed and leaked nothing.
+# With NDEBUG, as the normal build.
 gf_configure -DGF_SANITIZE=ON -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG"
 suites=$(ninja -C "$GF_BUILD" -t targets all | sed -n 's/^\(\(unit\|gpu\)_[a-z0-9_]*_tests\): phony$/\1/p')
