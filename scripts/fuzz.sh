@@ -29,9 +29,9 @@ declare -A max_len=(
 )
 
 # Time per target where the default is too short: the OpenEXR library spends milliseconds on each
-# header, so its target needs six times as long for 10^5 executions.
+# header, so its target needs nine times as long for 10^5 executions.
 declare -A seconds=(
-    [exr_picture_fuzz]=$((GF_FUZZ_SECONDS * 6))
+    [exr_picture_fuzz]=$((GF_FUZZ_SECONDS * 9))
 )
 
 if [ ! -f "$GF_FUZZ_BUILD/build.ninja" ]; then
