@@ -33,9 +33,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$GF_ROOT/scripts/lsan.supp:print_suppressions=0:use_tls=0
 GF_BUILD=${GF_ASAN_BUILD:-$GF_ROOT/build-asan}
 # At -O1 the sanitizer build compiles faster; only what the unit and gpu suites need is built.
-# With NDEBUG, as the normal build.
-gf_configure -DGF_SANITIZE=ON -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG"
+# Without NDEBUG: assertions are checked, and the GL device asks for a debug context and passes
+# the driver's debug messages to the debug output.
+gf_configure -DGF_SANITIZE=ON -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
 suites=$(ninja -C "$GF_BUILD" -t targets all | sed -n 's/^\(\(unit\|gpu\)_[a-z0-9_]*_tests\): phony$/\1/p')
 # shellcheck disable=SC2086  # one target per word
 cmake --build "$GF_BUILD" --parallel "$(nproc)" --target gf_media_effects gf_media_generated $suites
