@@ -233,7 +233,8 @@ void CMyD3DApplication::ApplyHeldKeys() {
     }
     if (m_bAutoDemo) {
         const float fDepth = (m_bPlanetDemo ? 2.0f : 0.8f) * m_fModelRadius;
-        m_Lens.m_fFocusTarget = SweepDemoFocus(&m_fDemoFocusPhase, m_fFrameStep, m_pCamera->m_fDistance, fDepth);
+        m_Lens.m_fFocusTarget = SweepAutoDemoFocus(&m_fAutoDemoFocusPhase, m_fFrameStep, m_pCamera->m_fDistance,
+                                                   fDepth);
     }
     m_Lens.SmoothFocus(m_fFrameStep);
     if (bLeftShift) {
@@ -252,24 +253,25 @@ void CMyD3DApplication::UpdateFrameControls() {
     m_fInfoAlpha = SmoothInfoAlpha(m_fInfoAlpha, m_fInfoAlphaTarget, fStep);
 
     // The timers' view of the application: the clock and the changes they ask for.
-    struct CDemoHost final : IAutoDemoHost {
+    struct CAutoDemoHost final : IAutoDemoHost {
         CMyD3DApplication* p;
-        explicit CDemoHost(CMyD3DApplication* pApp) : p(pApp) {}
+        explicit CAutoDemoHost(CMyD3DApplication* pApp) : p(pApp) {}
         double GetAbsoluteTime() override { return p->m_timer.GetAbsoluteTime(); }
         void StartAutoDemo() override { p->StartAutoDemo(); }
-        void NextDemoLightEnvironment() override {
+        void NextAutoDemoLightEnvironment() override {
             p->SkipStats();
             p->NextLightEnvironment();
         }
-        void NextDemoGlareType() override {
-            p->SelectGlareType(NextInSequence(p->m_nGlareType, g_DemoGlareSequence), false);
+        void NextAutoDemoGlareType() override {
+            p->SelectGlareType(NextInSequence(p->m_nGlareType, g_AutoDemoGlareSequence), false);
         }
-        void NextDemoMaterial() override {
-            p->SelectMaterial(NextInSequence(p->m_nMaterial, g_DemoMaterialSequence), false);
+        void NextAutoDemoMaterial() override {
+            p->SelectMaterial(NextInSequence(p->m_nMaterial, g_AutoDemoMaterialSequence), false);
         }
     } host(this);
-    // --no-demo keeps the demonstration from starting again when the program is left alone.
-    if (m_bAutoDemo || !m_CommandLine.bNoDemo) RunAutoDemoTimers(m_bAutoDemo, m_fLastMessageTime, &m_DemoTimes, &host);
+    // --no-auto-demo keeps the demonstration from starting again when the program is left alone.
+    if (m_bAutoDemo || !m_CommandLine.bNoAutoDemo)
+        RunAutoDemoTimers(m_bAutoDemo, m_fLastMessageTime, &m_AutoDemoTimes, &host);
     BuildStatusText();
 }
 
@@ -280,5 +282,5 @@ void CMyD3DApplication::StartAutoDemo() {
     m_Lens.m_fFocusTarget = 0.0f;
     m_Lens.m_fGlareLevelTarget = 0.0f;
     const double fNow = m_timer.GetAbsoluteTime();
-    m_DemoTimes = {fNow, fNow, fNow};
+    m_AutoDemoTimes = {fNow, fNow, fNow};
 }

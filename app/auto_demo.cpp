@@ -23,7 +23,7 @@ void RunAutoDemoTimers(bool bAutoDemo, double fLastMessageTime, AUTODEMOTIMES* p
         return;
     }
     if (fNow - pTimes->fLightEnv > AUTODEMO_LIGHTENV_PERIOD) {
-        pHost->NextDemoLightEnvironment();
+        pHost->NextAutoDemoLightEnvironment();
         // Loading takes a while; the changes are timed from when it is done.
         fNow = pHost->GetAbsoluteTime();
         pTimes->fLightEnv = fNow;
@@ -31,16 +31,16 @@ void RunAutoDemoTimers(bool bAutoDemo, double fLastMessageTime, AUTODEMOTIMES* p
         if (fNow - pTimes->fMaterial > kMaterialAfterLightEnv) pTimes->fMaterial = fNow - kMaterialHoldBack;
     }
     if (fNow - pTimes->fGlareType > AUTODEMO_GLARE_PERIOD) {
-        pHost->NextDemoGlareType();
+        pHost->NextAutoDemoGlareType();
         pTimes->fGlareType = fNow;
     }
     if (fNow - pTimes->fMaterial > AUTODEMO_MATERIAL_PERIOD) {
-        pHost->NextDemoMaterial();
+        pHost->NextAutoDemoMaterial();
         pTimes->fMaterial = fNow;
     }
 }
 
-float SweepDemoFocus(float* pfPhase, float fStep, float fDistance, float fDepth) {
+float SweepAutoDemoFocus(float* pfPhase, float fStep, float fDistance, float fDepth) {
     float fPhase = *pfPhase + fStep * kSweepSpeed;
     if (fPhase >= kFourPi) fPhase -= kFourPi;
     *pfPhase = fPhase;

@@ -6,7 +6,7 @@
 // What it is not: the changes themselves; the host performs them (load the next environment,
 // select the next glare type or material) and starts the demonstration.
 // How it is used: each frame while the demonstration runs,
-//   m_Lens.m_fFocusTarget = SweepDemoFocus(&m_fDemoFocusPhase, step, distance, depth);
+//   m_Lens.m_fFocusTarget = SweepAutoDemoFocus(&m_fAutoDemoFocusPhase, step, distance, depth);
 // and after the smoothing RunAutoDemoTimers(bAutoDemo, lastMessageTime, &times, &host).
 #pragma once
 
@@ -23,9 +23,9 @@ public:
     virtual double GetAbsoluteTime() = 0;
     // Sets the demonstration's state and all three change times to now.
     virtual void StartAutoDemo() = 0;
-    virtual void NextDemoLightEnvironment() = 0;
-    virtual void NextDemoGlareType() = 0;
-    virtual void NextDemoMaterial() = 0;
+    virtual void NextAutoDemoLightEnvironment() = 0;
+    virtual void NextAutoDemoGlareType() = 0;
+    virtual void NextAutoDemoMaterial() = 0;
 };
 
 constexpr double AUTODEMO_IDLE_RESTART = 15.0;  // seconds without a window message
@@ -39,4 +39,4 @@ void RunAutoDemoTimers(bool bAutoDemo, double fLastMessageTime, AUTODEMOTIMES* p
 // Moves the phase (kept in [0, 4 pi)) by the frame step and returns the focus target in stops:
 // half a cosine period behind the model centre, then half in front. fDistance is the camera's
 // distance, fDepth the distance from the centre the focus reaches.
-float SweepDemoFocus(float* pfPhase, float fStep, float fDistance, float fDepth);
+float SweepAutoDemoFocus(float* pfPhase, float fStep, float fDistance, float fDepth);

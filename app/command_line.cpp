@@ -132,8 +132,9 @@ COMMANDLINEACTION Parser::Option() {
     COMMANDLINE& cl = *m_pOut;
     long n;
     // Switches take no value: "--headless=no" is a mistake, not a yes.
-    const bool bSwitch = o == "--help" || o == "-h" || o == "--version" || o == "--headless" || o == "--no-demo" ||
-                         o == "--still" || o == "--no-overlay" || o == "--bench" || o == "--bench-all";
+    const bool bSwitch = o == "--help" || o == "-h" || o == "--version" || o == "--headless" || o == "--no-auto-demo" ||
+                         o == "--no-demo" || o == "--still" || o == "--no-overlay" || o == "--bench" ||
+                         o == "--bench-all";
     if (bSwitch && m_bInline) {
         *m_pError = std::string(kProgram) + ": " + m_option + ": takes no value (given '" + m_inline + "')";
         return CMDLINE_ERROR;
@@ -141,7 +142,8 @@ COMMANDLINEACTION Parser::Option() {
     if (o == "--help" || o == "-h") return CMDLINE_HELP;
     if (o == "--version") return CMDLINE_VERSION;
     if (o == "--headless") return cl.bHeadless = true, CMDLINE_RUN;
-    if (o == "--no-demo") return cl.bNoDemo = true, CMDLINE_RUN;
+    // --no-demo: the option's earlier spelling, still taken.
+    if (o == "--no-auto-demo" || o == "--no-demo") return cl.bNoAutoDemo = true, CMDLINE_RUN;
     if (o == "--still") return cl.bStill = true, CMDLINE_RUN;
     if (o == "--no-overlay") return cl.bNoOverlay = true, CMDLINE_RUN;
     if (o == "--bench") return cl.bBench = cl.bHeadless = true, CMDLINE_RUN;
@@ -314,7 +316,7 @@ std::string CommandLineHelp() {
            "  --seed N               seed of the satellites' orbits instead of the clock\n"
            "  --environment FILE     start light environment (.lem, or an .hdr, .pic or .exr picture)\n"
            "  --model FILE           start model (.pvi, .x, .obj, .ply, .stl, .off, .gltf, .glb, .fbx, .dae, .3ds)\n"
-           "  --no-demo              keep the unattended demonstration off\n"
+           "  --no-auto-demo         keep the unattended demonstration off (also --no-demo)\n"
            "  --still                keep the automatic view animation off\n"
            "  --no-overlay           no information overlay, credit or logo\n"
            "  --bench                time frames headless: per stage the median device and processor\n"

@@ -23,7 +23,7 @@ struct COMMANDLINE {
     std::string strRecord;             // absolute frame pattern (one %d field) of --record, as --screenshot
     std::string strMediaDir;           // absolute; "" for the default lookup
     std::string strDeviceProfile;      // the profile's own name, "" for the default
-    bool bNoDemo = false;
+    bool bNoAutoDemo = false;
     bool bStill = false;
     bool bNoOverlay = false;
     int nMaterial = -1;  // -1: keep the default

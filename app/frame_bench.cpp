@@ -127,7 +127,7 @@ void PrintLine(const char* pszVaried, const COMMANDLINE& cl, const BENCHRESULT& 
 int RunFrameBench(const COMMANDLINE& cl, AllocationCountFn pfnAllocations) {
     // A fixed configuration: the demonstration would change it, the clock would seed it.
     COMMANDLINE base = cl;
-    base.bHeadless = base.bNoDemo = true;
+    base.bHeadless = base.bNoAutoDemo = true;
     if (base.nSeed < 0) base.nSeed = 1;
     BENCHRESULT r;
     if (!cl.bBenchAll) {

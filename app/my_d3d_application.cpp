@@ -159,7 +159,7 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
 
     m_bAutoDemo = true;
     const double fNow = m_timer.GetAbsoluteTime();
-    m_DemoTimes = {fNow, fNow, fNow};
+    m_AutoDemoTimes = {fNow, fNow, fNow};
 
     m_bShowCredit = true;
     m_fInfoAlpha = m_fInfoAlphaTarget = 0.0f;
@@ -177,7 +177,7 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
     if (cl.nGlareType >= 0) m_nGlareType = cl.nGlareType;
     if (cl.nDofType >= 0) m_nDofType = cl.nDofType;
     if (cl.nMultisample >= 0) m_nMultisample = cl.nMultisample;
-    if (cl.bNoDemo) m_bAutoDemo = false;
+    if (cl.bNoAutoDemo) m_bAutoDemo = false;
     if (cl.bStill) m_bAutoAnimate = false;
     if (cl.bNoOverlay) m_nShowInfo = 0, m_fInfoAlphaTarget = 0.0f, m_bShowCredit = false;
     if (cl.bFixedExposure) {

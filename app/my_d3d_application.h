@@ -11,7 +11,7 @@
 // app_menus.cpp, the information overlay in my_d3d_application_overlay.cpp.
 // How it is used: CMyD3DApplication app; (optionally app.ApplyCommandLine(cl)); app.Create(0);
 // app.Run(). The framework calls the lifecycle callbacks in its fixed order; this class calls
-// the demo base layer first in the creating callbacks and last in the releasing ones.
+// the base layer (CD3DAppDemo) first in the creating callbacks and last in the releasing ones.
 #pragma once
 
 #include <string>
@@ -22,10 +22,10 @@
 #include "app/sample_pattern.h"
 #include "app/satellite.h"
 #include "app/scene_shading.h"
+#include "appbase/d3d_app_demo.h"
 #include "content/light_environment.h"
 #include "content/model_loader.h"
 #include "content/primitive.h"
-#include "demo/d3d_app_demo.h"
 #include "glare/exposure_lens.h"
 #include "glare/render_glare.h"
 #include "hdr/render_tex_set.h"
@@ -244,7 +244,7 @@ protected:
     MATERIALPARAM m_CurrentMaterial = {};
     bool m_bFillInside = true;
     bool m_bAutoDemo = true;
-    AUTODEMOTIMES m_DemoTimes = {};
+    AUTODEMOTIMES m_AutoDemoTimes = {};
     bool m_bPlanetDemo = false;
 
     // ---- overlay ----
@@ -267,7 +267,7 @@ protected:
     void NextLightEnvironment();
     void SkipStats() { m_nStatsSkip = 2; }
     CUiHost* m_pUiHost = nullptr;
-    float m_fDemoFocusPhase = 0.0f;  // [0, 4 pi)
+    float m_fAutoDemoFocusPhase = 0.0f;  // [0, 4 pi)
 
     // ---- overlay texts and frame statistics (my_d3d_application_overlay.cpp) ----
     CStr m_strCredit;

@@ -6,7 +6,7 @@
 
 #include "app/option_tables.h"
 #include "app/view_cull.h"
-#include "demo/rigid_transform.h"
+#include "appbase/rigid_transform.h"
 #include "hdr/tex_util.h"
 #include "platform/d3d/debug_group.h"
 

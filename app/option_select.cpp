@@ -4,14 +4,14 @@
 
 namespace {
 // "Marble", "Porcelain", "Japanese Lacquered", "Gold", "Silver", "Flint Glass", "Sapphire".
-const int g_anDemoMaterials[] = {0, 1, 4, 5, 7, 12, 17};
+const int g_anAutoDemoMaterials[] = {0, 1, 4, 5, 7, 12, 17};
 // "Camera", "Natural Bloom", "Cheap Lens Camera", "Afterimage", "Spectral Cross Filter",
 // "Sunny Cross Filter", "Cine Camera Horizontal Flare".
-const int g_anDemoGlareTypes[] = {1, 2, 3, 4, 6, 9, 11};
+const int g_anAutoDemoGlareTypes[] = {1, 2, 3, 4, 6, 9, 11};
 }  // namespace
 
-const OPTIONSEQUENCE g_DemoMaterialSequence = {g_anDemoMaterials, std::size(g_anDemoMaterials)};
-const OPTIONSEQUENCE g_DemoGlareSequence = {g_anDemoGlareTypes, std::size(g_anDemoGlareTypes)};
+const OPTIONSEQUENCE g_AutoDemoMaterialSequence = {g_anAutoDemoMaterials, std::size(g_anAutoDemoMaterials)};
+const OPTIONSEQUENCE g_AutoDemoGlareSequence = {g_anAutoDemoGlareTypes, std::size(g_anAutoDemoGlareTypes)};
 
 const char* const g_szMaterialMenuTitle = "Material";
 const char* const g_szGlareTypeMenuTitle = "Glare Type";

@@ -6,7 +6,7 @@
 // What it is not: the selection itself (the application keeps the indices and reacts to them)
 // or the tables' contents (option_tables.h, material_table.h, glare/glare_tables.h).
 // How it is used: m_nGlareType = SelectIndex(m_nGlareType, 1, 0, 12, true);
-//   SelectMaterial(NextInSequence(m_nMaterial, g_aDemoMaterialSequence), false);
+//   SelectMaterial(NextInSequence(m_nMaterial, g_AutoDemoMaterialSequence), false);
 #pragma once
 
 #include <cstddef>
@@ -24,8 +24,8 @@ struct OPTIONSEQUENCE {
 // The first entry greater than current, or the first entry when none is.
 int NextInSequence(int nCurrent, const OPTIONSEQUENCE& sequence);
 
-extern const OPTIONSEQUENCE g_DemoMaterialSequence;
-extern const OPTIONSEQUENCE g_DemoGlareSequence;
+extern const OPTIONSEQUENCE g_AutoDemoMaterialSequence;
+extern const OPTIONSEQUENCE g_AutoDemoGlareSequence;
 
 // Titles of the menu items whose submenus receive the tables' entries.
 extern const char* const g_szMaterialMenuTitle;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/scene_matrices.h"
-#include "demo/rigid_transform.h"
+#include "appbase/rigid_transform.h"
 
 const char* const g_aszSceneTechnique[SCENE_TECH_COUNT] = {
     "tech_Sky",

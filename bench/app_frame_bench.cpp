@@ -53,7 +53,7 @@ struct StageTimes {
 void RunFrames(benchmark::State& state, int nMultisample, unsigned nWidth, unsigned nHeight, const char* pszProfile) {
     SetDebugOutputToStderr(false);
     COMMANDLINE cl;
-    cl.bHeadless = cl.bStill = cl.bNoDemo = true;
+    cl.bHeadless = cl.bStill = cl.bNoAutoDemo = true;
     cl.nWidth = nWidth;
     cl.nHeight = nHeight;
     cl.nMultisample = nMultisample;

@@ -110,7 +110,7 @@ BENCHMARK(BM_GlareStarPasses)
 
 BENCHMARK(BM_GlareRender)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(9)->Arg(11)->Unit(benchmark::kMillisecond);
 
-void BM_GlareRestore(benchmark::State& state) {
+void BM_GlareComposite(benchmark::State& state) {
     GlareBench bench;
     if (!bench.Start() || BuildGlareTypes() != S_OK) {
         state.SkipWithError("no headless device");
@@ -128,6 +128,6 @@ void BM_GlareRestore(benchmark::State& state) {
     }
     backBuffer->Release();
 }
-BENCHMARK(BM_GlareRestore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlareComposite)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "demo/glyph_table.h"
+#include "appbase/glyph_table.h"
 #include "platform/os/debug_output.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -1,4 +1,5 @@
-// Per-frame parameters of the bloom, afterimage, glare-composite and restore passes.
+// Per-frame parameters of the bloom, afterimage and glare-compose passes and of the final
+// composite (RestoreGlare).
 //
 // What it is for: which glare passes a glare type needs, and the few numbers the glare renderer
 // computes on the processor from the glare type and the frame's values (field of view, frame

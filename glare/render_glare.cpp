@@ -108,7 +108,7 @@ HRESULT CRenderGlare::Create(UINT nWidth, UINT nHeight, D3DFORMAT fmtScene, D3DF
     if (fmtScene == D3DFMT_UNKNOWN) fmtScene = D3DFMT_A16B16G16R16F;
     if (fmtWork == D3DFMT_UNKNOWN) fmtWork = D3DFMT_A16B16G16R16;
 
-    // A packed scene goes only with work textures of its own kind (the restore programs decode
+    // A packed scene goes only with work textures of its own kind (the composite programs decode
     // RGBE8Q work with an RGBE8Q scene, plain work with any other); 16-bit unsigned work holds
     // plain values.
     const int nSrcEnc = GetFormatEncoding(fmtScene);

@@ -4,8 +4,9 @@
 // What it is for: per frame, Render reduces the scene 4 : 1, keeps what exceeds 1.0 after
 // exposure (the bright pass), blurs and reduces it into a source chain, and builds from it the
 // bloom levels, the ghost image, the star image and the afterimage in its own work textures,
-// summed into one glare image; RestoreGlare then writes scene x exposure + glare + ghosts with a
-// vignette (and the display gamma where the target cannot convert to sRGB).
+// summed into one glare image; RestoreGlare, the final composite (not a device-lifecycle step),
+// then writes scene x exposure + glare + ghosts with a vignette (and the display gamma where the
+// target cannot convert to sRGB).
 // What it is not: an owner of the glare tables (glare/glare_tables.h) or of the shared texture
 // utilities (borrowed for each call); the processor-side pass parameters are computed in
 // glare/glare_pass_params.h, glare/star_passes.h and glare/ghost_params.h.
@@ -15,11 +16,12 @@
 //   per frame: GLAREOUTPUT glare; Render(scene, exposureScale, glareType, nullptr, frameStep,
 //   fov, lens, &glare); the luminance meter reads glare.pReduced; then RestoreGlare(backBuffer,
 //   W, H, scene, glare, glareScale, gammaInProgram). Work textures are default-pool: they follow
-//   Restore/Invalidate.
+//   RestoreDeviceObjects/InvalidateDeviceObjects.
 //
 // Sections: render_glare.cpp (construction, Create, device callbacks), render_glare_sources.cpp
-// (Render, the source chain, bloom, composite), render_glare_stars.cpp,
-// render_glare_ghosts.cpp (ghosts, trim circle, afterimage), render_glare_restore.cpp.
+// (Render, the source chain, bloom, ComposeGlare), render_glare_stars.cpp,
+// render_glare_ghosts.cpp (ghosts, trim circle, afterimage), render_glare_restore.cpp
+// (RestoreGlare).
 #pragma once
 
 #include "glare/glare_step_observer.h"
@@ -51,7 +53,7 @@ public:
     explicit CRenderGlare(const char* pszName = nullptr);
     HRESULT FinalCleanup() override;
     ~CRenderGlare() override;
-    // The work textures' device objects, the restore programs and the trim mask.
+    // The work textures' device objects, the final-composite programs and the trim mask.
     HRESULT InitDeviceObjects(IDirect3DDevice9* pd3dDevice) override;
     HRESULT DeleteDeviceObjects() override;
     // Creates the work textures, clears the source chain and the glare image.

@@ -8,9 +8,9 @@
 // displace them, and the Fresnel lookup texture.
 // What it is not: reentrant (quads, weights and offsets are staged in fixed process-wide
 // buffers) or an owner of the textures it draws.
-// How it is used: the demo base layer holds the lasting reference (GetInstance in its one-time
-// initialisation, ReleaseInstance in its final cleanup) and forwards the device callbacks with
-// the effect directory current. Every other user borrows the pointer for one call:
+// How it is used: the base layer (CD3DAppDemo) holds the lasting reference (GetInstance in its
+// one-time initialisation, ReleaseInstance in its final cleanup), names the effect directory
+// (SetEffectDirectory) and forwards the device callbacks. Every other user borrows the pointer for one call:
 //   CTexUtil* p = CTexUtil::GetInstance(); CTexUtil::ReleaseInstance();
 //   p->SetPassState(1, D3DTEXF_LINEAR, D3DTADDRESS_CLAMP); target->SetRenderTarget(0);
 //   p->MadTaps(TexQuad(*target, *source), n, offsets, weights, texture, pair, D3DXFX_DONOTSAVESTATE);

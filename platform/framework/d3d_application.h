@@ -1,8 +1,8 @@
 // CD3DApplication: the application framework — window, device, main loop and device lifecycle.
 //
-// What it is for: the base class of the demo layer and the application. It opens an SDL2 window
-// (or none in headless mode), creates the device, calls the lifecycle callbacks in their fixed
-// order, runs the idle loop, resets the device when the window's size changes, toggles windowed
+// What it is for: the base class of the base layer (CD3DAppDemo) and so of the application. It
+// opens an SDL2 window (or none in headless mode), creates the device, calls the lifecycle
+// callbacks in their fixed order, runs the idle loop, resets the device when the window's size changes, toggles windowed
 // and full screen (SDL desktop full screen), recreates the device when the settings change, turns
 // SDL events into window messages for MsgProc, and tears everything down on close.
 // What it is not: the frame content; derived classes override the callbacks.

@@ -2,7 +2,7 @@
 //
 // What it is for: the glyphs of the prepared font texture and the lettering of the logo, from
 // a free font installed on this system ("Liberation Sans" from fonts-liberation2 by default).
-// What it is not: the program's run-time font path (that is demo/'s bitmap font).
+// What it is not: the program's run-time font path (that is appbase/'s bitmap font).
 // How it is used: FontFace face; face.Open("Liberation Sans", true); face.SetPixelSize(56);
 // face.Render('A') gives the coverage bitmap and its placement.
 #pragma once

@@ -73,7 +73,7 @@ TEST_F(ProgramTest, PackedEncodingsShowTheSamePictureAsFloatTargets) {
         // names each variant's formats and options, so it is left out.
         ProgramRun run =
             RunProgram(dir,
-                       "--headless --size 320x240 --frames 30 --still --no-demo --no-overlay --dof 0 --seed 7 "
+                       "--headless --size 320x240 --frames 30 --still --no-auto-demo --no-overlay --dof 0 --seed 7 "
                        "--device-profile " +
                            profile + " --screenshot '" + shot + "'");
         EXPECT_EQ(run.code, 0) << profile << ": " << run.err;

@@ -80,7 +80,7 @@ TEST_F(AppWindowDropTest, DroppedModelAndPictureLoadAndOtherFilesAreRefused) {
     COMMANDLINE cl;
     cl.nSeed = 5;
     cl.bStill = true;
-    cl.bNoDemo = true;
+    cl.bNoAutoDemo = true;
     // A fixed exposure without glare, so that the screenshots show the scene from the start.
     cl.nGlareType = 0;
     cl.nDofType = 0;

@@ -31,7 +31,7 @@ protected:
         COMMANDLINE cl;
         cl.nSeed = 7;
         cl.bStill = true;
-        cl.bNoDemo = true;
+        cl.bNoAutoDemo = true;
         return cl;
     }
     // Ctrl (or Alt) held while a key is tapped, until bOpened() holds.

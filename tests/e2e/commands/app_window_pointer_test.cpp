@@ -53,7 +53,7 @@ TEST_F(AppWindowPointerTest, MouseChoosesAMaterialKeysChangeGlareADragRotatesAnd
     cl.nSeed = 7;
     // Nothing moves by itself: every change below is the input's.
     cl.bStill = true;
-    cl.bNoDemo = true;
+    cl.bNoAutoDemo = true;
     ASSERT_EQ(Start(app, ui, cl), S_OK);
     SDL_Window* pWindow = app.Window();
     const int nBar = ui.GetMenuBarHeight();

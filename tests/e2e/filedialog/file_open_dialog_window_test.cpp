@@ -11,7 +11,7 @@
 #include "platform/framework/sdl_messages.h"
 #include "platform/ui/program_resources.h"
 #include "platform/ui/ui_host.h"
-#include "tests/support/recording_demo_app.h"
+#include "tests/support/recording_base_layer_app.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/sdl_input.h"
 #include "tests/support/window_screenshot.h"
@@ -24,9 +24,9 @@ const FileOpenRequest kLightEnvRequest{"Open LightEnvMap File", "LightEnvMap Fil
 const FileOpenRequest kModelRequest{"Open Model File (*.x/*.pvi)", "Mesh Files (*.x;*.pvi)|*.x;*.pvi||", "", "", ""};
 
 // A program with the real menu and accelerators that records the messages reaching it.
-class CDialogApp : public CRecordingDemoApp {
+class CDialogApp : public CRecordingBaseLayerApp {
 public:
-    CDialogApp() : CRecordingDemoApp(false), ui(this, IDR_MAINMENU, IDR_MAINACCEL) {
+    CDialogApp() : CRecordingBaseLayerApp(false), ui(this, IDR_MAINMENU, IDR_MAINACCEL) {
         m_dwCreationWidth = 640, m_dwCreationHeight = 480;
     }
 
@@ -34,7 +34,7 @@ public:
     std::vector<WindowMessage> messages;
 
     HRESULT Render() override {
-        CRecordingDemoApp::Render();
+        CRecordingBaseLayerApp::Render();
         m_pd3dDevice->BeginScene();
         m_pd3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET, kPicture, 1.0f, 0);
         m_pd3dDevice->EndScene();
@@ -42,7 +42,7 @@ public:
     }
     LRESULT MsgProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) override {
         if (uMsg == WM_KEYDOWN || uMsg == WM_COMMAND || uMsg == WM_CHAR) messages.push_back({uMsg, wParam, lParam});
-        return CRecordingDemoApp::MsgProc(hWnd, uMsg, wParam, lParam);
+        return CRecordingBaseLayerApp::MsgProc(hWnd, uMsg, wParam, lParam);
     }
 };
 
@@ -207,7 +207,7 @@ TEST_F(FileOpenDialogWindow, EscapeCancelsWithoutReachingTheProgram) {
 
 // Without a window there is nothing to show: the request is refused and no callback comes.
 TEST(FileOpenDialogHeadless, IsRefused) {
-    CRecordingDemoApp app(true);
+    CRecordingBaseLayerApp app(true);
     CUiHost ui(&app, IDR_MAINMENU, IDR_MAINACCEL);
     ASSERT_EQ(app.Create(nullptr), S_OK);
     Outcome outcome;

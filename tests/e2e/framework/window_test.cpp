@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/os/debug_output.h"
-#include "tests/support/recording_demo_app.h"
+#include "tests/support/recording_base_layer_app.h"
 #include "tests/support/xvfb_display.h"
 
 namespace {
@@ -26,7 +26,7 @@ protected:
 };
 
 TEST_F(FrameworkRun, HeadlessDeviceRunsTheWholeLifecycle) {
-    CRecordingDemoApp app(true);
+    CRecordingBaseLayerApp app(true);
     app.SetHeadlessRun(5, 0.05);
     ASSERT_EQ(app.Create(nullptr), S_OK);
     EXPECT_NE(std::string(app.DeviceStats()), "");
@@ -47,7 +47,7 @@ TEST_F(FrameworkRun, RealWindowRunsResizesAndClosesWithoutWarnings) {
     std::string whyNot;
     if (!display.Start(&whyNot)) GTEST_SKIP() << whyNot;
 
-    CRecordingDemoApp app(false);
+    CRecordingBaseLayerApp app(false);
     ASSERT_EQ(app.Create(nullptr), S_OK);
     ASSERT_NE(app.Window(), nullptr);
     EXPECT_EQ(app.BackBufferDesc().Width, 640u);

@@ -38,7 +38,7 @@ TEST_F(ExposureOptionTest, MoreStopsShowABrighterPicture) {
         SCOPED_TRACE(stops);
         const std::string shot = dir.File(std::string("exposure") + stops + ".png");
         const ProgramRun run = Run(
-            "--headless --size 96x72 --frames 6 --still --no-demo --no-overlay --seed 2 "
+            "--headless --size 96x72 --frames 6 --still --no-auto-demo --no-overlay --seed 2 "
             "--exposure " +
             std::string(stops) + " --screenshot '" + shot + "'");
         ASSERT_EQ(run.code, 0) << run.err;

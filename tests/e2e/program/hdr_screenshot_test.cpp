@@ -50,10 +50,11 @@ protected:
     }
     // No depth of field: the packed variants have none, and the float one must show the same.
     ProgramRun Shoot(const std::string& profile, const std::string& file) const {
-        return RunProgram(GF_BINARY_DIR,
-                          "--headless --size 64x48 --frames 8 --seed 1 --still --no-demo --dof 0 --device-profile " +
-                              profile + " --screenshot '" + file + "'",
-                          m_dir.File("stderr.txt"));
+        return RunProgram(
+            GF_BINARY_DIR,
+            "--headless --size 64x48 --frames 8 --seed 1 --still --no-auto-demo --dof 0 --device-profile " + profile +
+                " --screenshot '" + file + "'",
+            m_dir.File("stderr.txt"));
     }
     ScratchDir m_dir;
 };

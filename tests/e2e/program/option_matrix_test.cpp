@@ -49,7 +49,7 @@ TEST_P(OptionRunTest, RunsThirtyFramesWithoutWarning) {
     // Small frames keep each run short; the demonstration stays off so the selection holds.
     const std::string shot = dir.File("last.png");
     const ProgramRun run = RunProgram(GF_BINARY_DIR,
-                                      "--headless --size 64x48 --frames 30 --frame-step 0.05 --no-demo --seed 3 " +
+                                      "--headless --size 64x48 --frames 30 --frame-step 0.05 --no-auto-demo --seed 3 " +
                                           GetParam().args + " --screenshot '" + shot + "'",
                                       dir.File("stderr.txt"));
     EXPECT_EQ(run.code, 0) << run.err;

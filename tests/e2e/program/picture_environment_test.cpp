@@ -52,7 +52,7 @@ protected:
     }
     ProgramRun Render(const std::string& environment, const std::string& shot) const {
         return RunProgram(GF_BINARY_DIR,
-                          "--headless --size 128x96 --frames 2 --still --no-demo --no-overlay --seed 4 --glare 0 "
+                          "--headless --size 128x96 --frames 2 --still --no-auto-demo --no-overlay --seed 4 --glare 0 "
                           "--dof 0 --exposure -3 --environment '" +
                               environment + "' --screenshot '" + dir.File(shot) + "'",
                           dir.File("stderr.txt"));
@@ -93,11 +93,12 @@ TEST_F(PictureEnvironmentTest, PanoramaLightsTheSceneAsItsMakeLemConversionAndIs
     EXPECT_GE(difference, 0.0);
     EXPECT_LT(difference, 0.5);
     // ... and not the default light environment's.
-    run = RunProgram(GF_BINARY_DIR,
-                     "--headless --size 128x96 --frames 2 --still --no-demo --no-overlay --seed 4 --glare 0 --dof 0 "
-                     "--exposure -3 --screenshot '" +
-                         dir.File("default.png") + "'",
-                     dir.File("stderr.txt"));
+    run =
+        RunProgram(GF_BINARY_DIR,
+                   "--headless --size 128x96 --frames 2 --still --no-auto-demo --no-overlay --seed 4 --glare 0 --dof 0 "
+                   "--exposure -3 --screenshot '" +
+                       dir.File("default.png") + "'",
+                   dir.File("stderr.txt"));
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_GT(MeanPictureDifference(dir.File("direct.png"), dir.File("default.png")), 5.0);
 

@@ -22,7 +22,7 @@ protected:
     ProgramRun Render(const std::string& model, const std::string& shot, const std::string& more = "") const {
         return RunProgram(
             GF_BINARY_DIR,
-            "--headless --size 160x120 --frames 2 --still --no-demo --no-overlay --seed 3 --glare 0 --dof 0 "
+            "--headless --size 160x120 --frames 2 --still --no-auto-demo --no-overlay --seed 3 --glare 0 --dof 0 "
             "--exposure -2 " +
                 more + (model.empty() ? "" : " --model '" + model + "'") + " --screenshot '" + dir.File(shot) + "'",
             dir.File("stderr.txt"));

@@ -51,7 +51,8 @@ pid_t StartProgram(const std::string& cwd, const std::string& errFile) {
         if (err < 0 || chdir(cwd.c_str()) != 0) _exit(127);
         dup2(err, STDERR_FILENO);
         const std::string program = ProgramPath();
-        execl(program.c_str(), program.c_str(), "--frame-step", "0.05", "--no-demo", "--seed", "5", (char*)nullptr);
+        execl(program.c_str(), program.c_str(), "--frame-step", "0.05", "--no-auto-demo", "--seed", "5",
+              (char*)nullptr);
         _exit(127);
     }
     return pid;

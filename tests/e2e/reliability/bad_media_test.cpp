@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 namespace {
 // A still, seeded scene without the overlay (whose messages tell of the failures): two runs on the
 // same media give the same picture.
-const std::string kRun = "--headless --size 64x48 --frames 6 --still --no-demo --no-overlay --seed 3";
+const std::string kRun = "--headless --size 64x48 --frames 6 --still --no-auto-demo --no-overlay --seed 3";
 
 // The picture's 8-bit channels through the program's own reader, empty when it cannot be read.
 std::vector<unsigned char> ReadChannels(const std::string& path) {

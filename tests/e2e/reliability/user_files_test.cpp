@@ -67,7 +67,7 @@ struct UserCase {
     std::vector<std::string> unsetEnv = {};       // environment variables the run goes without
 };
 
-const char* const kFrames[] = {"--headless", "--frames", "2", "--size", "64x48", "--still", "--no-demo"};
+const char* const kFrames[] = {"--headless", "--frames", "2", "--size", "64x48", "--still", "--no-auto-demo"};
 
 // The program headless for two frames with the workspace's media, then the case's options.
 std::vector<std::string> Program(const Workspace& w, std::vector<std::string> options) {

@@ -257,7 +257,7 @@ TEST_F(GlareToolTest, AutomaticExposureSettlesWhereTheProgramsDoes) {
     fs::create_directory(dir.File("rec"));
     constexpr int kFrames = 200;
     ProgramRun run = Program("--headless --size 160x120 --environment '" + dir.File("flat.lem") +
-                             "' --material 'Air?' --still --no-demo --no-overlay --dof 0 --frames " +
+                             "' --material 'Air?' --still --no-auto-demo --no-overlay --dof 0 --frames " +
                              std::to_string(kFrames) + " --record rec/f_%03d.png --screenshot '" +
                              dir.File("scene.pfm") + "'");
     ASSERT_EQ(run.code, 0) << run.err;

@@ -11,7 +11,7 @@
 #include "platform/os/debug_output.h"
 #include "platform/ui/program_resources.h"
 #include "platform/ui/ui_host.h"
-#include "tests/support/recording_demo_app.h"
+#include "tests/support/recording_base_layer_app.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/sdl_input.h"
 #include "tests/support/window_screenshot.h"
@@ -25,9 +25,9 @@ constexpr D3DCOLOR kTopRows = D3DCOLOR_XRGB(255, 0, 0);  // the picture's first 
 
 // A program with the real menu: it fills its menu from a table, sets the check marks when a
 // menu opens and records the messages that reach it.
-class CMenuApp : public CRecordingDemoApp {
+class CMenuApp : public CRecordingBaseLayerApp {
 public:
-    CMenuApp() : CRecordingDemoApp(false), ui(this, IDR_MAINMENU, IDR_MAINACCEL) {
+    CMenuApp() : CRecordingBaseLayerApp(false), ui(this, IDR_MAINMENU, IDR_MAINACCEL) {
         m_dwCreationWidth = 640, m_dwCreationHeight = 480;
     }
 
@@ -44,7 +44,7 @@ public:
             std::snprintf(text, sizeof text, "%s\t%d", names[i], i + 1);
             pMultisample->AppendItem(MF_STRING, 60400 + i, text);
         }
-        return CRecordingDemoApp::OneTimeSceneInit();
+        return CRecordingBaseLayerApp::OneTimeSceneInit();
     }
     HRESULT UpdateMenuState() override {
         ++nMenuUpdates;
@@ -54,7 +54,7 @@ public:
         return S_OK;
     }
     HRESULT Render() override {
-        CRecordingDemoApp::Render();
+        CRecordingBaseLayerApp::Render();
         m_pd3dDevice->BeginScene();
         m_pd3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET, kPicture, 1.0f, 0);
         const RECT top{0, 0, (LONG)m_d3dsdBackBuffer.Width, 4};
@@ -64,7 +64,7 @@ public:
     }
     LRESULT MsgProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) override {
         if (uMsg != WM_MOUSEMOVE && uMsg != WM_PAINT) messages.push_back({uMsg, wParam, lParam});
-        return CRecordingDemoApp::MsgProc(hWnd, uMsg, wParam, lParam);
+        return CRecordingBaseLayerApp::MsgProc(hWnd, uMsg, wParam, lParam);
     }
     std::vector<WindowMessage> TakeMessages() {
         std::vector<WindowMessage> taken;

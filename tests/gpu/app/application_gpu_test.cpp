@@ -21,7 +21,7 @@ protected:
         cl.bHeadless = true;
         cl.nWidth = 160;
         cl.nHeight = 120;
-        cl.bStill = cl.bNoDemo = true;
+        cl.bStill = cl.bNoAutoDemo = true;
         cl.strDeviceProfile = pszProfile;
         return cl;
     }
@@ -162,14 +162,14 @@ TEST_F(ApplicationTest, ModelFitScalesByTheBoundingSphere) {
 
 TEST_F(ApplicationTest, LeftAloneTheDemonstrationStartsAgainUnlessTheCommandLineKeepsItOff) {
     struct Case {
-        bool noDemo;
-        bool demoAfterIdle;
+        bool noAutoDemo;
+        bool autoDemoAfterIdle;
     } cases[] = {{false, true}, {true, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.noDemo ? "--no-demo" : "default");
+        SCOPED_TRACE(c.noAutoDemo ? "--no-auto-demo" : "default");
         CMyD3DApplication app;
         COMMANDLINE cl = Small();
-        cl.bNoDemo = c.noDemo;
+        cl.bNoAutoDemo = c.noAutoDemo;
         // A second per frame: the idle time passes in a few frames.
         ASSERT_EQ(Start(app, cl, 0, 1.0), S_OK);
         app.SendMessage(WM_MOUSEMOVE, 0, 0);
@@ -178,8 +178,8 @@ TEST_F(ApplicationTest, LeftAloneTheDemonstrationStartsAgainUnlessTheCommandLine
         EXPECT_EQ(app.RunFrames(12), 12);
         EXPECT_FALSE(app.IsAutoDemo());
         EXPECT_EQ(app.RunFrames(6), 6);
-        EXPECT_EQ(app.IsAutoDemo(), c.demoAfterIdle);
-        EXPECT_EQ(app.IsAutoAnimate(), c.demoAfterIdle);
+        EXPECT_EQ(app.IsAutoDemo(), c.autoDemoAfterIdle);
+        EXPECT_EQ(app.IsAutoAnimate(), c.autoDemoAfterIdle);
         app.Run();
     }
 }

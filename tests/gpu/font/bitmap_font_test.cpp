@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "demo/bitmap_font.h"
+#include "appbase/bitmap_font.h"
 #include "platform/os/debug_output.h"
 #include "tests/support/headless_device.h"
 #include "tests/support/scratch_dir.h"

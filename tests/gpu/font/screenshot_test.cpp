@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "demo/screenshot.h"
+#include "appbase/screenshot.h"
 #include "platform/os/debug_output.h"
 #include "platform/os/file_system.h"
 #include "tests/support/headless_device.h"

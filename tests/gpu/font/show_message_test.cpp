@@ -1,4 +1,4 @@
-// The demo layer's loading message: black text on a white box, centred on the back buffer.
+// The base layer's loading message: black text on a white box, centred on the back buffer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,14 +8,14 @@
 
 #include "platform/os/debug_output.h"
 #include "tests/support/headless_device.h"
-#include "tests/support/recording_demo_app.h"
+#include "tests/support/recording_base_layer_app.h"
 
 namespace {
 
 TEST(ShowMessage, OneLineIsCentredOverTheBackBuffer) {
     SetDebugOutputToStderr(false);
     {
-        CRecordingDemoApp app(true);
+        CRecordingBaseLayerApp app(true);
         ASSERT_EQ(app.Create(nullptr), S_OK);
         IDirect3DDevice9* pDevice = app.Device();
         pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030, 1.0f, 0);

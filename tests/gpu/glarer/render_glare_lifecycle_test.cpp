@@ -51,7 +51,7 @@ TEST_F(RenderGlareLifecycle, WorkTexturesFollowTheFrameSizeAndFormats) {
     }
 }
 
-TEST_F(RenderGlareLifecycle, FormatPairsWithoutRestoreProgramAreRefused) {
+TEST_F(RenderGlareLifecycle, FormatPairsWithoutACompositeProgramAreRefused) {
     ASSERT_TRUE(Start("full-float", 64, 64));
     const struct {
         D3DFORMAT scene, work;

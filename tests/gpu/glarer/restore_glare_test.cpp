@@ -1,6 +1,6 @@
 // The final composite: scene x exposure + glare x (scale x glare luminance x 4) + ghosts x
 // (scale x glare luminance x ghost luminance), times the vignette (1.1 - |t2|^2)^3, with gamma
-// 1/2.2 in the program or sRGB conversion by the device; every restore program.
+// 1/2.2 in the program or sRGB conversion by the device; every composite program.
 #include <gtest/gtest.h>
 
 #include <cmath>

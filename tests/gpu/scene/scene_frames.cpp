@@ -18,7 +18,7 @@ COMMANDLINE SceneTest::FixedScene(unsigned width, unsigned height) {
     cl.nWidth = width;
     cl.nHeight = height;
     cl.nSeed = 7;
-    cl.bStill = cl.bNoDemo = cl.bNoOverlay = true;
+    cl.bStill = cl.bNoAutoDemo = cl.bNoOverlay = true;
     cl.nGlareType = 0;
     cl.nDofType = 0;
     return cl;

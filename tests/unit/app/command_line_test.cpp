@@ -57,7 +57,7 @@ TEST(CommandLine, ValuesAreReadInBothFormsAndNamesIgnoreCase) {
                       "--environment",
                       "x/y.lem",
                       "--model=m.pvi",
-                      "--no-demo",
+                      "--no-auto-demo",
                       "--still",
                       "--no-overlay"});
     ASSERT_EQ(p.action, CMDLINE_RUN) << p.error;
@@ -75,7 +75,7 @@ TEST(CommandLine, ValuesAreReadInBothFormsAndNamesIgnoreCase) {
     EXPECT_EQ(p.cl.nSeed, 4294967295LL);
     EXPECT_EQ(p.cl.strEnvironment, "x/y.lem");
     EXPECT_EQ(p.cl.strModel, "m.pvi");
-    EXPECT_TRUE(p.cl.bNoDemo && p.cl.bStill && p.cl.bNoOverlay);
+    EXPECT_TRUE(p.cl.bNoAutoDemo && p.cl.bStill && p.cl.bNoOverlay);
 }
 
 TEST(CommandLine, TableEntriesByIndexOrName) {
@@ -161,6 +161,17 @@ TEST(CommandLine, HdrScreenshotsAndTheMediaDirectory) {
     ASSERT_EQ(p.action, CMDLINE_RUN) << p.error;
     EXPECT_EQ(p.cl.strMediaDir.front(), '/');
     EXPECT_TRUE(Parse({}).cl.strMediaDir.empty());
+}
+
+TEST(CommandLine, TheUnattendedDemonstrationSwitchKeepsItsEarlierSpelling) {
+    for (const char* arg : {"--no-auto-demo", "--no-demo", "--No-Demo"}) {
+        Parsed p = Parse({arg});
+        ASSERT_EQ(p.action, CMDLINE_RUN) << arg << ": " << p.error;
+        EXPECT_TRUE(p.cl.bNoAutoDemo) << arg;
+        EXPECT_FALSE(p.cl.bStill) << arg;  // the view animation is another switch
+    }
+    EXPECT_FALSE(Parse({}).cl.bNoAutoDemo);
+    EXPECT_EQ(Parse({"--no-demo=yes"}).error, "glimmerfall: --no-demo: takes no value (given 'yes')");
 }
 
 TEST(CommandLine, UnknownOptionsAndStrayArgumentsAreErrors) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "demo/mouse_controller.h"
+#include "appbase/mouse_controller.h"
 #include "platform/os/keyboard_state.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "demo/rigid_transform.h"
+#include "appbase/rigid_transform.h"
 #include "tests/support/matrix_expect.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "demo/rigid_transform.h"
-#include "demo/view_camera.h"
+#include "appbase/rigid_transform.h"
+#include "appbase/view_camera.h"
 #include "tests/support/matrix_expect.h"
 
 namespace {

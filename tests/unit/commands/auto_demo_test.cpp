@@ -9,7 +9,7 @@
 
 namespace {
 // Records what the timers ask for; a light-environment load takes fLoadSeconds.
-class CFakeDemoHost : public IAutoDemoHost {
+class CFakeAutoDemoHost : public IAutoDemoHost {
 public:
     double GetAbsoluteTime() override { return fNow; }
     void StartAutoDemo() override {
@@ -17,12 +17,12 @@ public:
         bAutoDemo = true;
         pTimes->fLightEnv = pTimes->fGlareType = pTimes->fMaterial = fNow;
     }
-    void NextDemoLightEnvironment() override {
+    void NextAutoDemoLightEnvironment() override {
         events.push_back(At("lightenv"));
         fNow += fLoadSeconds;
     }
-    void NextDemoGlareType() override { events.push_back(At("glare")); }
-    void NextDemoMaterial() override { events.push_back(At("material")); }
+    void NextAutoDemoGlareType() override { events.push_back(At("glare")); }
+    void NextAutoDemoMaterial() override { events.push_back(At("material")); }
 
     // Frames of fStep seconds until fUntil, with a message at fLastMessage.
     void Run(double fUntil, double fStep) {
@@ -48,7 +48,7 @@ private:
 constexpr double kStep = 0.25;
 
 TEST(AutoDemoTimersTest, AFreshDemonstrationChangesMaterialGlareAndEnvironmentOnSchedule) {
-    CFakeDemoHost host;
+    CFakeAutoDemoHost host;
     host.Run(60.0, kStep);
     const std::vector<std::string> expected = {"material@1125", "glare@1925",    "material@2250",
                                                "material@3375", "glare@3850",    "material@4500",
@@ -57,7 +57,7 @@ TEST(AutoDemoTimersTest, AFreshDemonstrationChangesMaterialGlareAndEnvironmentOn
 }
 
 TEST(AutoDemoTimersTest, AnEnvironmentChangeHoldsTheNextGlareAndMaterialChangesBack) {
-    CFakeDemoHost host;
+    CFakeAutoDemoHost host;
     host.times = {0.0, 30.0, 40.0};
     host.fNow = 51.0;
     host.Run(70.0, kStep);
@@ -67,7 +67,7 @@ TEST(AutoDemoTimersTest, AnEnvironmentChangeHoldsTheNextGlareAndMaterialChangesB
 }
 
 TEST(AutoDemoTimersTest, ChangesAfterALoadAreTimedFromItsEnd) {
-    CFakeDemoHost host;
+    CFakeAutoDemoHost host;
     host.fLoadSeconds = 3.0;
     host.times = {0.0, 50.0, 50.0};
     host.fNow = 51.0;
@@ -80,7 +80,7 @@ TEST(AutoDemoTimersTest, ChangesAfterALoadAreTimedFromItsEnd) {
 }
 
 TEST(AutoDemoTimersTest, AStoppedDemonstrationChangesNothingAndRestartsFifteenSecondsAfterTheLastMessage) {
-    CFakeDemoHost host;
+    CFakeAutoDemoHost host;
     host.bAutoDemo = false;
     host.fLastMessage = 100.0;
     host.fNow = 100.0;
@@ -96,7 +96,7 @@ TEST(AutoDemoTimersTest, AStoppedDemonstrationChangesNothingAndRestartsFifteenSe
     EXPECT_EQ(host.events.back(), "lightenv@16650");
 }
 
-TEST(SweepDemoFocusTest, FocusGoesBehindThenInFrontAndThePhaseWraps) {
+TEST(SweepAutoDemoFocusTest, FocusGoesBehindThenInFrontAndThePhaseWraps) {
     const float D = 3.0f, d = 0.8f;
     struct Case {
         float phase, step;
@@ -113,15 +113,15 @@ TEST(SweepDemoFocusTest, FocusGoesBehindThenInFrontAndThePhaseWraps) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.phase);
         float phase = c.phase;
-        const float focus = SweepDemoFocus(&phase, c.step, D, d);
+        const float focus = SweepAutoDemoFocus(&phase, c.step, D, d);
         EXPECT_NEAR(phase, c.expectedPhase, 1e-5f);
         EXPECT_NEAR(focus, c.expectedFocus, 2e-3f);
     }
 }
 
-TEST(SweepDemoFocusTest, TheNearestFocusIsAFifthOfTheDistance) {
+TEST(SweepAutoDemoFocusTest, TheNearestFocusIsAFifthOfTheDistance) {
     // A depth beyond the camera: the focus stops at log2(0.2).
     float phase = 3 * 3.14159265f;
-    EXPECT_NEAR(SweepDemoFocus(&phase, 0.0f, 1.0f, 2.0f), std::log2(0.2f), 1e-5f);
+    EXPECT_NEAR(SweepAutoDemoFocus(&phase, 0.0f, 1.0f, 2.0f), std::log2(0.2f), 1e-5f);
 }
 }  // namespace

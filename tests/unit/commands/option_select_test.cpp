@@ -32,11 +32,13 @@ TEST(NextInSequenceTest, GivesTheFirstGreaterEntryOrStartsAgain) {
         const OPTIONSEQUENCE* sequence;
         int current, expected;
     } cases[] = {
-        {&g_DemoMaterialSequence, 0, 1},   {&g_DemoMaterialSequence, 1, 4},   {&g_DemoMaterialSequence, 2, 4},
-        {&g_DemoMaterialSequence, 12, 17}, {&g_DemoMaterialSequence, 13, 17},  // "Diamond" is not in the sequence: "Sapphire"
-        {&g_DemoMaterialSequence, 17, 0},  {&g_DemoMaterialSequence, 21, 0},  {&g_DemoGlareSequence, 0, 1},
-        {&g_DemoGlareSequence, 4, 6},      {&g_DemoGlareSequence, 9, 11},     {&g_DemoGlareSequence, 11, 1},
-        {&g_DemoGlareSequence, 12, 1},
+        {&g_AutoDemoMaterialSequence, 0, 1},   {&g_AutoDemoMaterialSequence, 1, 4},
+        {&g_AutoDemoMaterialSequence, 2, 4},   {&g_AutoDemoMaterialSequence, 12, 17},
+        {&g_AutoDemoMaterialSequence, 13, 17},  // "Diamond" is not in the sequence: "Sapphire"
+        {&g_AutoDemoMaterialSequence, 17, 0},  {&g_AutoDemoMaterialSequence, 21, 0},
+        {&g_AutoDemoGlareSequence, 0, 1},      {&g_AutoDemoGlareSequence, 4, 6},
+        {&g_AutoDemoGlareSequence, 9, 11},     {&g_AutoDemoGlareSequence, 11, 1},
+        {&g_AutoDemoGlareSequence, 12, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.current);

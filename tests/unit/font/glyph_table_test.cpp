@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "demo/glyph_table.h"
+#include "appbase/glyph_table.h"
 #include "platform/os/debug_output.h"
 #include "tests/support/scratch_dir.h"
 

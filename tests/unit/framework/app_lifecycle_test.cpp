@@ -7,7 +7,7 @@
 #include "platform/framework/app_errors.h"
 #include "platform/os/debug_output.h"
 #include "tests/support/fake_device.h"
-#include "tests/support/recording_demo_app.h"
+#include "tests/support/recording_base_layer_app.h"
 
 namespace {
 using Log = std::vector<std::string>;
@@ -37,7 +37,7 @@ protected:
 };
 
 TEST_F(AppLifecycle, CallbacksRunInOrderThroughStartResizeRecreationAndTeardown) {
-    CRecordingDemoApp app(&device);
+    CRecordingBaseLayerApp app(&device);
     ASSERT_EQ(app.Create(nullptr), S_OK);
     EXPECT_EQ(app.TakeLog(), (Log{"ConfirmDevice", "OneTimeSceneInit", "InitDeviceObjects", "RestoreDeviceObjects"}));
     EXPECT_STREQ(app.FrameStats(), "");
@@ -68,7 +68,7 @@ TEST_F(AppLifecycle, CallbacksRunInOrderThroughStartResizeRecreationAndTeardown)
 }
 
 TEST_F(AppLifecycle, HeadlessRunRendersItsFramesThenCloses) {
-    CRecordingDemoApp app(&device);
+    CRecordingBaseLayerApp app(&device);
     app.SetHeadlessRun(3, 0.05);
     ASSERT_EQ(app.Create(nullptr), S_OK);
     app.TakeLog();
@@ -101,7 +101,7 @@ TEST_F(AppLifecycle, FailingCreationCallbackShowsTheTextOfItsCodeAndUnwinds) {
     for (const Case& c : cases) {
         ClearDebugOutput();
         FakeDevice fake;
-        CRecordingDemoApp app(&fake);
+        CRecordingBaseLayerApp app(&fake);
         app.hrInit = c.hrInit;
         app.hrRestore = c.hrRestore;
         HRESULT hrExpected = FAILED(c.hrInit) ? c.hrInit : c.hrRestore;
@@ -114,7 +114,7 @@ TEST_F(AppLifecycle, FailingCreationCallbackShowsTheTextOfItsCodeAndUnwinds) {
 }
 
 TEST_F(AppLifecycle, LostDeviceSkipsFramesUntilItCanBeReset) {
-    CRecordingDemoApp app(&device);
+    CRecordingBaseLayerApp app(&device);
     ASSERT_EQ(app.Create(nullptr), S_OK);
     app.TakeLog();
     device.hrPresent = D3DERR_DEVICELOST;
@@ -138,7 +138,7 @@ TEST_F(AppLifecycle, LostDeviceSkipsFramesUntilItCanBeReset) {
 }
 
 TEST_F(AppLifecycle, FullScreenToggleResetsAndAFailedResetEndsTheProgram) {
-    CRecordingDemoApp app(&device);
+    CRecordingBaseLayerApp app(&device);
     ASSERT_EQ(app.Create(nullptr), S_OK);
     app.TakeLog();
     app.SendMessage(WM_COMMAND, IDM_TOGGLEFULLSCREEN, 0);
@@ -158,7 +158,7 @@ TEST_F(AppLifecycle, FullScreenToggleResetsAndAFailedResetEndsTheProgram) {
 }
 
 TEST_F(AppLifecycle, DeletingDeviceObjectsReportsResourcesLeftRegistered) {
-    CRecordingDemoApp app(&device);
+    CRecordingBaseLayerApp app(&device);
     ASSERT_EQ(app.Create(nullptr), S_OK);
     ClearDebugOutput();  // start-up reports (no font texture on the fake device) are not the subject
     ID3DResourceManage leaked("CMyD3DApplication::m_pForgotten");
@@ -175,7 +175,7 @@ TEST_F(AppLifecycle, BackBufferBookkeepingAndUsageFlags) {
                   !(usage & D3DUSAGE_QUERY_POSTPIXELSHADER_BLENDING);
         return ok ? D3D_OK : D3DERR_NOTAVAILABLE;
     };
-    CRecordingDemoApp app(&device);
+    CRecordingBaseLayerApp app(&device);
     EXPECT_EQ(app.CheckResourceFormat(D3DUSAGE_RENDERTARGET, D3DRTYPE_SURFACE, D3DFMT_X8R8G8B8), E_NOTIMPL);
     ASSERT_EQ(app.Create(nullptr), S_OK);
     EXPECT_EQ(app.BackBufferUsage(), D3DUSAGE_QUERY_SRGBWRITE);

@@ -4,7 +4,7 @@
 
 #include "platform/os/debug_output.h"
 #include "tests/support/fake_device.h"
-#include "tests/support/recording_demo_app.h"
+#include "tests/support/recording_base_layer_app.h"
 
 namespace {
 class FrameRate : public ::testing::Test {
@@ -13,7 +13,7 @@ protected:
 };
 
 TEST_F(FrameRate, FrameStepFollowsTheMeasuredRateWithAFloorOfTenFramesPerSecond) {
-    CRecordingDemoApp app(&device);
+    CRecordingBaseLayerApp app(&device);
     EXPECT_FLOAT_EQ(app.GetFrameStep(), 1.0f / 60.0f);
     struct Case {
         float fps, step;
@@ -28,7 +28,7 @@ TEST_F(FrameRate, FrameStepFollowsTheMeasuredRateWithAFloorOfTenFramesPerSecond)
 }
 
 TEST_F(FrameRate, StatisticsMeasureAfterTheSkippedUpdatesAndBuildTheText) {
-    CRecordingDemoApp app(&device, 0.05);
+    CRecordingBaseLayerApp app(&device, 0.05);
     ASSERT_EQ(app.Create(nullptr), S_OK);
     EXPECT_EQ(app.GetStatsSkip(), 2);
     app.RunFrames(2);  // both only restart the measurement
@@ -52,7 +52,7 @@ TEST_F(FrameRate, StatisticsMeasureAfterTheSkippedUpdatesAndBuildTheText) {
 }
 
 TEST_F(FrameRate, StatisticsTextNamesDifferingFormatsAndMultisampling) {
-    CRecordingDemoApp app(&device, 0.05);
+    CRecordingBaseLayerApp app(&device, 0.05);
     ASSERT_EQ(app.Create(nullptr), S_OK);
     D3DAppSettings settings = app.GetSettings();
     settings.AdapterFormat = D3DFMT_A8R8G8B8;
@@ -69,9 +69,9 @@ TEST_F(FrameRate, StatisticsTextNamesDifferingFormatsAndMultisampling) {
 
 namespace {
 // Counts the menu-state updates.
-class CMenuCountingApp : public CRecordingDemoApp {
+class CMenuCountingApp : public CRecordingBaseLayerApp {
 public:
-    using CRecordingDemoApp::CRecordingDemoApp;
+    using CRecordingBaseLayerApp::CRecordingBaseLayerApp;
     HRESULT UpdateMenuState() override {
         ++nMenuUpdates;
         return S_OK;

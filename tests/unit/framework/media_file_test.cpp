@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/support/fake_device.h"
-#include "tests/support/recording_demo_app.h"
+#include "tests/support/recording_base_layer_app.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -23,7 +23,7 @@ TEST(FindMediaFile, NamesWithAFolderAreThatFileBareNamesMayComeFromTheMediaDirec
     dir.Write("media/c.pvi", "c");
     ASSERT_EQ(mkfifo(dir.File("fifo.pvi").c_str(), 0600), 0);
     FakeDevice device;
-    CRecordingDemoApp app(&device);
+    CRecordingBaseLayerApp app(&device);
     app.SetMediaDirectory(root + "/media");
     ASSERT_EQ(app.OneTimeSceneInit(), S_OK);
     struct Case {

@@ -9,7 +9,7 @@
 #include "platform/framework/sdl_messages.h"
 #include "platform/os/keyboard_state.h"
 #include "tests/support/fake_device.h"
-#include "tests/support/recording_demo_app.h"
+#include "tests/support/recording_base_layer_app.h"
 
 namespace {
 std::vector<WindowMessage> Translate(const SDL_Event& event) {
@@ -83,17 +83,17 @@ TEST(SdlMessages, MouseButtonsResizeAndClose) {
     EXPECT_EQ(Translate(quit)[0].uMsg, 0x10u);
 }
 
-TEST(SdlMessages, RightClickOpensTheFrameworksContextMenuButNotTheDemos) {
+TEST(SdlMessages, RightClickOpensTheFrameworksContextMenuButNotTheBaseLayers) {
     FakeDevice device;
     int nMenus = 0;
-    CRecordingDemoApp demo(&device);
+    CRecordingBaseLayerApp baseLayer(&device);
     CD3DApplication bare;
-    for (CD3DApplication* pApp : {(CD3DApplication*)&demo, &bare}) {
+    for (CD3DApplication* pApp : {(CD3DApplication*)&baseLayer, &bare}) {
         pApp->SetContextMenu([&nMenus](int, int) { ++nMenus; });
         for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
             for (const WindowMessage& m : Translate(MouseButton(type, SDL_BUTTON_RIGHT, 5, 5)))
                 pApp->SendMessage(m.uMsg, m.wParam, m.lParam);
-        if (pApp == &demo) EXPECT_EQ(nMenus, 0);
+        if (pApp == &baseLayer) EXPECT_EQ(nMenus, 0);
     }
     EXPECT_EQ(nMenus, 1);
 }

@@ -1,4 +1,4 @@
-// The demo layer's wiring of the mouse controller and the camera: button messages, the resets
+// The base layer's wiring of the mouse controller and the camera: button messages, the resets
 // of the view, and which camera step each frame takes.
 #include <gtest/gtest.h>
 
@@ -9,19 +9,19 @@
 #include "platform/os/file_system.h"
 #include "platform/os/show_message.h"
 #include "tests/support/fake_device.h"
-#include "tests/support/recording_demo_app.h"
+#include "tests/support/recording_base_layer_app.h"
 
 namespace {
 
-class ViewControlApp : public CRecordingDemoApp {
+class ViewControlApp : public CRecordingBaseLayerApp {
 public:
-    using CRecordingDemoApp::CRecordingDemoApp;
+    using CRecordingBaseLayerApp::CRecordingBaseLayerApp;
     CViewCamera* Camera() const { return m_pCamera; }
     CMouseController* Mouse() const { return m_pMouse; }
     bool AutoAnimate() const { return m_bAutoAnimate; }
 };
 
-class DemoViewControl : public ::testing::Test {
+class BaseLayerViewControl : public ::testing::Test {
 protected:
     void SetUp() override {
         SetDebugOutputToStderr(false);
@@ -36,13 +36,13 @@ protected:
     ViewControlApp app{&device};
 };
 
-TEST_F(DemoViewControl, StartsAnimatedWithTheDefaultView) {
+TEST_F(BaseLayerViewControl, StartsAnimatedWithTheDefaultView) {
     EXPECT_TRUE(app.AutoAnimate());
     EXPECT_FLOAT_EQ(app.Camera()->m_fDefaultDistance, 1.0f);
     EXPECT_FLOAT_EQ(app.Camera()->m_fFov, D3DX_PI / 4.0f);
 }
 
-TEST_F(DemoViewControl, ButtonDownsAddUpAnyButtonReleasesAll) {
+TEST_F(BaseLayerViewControl, ButtonDownsAddUpAnyButtonReleasesAll) {
     app.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
     app.SendMessage(WM_RBUTTONDOWN, MK_LBUTTON | MK_RBUTTON, 0);
     EXPECT_TRUE(app.Mouse()->m_bLeft);
@@ -57,7 +57,7 @@ TEST_F(DemoViewControl, ButtonDownsAddUpAnyButtonReleasesAll) {
     EXPECT_FALSE(AnyButton());
 }
 
-TEST_F(DemoViewControl, InterruptionsReleaseTheButtons) {
+TEST_F(BaseLayerViewControl, InterruptionsReleaseTheButtons) {
     for (UINT uMsg : {WM_ACTIVATEAPP, WM_COMMAND, WM_ENTERMENULOOP, WM_ENTERSIZEMOVE}) {
         app.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
         app.RunFrames(1);
@@ -67,7 +67,7 @@ TEST_F(DemoViewControl, InterruptionsReleaseTheButtons) {
     }
 }
 
-TEST_F(DemoViewControl, AnimationRunsUntilTheFirstDragThenTheMouseStepsTheView) {
+TEST_F(BaseLayerViewControl, AnimationRunsUntilTheFirstDragThenTheMouseStepsTheView) {
     const float fYaw = app.Camera()->m_fYaw;
     app.RunFrames(2);
     EXPECT_TRUE(app.AutoAnimate());
@@ -88,7 +88,7 @@ TEST_F(DemoViewControl, AnimationRunsUntilTheFirstDragThenTheMouseStepsTheView) 
     EXPECT_NE(app.Camera()->m_fYaw, fStill);
 }
 
-TEST_F(DemoViewControl, HomeResetsCameraAndMouseKeepingDistanceAndFieldOfView) {
+TEST_F(BaseLayerViewControl, HomeResetsCameraAndMouseKeepingDistanceAndFieldOfView) {
     app.RunFrames(5);
     app.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
     app.SendMessage(WM_KEYDOWN, VK_HOME, 0);
@@ -108,9 +108,9 @@ TEST_F(DemoViewControl, HomeResetsCameraAndMouseKeepingDistanceAndFieldOfView) {
 // state: it is no longer the message hook (the next start-up message would reach the freed object;
 // the sanitizer build reports it), and the shared texture utilities with their objects of its
 // device are gone.
-TEST(DemoTeardown, DestroyedApplicationLeavesNoSharedStateBehind) {
+TEST(BaseLayerTeardown, DestroyedApplicationLeavesNoSharedStateBehind) {
     FakeDevice device;
-    auto* pApp = new CRecordingDemoApp(&device);
+    auto* pApp = new CRecordingBaseLayerApp(&device);
     ASSERT_EQ(pApp->Create(nullptr), S_OK);
     CTexUtil* pTexUtil = CTexUtil::GetInstance();
     ASSERT_NE(pTexUtil, nullptr);

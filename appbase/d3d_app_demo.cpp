@@ -1,4 +1,4 @@
-#include "demo/d3d_app_demo.h"
+#include "appbase/d3d_app_demo.h"
 
 #include <SDL.h>
 
@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "demo/screenshot.h"
+#include "appbase/screenshot.h"
 #include "hdr/resource_registry.h"
 #include "hdr/tex_util.h"
 #include "platform/framework/app_errors.h"
@@ -163,7 +163,7 @@ HRESULT CD3DAppDemo::OneTimeSceneInit() {
 }
 
 HRESULT CD3DAppDemo::InitDeviceObjects() {
-    // Without its effect the passes draw nothing and are not restored; the demo still runs.
+    // Without its effect the passes draw nothing and are not restored; the application still runs.
     CTexUtil* pTexUtil = CTexUtil::GetInstance();
     CTexUtil::ReleaseInstance();
     if (pTexUtil) pTexUtil->SetEffectDirectory(m_strMediaDir + "/effect");

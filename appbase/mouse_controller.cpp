@@ -1,4 +1,4 @@
-#include "demo/mouse_controller.h"
+#include "appbase/mouse_controller.h"
 
 #include <cstring>
 

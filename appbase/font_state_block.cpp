@@ -1,4 +1,4 @@
-#include "demo/font_state_block.h"
+#include "appbase/font_state_block.h"
 
 namespace {
 struct STAGESTATE {

@@ -1,4 +1,4 @@
-#include "tests/support/recording_demo_app.h"
+#include "tests/support/recording_base_layer_app.h"
 
 #include "platform/os/message_box.h"
 
@@ -13,7 +13,7 @@ HRESULT CreateFake(const char*, D3DPRESENT_PARAMETERS* pPresent, IDirect3DDevice
 const char* DescribeFake(IDirect3DDevice9*) { return "fake device - test"; }
 }  // namespace
 
-CRecordingDemoApp::CRecordingDemoApp(FakeDevice* pDevice, double fFrameStep) {
+CRecordingBaseLayerApp::CRecordingBaseLayerApp(FakeDevice* pDevice, double fFrameStep) {
     g_pFakeDevice = pDevice;
     OsSetErrorBoxesToDebugOutput(true);
     m_strWindowTitle = "Recorder";
@@ -22,54 +22,54 @@ CRecordingDemoApp::CRecordingDemoApp(FakeDevice* pDevice, double fFrameStep) {
     SetDeviceFactory({CreateFake, DescribeFake});
 }
 
-CRecordingDemoApp::CRecordingDemoApp(bool bHeadless) {
+CRecordingBaseLayerApp::CRecordingBaseLayerApp(bool bHeadless) {
     OsSetErrorBoxesToDebugOutput(true);
     m_strWindowTitle = "Recorder";
     m_bUseDepthBuffer = true;
     if (bHeadless) SetHeadlessRun(0, 0.05);
 }
 
-std::vector<std::string> CRecordingDemoApp::TakeLog() {
+std::vector<std::string> CRecordingBaseLayerApp::TakeLog() {
     std::vector<std::string> taken;
     taken.swap(log);
     return taken;
 }
 
-HRESULT CRecordingDemoApp::ConfirmDevice(D3DCAPS9* pCaps, DWORD dwBehavior, D3DFORMAT fmt) {
+HRESULT CRecordingBaseLayerApp::ConfirmDevice(D3DCAPS9* pCaps, DWORD dwBehavior, D3DFORMAT fmt) {
     log.push_back("ConfirmDevice");
     return CD3DAppDemo::ConfirmDevice(pCaps, dwBehavior, fmt);
 }
-HRESULT CRecordingDemoApp::OneTimeSceneInit() {
+HRESULT CRecordingBaseLayerApp::OneTimeSceneInit() {
     log.push_back("OneTimeSceneInit");
     return CD3DAppDemo::OneTimeSceneInit();
 }
-HRESULT CRecordingDemoApp::InitDeviceObjects() {
+HRESULT CRecordingBaseLayerApp::InitDeviceObjects() {
     log.push_back("InitDeviceObjects");
     HRESULT hr = CD3DAppDemo::InitDeviceObjects();
     return FAILED(hr) ? hr : hrInit;
 }
-HRESULT CRecordingDemoApp::RestoreDeviceObjects() {
+HRESULT CRecordingBaseLayerApp::RestoreDeviceObjects() {
     log.push_back("RestoreDeviceObjects");
     HRESULT hr = CD3DAppDemo::RestoreDeviceObjects();
     return FAILED(hr) ? hr : hrRestore;
 }
-HRESULT CRecordingDemoApp::FrameMove() {
+HRESULT CRecordingBaseLayerApp::FrameMove() {
     log.push_back("FrameMove");
     return CD3DAppDemo::FrameMove();
 }
-HRESULT CRecordingDemoApp::Render() {
+HRESULT CRecordingBaseLayerApp::Render() {
     log.push_back("Render");
     return CD3DAppDemo::Render();
 }
-HRESULT CRecordingDemoApp::InvalidateDeviceObjects() {
+HRESULT CRecordingBaseLayerApp::InvalidateDeviceObjects() {
     log.push_back("InvalidateDeviceObjects");
     return CD3DAppDemo::InvalidateDeviceObjects();
 }
-HRESULT CRecordingDemoApp::DeleteDeviceObjects() {
+HRESULT CRecordingBaseLayerApp::DeleteDeviceObjects() {
     log.push_back("DeleteDeviceObjects");
     return CD3DAppDemo::DeleteDeviceObjects();
 }
-HRESULT CRecordingDemoApp::FinalCleanup() {
+HRESULT CRecordingBaseLayerApp::FinalCleanup() {
     log.push_back("FinalCleanup");
     return CD3DAppDemo::FinalCleanup();
 }

@@ -1,4 +1,4 @@
-#include "demo/glyph_rasterizer.h"
+#include "appbase/glyph_rasterizer.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

@@ -1,6 +1,6 @@
-// CD3DAppDemo: the demo base layer between the framework (CD3DApplication) and the application.
+// CD3DAppDemo: the application base layer between the framework (CD3DApplication) and the application.
 //
-// What it is for: the surroundings every demo shares — media and effect directories, the
+// What it is for: the surroundings every application on it shares — media and effect directories, the
 // keyboard state read each frame, the mouse controller and the camera it drives, the text font
 // (m_pFont), the lasting reference to the shared texture utilities (CTexUtil) with their device
 // callbacks, a frame rate with a per-frame time step (m_fFrameStep), the frame-statistics text,
@@ -16,9 +16,9 @@
 
 #include <string>
 
-#include "demo/bitmap_font.h"
-#include "demo/mouse_controller.h"
-#include "demo/view_camera.h"
+#include "appbase/bitmap_font.h"
+#include "appbase/mouse_controller.h"
+#include "appbase/view_camera.h"
 #include "platform/framework/d3d_application.h"
 #include "platform/os/keyboard_state.h"
 

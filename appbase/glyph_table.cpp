@@ -1,4 +1,4 @@
-#include "demo/glyph_table.h"
+#include "appbase/glyph_table.h"
 
 #include <cmath>
 #include <cstdio>

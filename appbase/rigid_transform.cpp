@@ -1,4 +1,4 @@
-#include "demo/rigid_transform.h"
+#include "appbase/rigid_transform.h"
 
 D3DXMATRIX* RigidInverse(D3DXMATRIX* pOut, const D3DXMATRIX* pM) {
     const D3DXMATRIX m = *pM;

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "demo/rigid_transform.h"
-#include "demo/view_camera.h"
+#include "appbase/rigid_transform.h"
+#include "appbase/view_camera.h"
 
 namespace {
 constexpr float kTwoPi = 2.0f * D3DX_PI;

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "demo/glyph_table.h"
+#include "appbase/glyph_table.h"
 
 struct GLYPHSHEET {
     UINT nSize = 0;                          // square, nSize x nSize texels

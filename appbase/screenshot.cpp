@@ -1,4 +1,4 @@
-#include "demo/screenshot.h"
+#include "appbase/screenshot.h"
 
 #include <cstdio>
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "demo/bitmap_font.h"
-#include "demo/font_state_block.h"
+#include "appbase/bitmap_font.h"
+#include "appbase/font_state_block.h"
 
 namespace {
 constexpr UINT kFlushAfter = CBitmapFont::MAX_VERTICES - 6;  // no room left for another glyph

@@ -1,19 +1,19 @@
-// A CD3DAppDemo that records its lifecycle callbacks, for tests of the framework and the demo
+// A CD3DAppDemo that records its lifecycle callbacks, for tests of the framework and the base
 // layer, and runs on a FakeDevice (headless, fixed frame step) unless a test says otherwise.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "demo/d3d_app_demo.h"
+#include "appbase/d3d_app_demo.h"
 #include "tests/support/fake_device.h"
 
-class CRecordingDemoApp : public CD3DAppDemo {
+class CRecordingBaseLayerApp : public CD3DAppDemo {
 public:
     // Headless on `device` with the given fixed frame step; error boxes go to the debug output.
-    CRecordingDemoApp(FakeDevice* pDevice, double fFrameStep = 0.05);
+    CRecordingBaseLayerApp(FakeDevice* pDevice, double fFrameStep = 0.05);
     // On a real device (the framework's own factory); bHeadless false opens a window.
-    explicit CRecordingDemoApp(bool bHeadless);
+    explicit CRecordingBaseLayerApp(bool bHeadless);
 
     std::vector<std::string> log;
     HRESULT hrInit = S_OK;

@@ -1,8 +1,8 @@
-#include "demo/view_camera.h"
+#include "appbase/view_camera.h"
 
 #include <cmath>
 
-#include "demo/rigid_transform.h"
+#include "appbase/rigid_transform.h"
 
 CViewCamera::CViewCamera()
     : VIEWCAMERASTATE{},

@@ -1,14 +1,14 @@
 // CBitmapFont: construction, the two ways to the glyph texture, and the device lifecycle.
 // Drawing and measuring are in bitmap_font_draw.cpp.
-#include "demo/bitmap_font.h"
+#include "appbase/bitmap_font.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
 
-#include "demo/font_state_block.h"
-#include "demo/glyph_rasterizer.h"
+#include "appbase/font_state_block.h"
+#include "appbase/glyph_rasterizer.h"
 #include "platform/d3dx/d3dx9_tex.h"
 #include "platform/os/debug_output.h"
 

@@ -12,7 +12,7 @@
 // CameraFrameAt. Whoever changes a member of the state directly calls Update() afterwards.
 #pragma once
 
-#include "demo/mouse_controller.h"
+#include "appbase/mouse_controller.h"
 #include "platform/d3dx/d3dx9_math.h"
 
 // The tunable rates of the view control and of the automatic animation.

@@ -14,7 +14,7 @@
 // DeleteDeviceObjects as the device goes.
 #pragma once
 
-#include "demo/glyph_table.h"
+#include "appbase/glyph_table.h"
 #include "platform/d3d/d3d9.h"
 
 class CFontStateBlock;
