@@ -50,18 +50,18 @@ const char* const g_szDofGather8Prefiltered =
 const char* const g_szDofGather8RingPrefiltered =
     "#define DOF_TAPS 8\n" DOF_CENTRE_RING DOF_LEVEL_OF_SPACING DOF_GATHER_BODY;
 
+// Reads the one level its stage is given (MAXMIPLEVEL, no mip filter) as level 0.
 const char* const g_szDofReduce =
     "uniform sampler2D s0;\n"
     "void main() {\n"
-    "    int level = int(c[0].x);\n"
-    "    ivec2 last = textureSize(s0, level) - 1;\n"
+    "    ivec2 last = textureSize(s0, 0) - 1;\n"
     "    ivec2 p = 2 * ivec2(gl_FragCoord.xy);\n"
     "    vec3 sum = vec3(0.0), plain = vec3(0.0);\n"
     "    float weight = 0.0, amount = 0.0;\n"
     "    for (int j = 0; j < 2; ++j)\n"
     "        for (int i = 0; i < 2; ++i) {\n"
-    "            vec4 s = texelFetch(s0, min(p + ivec2(i, j), last), level);\n"
-    "            float w = min(abs(s.a), c[0].y);\n"
+    "            vec4 s = texelFetch(s0, min(p + ivec2(i, j), last), 0);\n"
+    "            float w = min(abs(s.a), c[0].x);\n"
     "            sum += s.rgb * w;\n"
     "            weight += w;\n"
     "            plain += s.rgb;\n"

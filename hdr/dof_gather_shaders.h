@@ -10,8 +10,9 @@
 // too) from level ceil(log2(|b| x c9.x)) (level 0 below 1), whose texels are as wide as the
 // taps lie apart, so that the taps together cover the iris instead of picking single texels.
 //
-// The reduction writes one level of the chain from level c0.x of s0: each texel is the mean of
-// the 2 x 2 texels under it, their colours weighted by min(|b|, c0.y) so that in-focus texels add
+// The reduction writes one level of the chain from the one level its stage reads of s0 (no mip
+// filter, MAXMIPLEVEL = the level below): each texel is the mean of the 2 x 2 texels under it,
+// their colours weighted by min(|b|, c0.x) so that in-focus texels add
 // nothing where blurred ones are beside them (their plain mean where all are in focus), the blur
 // amount their plain mean.
 #pragma once

@@ -158,8 +158,8 @@ protected:
     void ForgetHandles();
     // Binds the technique and the vertex declaration's quad; E_NOTIMPL for a null technique.
     HRESULT DrawTechnique(D3DXHANDLE hTechnique, const TEXQUAD& quad, DWORD dwFlags);
-    // The depth of field's chain (and the texture its levels are reduced into) fitting the
-    // source's allocated size and format with at least nLevels levels.
+    // The depth of field's chain fitting the source's allocated size and format with at least
+    // nLevels levels.
     HRESULT FitDofChain(IDirect3DTexture9* pSource, UINT nLevels);
     // Level 0 = the source, each further level reduced from the one below (weights bounded by
     // fBound).
@@ -175,7 +175,6 @@ protected:
     IDirect3DVertexDeclaration9* m_pVertexDecl = nullptr;
     static constexpr UINT kDofChainLevelLimit = 12;
     IDirect3DTexture9* m_pDofChain = nullptr;
-    IDirect3DTexture9* m_pDofReduced = nullptr;
     D3DXVECTOR4 m_avJitter[JITTER_COUNT] = {};
     static inline long long s_nJitterSeed = -1;
 

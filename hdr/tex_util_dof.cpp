@@ -10,7 +10,7 @@ namespace {
 // Staging of one pass: c0 blurScale, c1.. the offsets (the passes are not reentrant).
 D3DXVECTOR4 g_avDofConstant[1 + DOF_MAX_OFFSETS];
 D3DXVECTOR4 g_vDofLevel;   // DOF_LOD_REGISTER of the pre-filtered gathers
-D3DXVECTOR4 g_vDofReduce;  // the reduction's c0: the level read, the bound on the blur amount
+D3DXVECTOR4 g_vDofReduce;  // the reduction's c0: the bound on the blur amount
 // The average of the pentagon's two gathers: c0, c1 weights, c16 offset.
 const D3DXVECTOR4 g_avAverageWeight[2] = {D3DXVECTOR4(0.5f, 0.5f, 0.5f, 0.5f), D3DXVECTOR4(0.5f, 0.5f, 0.5f, 0.5f)};
 const D3DXVECTOR4 g_vAverageOffset(0.0f, 0.0f, 0.0f, 0.0f);
@@ -61,10 +61,7 @@ IDirect3DSurface9* Level(IDirect3DTexture9* pTexture, UINT nLevel) {
 }
 }  // namespace
 
-void CTexUtil::ReleaseDofChain() {
-    SafeRelease(m_pDofChain);
-    SafeRelease(m_pDofReduced);
-}
+void CTexUtil::ReleaseDofChain() { SafeRelease(m_pDofChain); }
 
 HRESULT CTexUtil::FitDofChain(IDirect3DTexture9* pSource, UINT nLevels) {
     D3DSURFACE_DESC source;
@@ -76,15 +73,8 @@ HRESULT CTexUtil::FitDofChain(IDirect3DTexture9* pSource, UINT nLevels) {
             return S_OK;
         ReleaseDofChain();
     }
-    HRESULT hr = m_pd3dDevice->CreateTexture(source.Width, source.Height, nLevels, D3DUSAGE_RENDERTARGET, source.Format,
-                                             D3DPOOL_DEFAULT, &m_pDofChain, nullptr);
-    // Level k of the reduced texture has the size of level k + 2 of the chain.
-    if (SUCCEEDED(hr) && nLevels > 2)
-        hr = m_pd3dDevice->CreateTexture(std::max(source.Width / 4, 1u), std::max(source.Height / 4, 1u), nLevels - 2,
-                                         D3DUSAGE_RENDERTARGET, source.Format, D3DPOOL_DEFAULT, &m_pDofReduced,
-                                         nullptr);
-    if (FAILED(hr)) ReleaseDofChain();
-    return hr;
+    return m_pd3dDevice->CreateTexture(source.Width, source.Height, nLevels, D3DUSAGE_RENDERTARGET, source.Format,
+                                       D3DPOOL_DEFAULT, &m_pDofChain, nullptr);
 }
 
 HRESULT CTexUtil::BuildDofChain(IDirect3DTexture9* pSource, UINT nLevels, float fBound) {
@@ -98,26 +88,26 @@ HRESULT CTexUtil::BuildDofChain(IDirect3DTexture9* pSource, UINT nLevels, float 
     m_ShaderSet.m_pDofReduce->SetShader();
     pDev->SetDepthStencilSurface(nullptr);
     pDev->SetTexture(1, nullptr);
-    // Level 1 is reduced from the source straight into the chain. Each further level k + 1 is
-    // reduced from level k into the reduced texture and then copied into the chain: a texture
-    // cannot be read while one of its levels is the render target.
+    // Level 1 is reduced from the source, each further level k + 1 from level k of the chain
+    // itself: the stage reads the one level MAXMIPLEVEL (no mip filter), so the level being
+    // drawn is not read.
+    pDev->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+    g_vDofReduce = D3DXVECTOR4(fBound, 0.0f, 0.0f, 0.0f);
+    pDev->SetPixelShaderConstantF(0, &g_vDofReduce.x, 1);
     for (UINT k = 0; k + 1 < nLevels && SUCCEEDED(hr); ++k) {
-        IDirect3DSurface9* pDraw = Level(k == 0 ? m_pDofChain : m_pDofReduced, k == 0 ? 1 : k - 1);
-        IDirect3DSurface9* pCopy = k == 0 ? nullptr : Level(m_pDofChain, k + 1);
+        IDirect3DSurface9* pDraw = Level(m_pDofChain, k + 1);
         D3DSURFACE_DESC desc{};
-        hr = pDraw && (k == 0 || pCopy) ? pDraw->GetDesc(&desc) : E_FAIL;
+        hr = pDraw ? pDraw->GetDesc(&desc) : E_FAIL;
         if (SUCCEEDED(hr)) hr = pDev->SetRenderTarget(0, pDraw);
         if (SUCCEEDED(hr)) {
             pDev->SetTexture(0, k == 0 ? static_cast<IDirect3DBaseTexture9*>(pSource) : m_pDofChain);
-            g_vDofReduce = D3DXVECTOR4(float(k), fBound, 0.0f, 0.0f);
-            pDev->SetPixelShaderConstantF(0, &g_vDofReduce.x, 1);
+            pDev->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, k);
             const float fW = float(desc.Width), fH = float(desc.Height);
             DrawQuadRHW(TexQuad(fW, fH, fW, fH, 1.0f, 1.0f));
-            if (pCopy) hr = pDev->StretchRect(pDraw, nullptr, pCopy, nullptr, D3DTEXF_POINT);
         }
         SafeRelease(pDraw);
-        SafeRelease(pCopy);
     }
+    pDev->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, 0);
     return hr;
 }
 

@@ -30,6 +30,12 @@
 //   A target last drawn before the current BeginScene is copied at once.
 // - Render targets 1 .. NumSimultaneousRTs - 1 (at most 3) stay bound until set to null, as on
 //   Direct3D 9: they must have target 0's size, receive oC1..oC3, and Clear clears them too.
+// - A stage whose D3DSAMP_MIPFILTER is D3DTEXF_NONE reads the one level D3DSAMP_MAXMIPLEVEL of
+//   its texture (clamped to the last level); shaders see it as the texture's only level
+//   (texelFetch(sN, p, 0), textureSize(sN, 0)). Beyond Direct3D 9, that stage may read a texture
+//   while another of its levels is a render target (a reduction writing level k + 1 from level
+//   k). A stage that can read a level being rendered to (its level, or any level with a mip
+//   filter) is misuse and reported.
 //
 // Shader objects hold GLSL source (see the GLSL contract below) instead of token streams.
 //

@@ -166,13 +166,17 @@ private:
     HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, bool indexed, GLenum indexType, GLintptr indexOffset,
                  GLint baseVertex, UINT firstVertex);
     void ApplyTextures();
+    // The GL texture a stage reads of its texture; *pReadsTarget when that can be a level being
+    // rendered to.
+    GLuint StageTexture(int stage, IDirect3DBaseTexture9* texture, bool* pReadsTarget) const;
     bool ApplyProgram(bool pretransformed);
     void ApplyVertexInput(const GlVertexLayout& layout, bool userPointer, GLintptr upVertexOffset, UINT upStride);
     const GlVertexLayout* CurrentLayout() const;
 
     // gl_device_targets.cpp
     bool BindTargetFramebuffer();
-    bool IsBoundAsTarget(const IDirect3DBaseTexture9* texture) const;
+    // Whether level `level` of the texture (any level for -1) is a current render target.
+    bool IsBoundAsTarget(const IDirect3DBaseTexture9* texture, int level) const;
     UINT DepthBits() const;
 
     ULONG m_nRef = 1;

@@ -1,6 +1,8 @@
 // GlDevice: draws. Each draw brings the GL state up to date through the shadow (target
 // framebuffer, render states, viewport, scissor, textures and samplers, program and its
 // uniforms, vertex input) and then issues one GL draw call.
+#include <algorithm>
+
 #include "platform/gl/gl_buffers.h"
 #include "platform/gl/gl_device.h"
 #include "platform/gl/gl_misuse.h"
@@ -52,12 +54,27 @@ const GlVertexLayout* GlDevice::CurrentLayout() const {
     return m_bFvfValid ? &m_fvfLayout : nullptr;
 }
 
+GLuint GlDevice::StageTexture(int stage, IDirect3DBaseTexture9* texture, bool* pReadsTarget) const {
+    *pReadsTarget = false;
+    if (!texture) return 0;
+    const bool bTarget = IsBoundAsTarget(texture, -1);
+    if (m_samplers->Get(stage, D3DSAMP_MIPFILTER) != D3DTEXF_NONE) {
+        *pReadsTarget = bTarget;
+        return GlTextureOf(texture);
+    }
+    const UINT level = std::min<UINT>(m_samplers->Get(stage, D3DSAMP_MAXMIPLEVEL), texture->GetLevelCount() - 1);
+    *pReadsTarget = bTarget && IsBoundAsTarget(texture, int(level));
+    // Level 0 of a texture none of whose levels is a target: the texture itself, as it reads the same.
+    return level == 0 && !bTarget ? GlTextureOf(texture) : GlTextureLevelOf(texture, level);
+}
+
 void GlDevice::ApplyTextures() {
     bool reported = false;
     for (int stage = 0; stage < kStages; ++stage) {
         IDirect3DBaseTexture9* texture = m_apTextures[stage];
-        const GLuint name = GlTextureOf(texture);
-        if (texture && !reported && IsBoundAsTarget(texture)) {
+        bool bReadsTarget = false;
+        const GLuint name = StageTexture(stage, texture, &bReadsTarget);
+        if (bReadsTarget && !reported) {
             OutputDebugStringA(kGlMisuseTextureIsTarget);
             reported = true;
         }

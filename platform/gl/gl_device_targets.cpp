@@ -36,10 +36,13 @@ bool GlDevice::BindTargetFramebuffer() {
     return true;
 }
 
-bool GlDevice::IsBoundAsTarget(const IDirect3DBaseTexture9* texture) const {
-    if (m_pRenderTarget->Container() == texture) return true;
+bool GlDevice::IsBoundAsTarget(const IDirect3DBaseTexture9* texture, int level) const {
+    const auto isLevel = [&](const GlSurface* s) {
+        return s && s->Container() == texture && (level < 0 || s->Image().level == level);
+    };
+    if (isLevel(m_pRenderTarget)) return true;
     for (const GlSurface* extra : m_apExtraTargets)
-        if (extra && extra->Container() == texture) return true;
+        if (isLevel(extra)) return true;
     return false;
 }
 

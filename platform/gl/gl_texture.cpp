@@ -17,6 +17,7 @@ GlTextureBase<Interface>::GlTextureBase(GlDevice* device, const GlTextureDesc& d
         glCreateTextures(m_target, 1, &m_texture);
         glTextureStorage2D(m_texture, desc.levels, format->internalFormat, desc.width, desc.height);
         glTextureParameteriv(m_texture, GL_TEXTURE_SWIZZLE_RGBA, format->swizzle);
+        m_levelViews.assign(desc.levels, 0);
     }
     const bool lockable = desc.pool == D3DPOOL_MANAGED || desc.pool == D3DPOOL_SYSTEMMEM ||
                           desc.pool == D3DPOOL_SCRATCH ||
@@ -44,7 +45,24 @@ GlTextureBase<Interface>::~GlTextureBase() {
 }
 
 template <class Interface>
+GLuint GlTextureBase<Interface>::LevelView(UINT level) {
+    if (!m_texture || level >= m_levelViews.size()) return 0;
+    GLuint& view = m_levelViews[level];
+    if (!view) {
+        glGenTextures(1, &view);  // a view needs a name that was never bound
+        glTextureView(view, m_target, m_texture, m_pFormat->internalFormat, level, 1, 0,
+                      m_target == GL_TEXTURE_CUBE_MAP ? 6 : 1);
+        glTextureParameteriv(view, GL_TEXTURE_SWIZZLE_RGBA, m_pFormat->swizzle);
+    }
+    return view;
+}
+
+template <class Interface>
 void GlTextureBase<Interface>::ReleaseGlObjects() {
+    for (GLuint& view : m_levelViews) {
+        if (view) glDeleteTextures(1, &view);
+        view = 0;
+    }
     if (m_texture) glDeleteTextures(1, &m_texture);
     m_texture = 0;
     for (auto& surface : m_surfaces) surface->Orphan();
@@ -102,4 +120,10 @@ GLuint GlTextureOf(IDirect3DBaseTexture9* texture) {
     if (!texture) return 0;
     if (texture->GetType() == D3DRTYPE_CUBETEXTURE) return static_cast<GlCubeTexture*>(texture)->Name();
     return static_cast<GlTexture*>(texture)->Name();
+}
+
+GLuint GlTextureLevelOf(IDirect3DBaseTexture9* texture, UINT level) {
+    if (!texture) return 0;
+    if (texture->GetType() == D3DRTYPE_CUBETEXTURE) return static_cast<GlCubeTexture*>(texture)->LevelView(level);
+    return static_cast<GlTexture*>(texture)->LevelView(level);
 }

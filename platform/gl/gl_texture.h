@@ -31,6 +31,9 @@ public:
     GLenum Target() const { return m_target; }
     const GlTextureDesc& TextureDesc() const { return m_desc; }
     const GlFormatInfo* Format() const { return m_pFormat; }
+    // A GL texture of one level alone (a view of this texture's storage, made on first use): a
+    // stage bound to it reads no other level, so the others may be render targets meanwhile.
+    GLuint LevelView(UINT level);
     void ReleaseGlObjects() override;
 
 protected:
@@ -45,6 +48,7 @@ protected:
     const GlFormatInfo* m_pFormat;
     GLenum m_target;
     GLuint m_texture = 0;
+    std::vector<GLuint> m_levelViews;  // by level; 0 until made
     std::vector<std::unique_ptr<GlSurface>> m_surfaces;
 };
 
@@ -73,3 +77,5 @@ public:
 
 // The GL texture behind a base texture made by this device (0 for none or a system-memory texture).
 GLuint GlTextureOf(IDirect3DBaseTexture9* texture);
+// The same for one level alone (GlTextureBase::LevelView).
+GLuint GlTextureLevelOf(IDirect3DBaseTexture9* texture, UINT level);

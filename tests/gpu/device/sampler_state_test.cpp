@@ -1,5 +1,6 @@
-// Sampler states: MIPFILTER NONE samples only the top level, POINT picks the level the
-// minification asks for, MAXMIPLEVEL keeps the sampler off the more detailed levels.
+// Sampler states: MIPFILTER NONE samples only the level MAXMIPLEVEL (the top level by default),
+// POINT picks the level the minification asks for, MAXMIPLEVEL keeps the sampler off the more
+// detailed levels.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -57,9 +58,9 @@ TEST_F(SamplerStateTest, MipFilterAndMaxMipLevelChooseTheLevel) {
         DWORD mipFilter, maxMipLevel;
         D3DCOLOR expected;
     } cases[] = {
-        {D3DTEXF_NONE, 0, kLevelColors[0]},
-        {D3DTEXF_POINT, 0, kLevelColors[1]},
-        {D3DTEXF_POINT, 2, kLevelColors[2]},
+        {D3DTEXF_NONE, 0, kLevelColors[0]},  {D3DTEXF_NONE, 1, kLevelColors[1]},
+        {D3DTEXF_NONE, 5, kLevelColors[2]},  // clamped to the last level
+        {D3DTEXF_POINT, 0, kLevelColors[1]}, {D3DTEXF_POINT, 2, kLevelColors[2]},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mip filter " << c.mipFilter << ", max mip level " << c.maxMipLevel);
