@@ -10,6 +10,9 @@
 // too) from level ceil(log2(|b| x c9.x)) (level 0 below 1), whose texels are as wide as the
 // taps lie apart, so that the taps together cover the iris instead of picking single texels.
 //
+// The pair variant draws the pre-filtered 7-tap gather (offsets c1..c7) into oC0 and the
+// pre-filtered ring (offsets c10..c17) into oC1 in one pass: the same colours as the two
+// programs, the centre and the level read once.
 // The reduction writes one level of the chain from the one level its stage reads of s0 (no mip
 // filter, MAXMIPLEVEL = the level below): each texel is the mean of the 2 x 2 texels under it,
 // their colours weighted by min(|b|, c0.x) so that in-focus texels add
@@ -25,4 +28,5 @@ extern const char* const g_szDofGather6Prefiltered;
 extern const char* const g_szDofGather7Prefiltered;
 extern const char* const g_szDofGather8Prefiltered;
 extern const char* const g_szDofGather8RingPrefiltered;
+extern const char* const g_szDofGather7And8RingPrefiltered;
 extern const char* const g_szDofReduce;

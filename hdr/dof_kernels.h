@@ -38,6 +38,8 @@ constexpr UINT DOF_PENTAGON_POINTS = 15;  // inner i0..i4, outer o0..o4, edge mi
 constexpr UINT DOF_HEXAGON_POINTS = 6;
 // The gathers' register after the largest offset array: x = the mip level scale of the pass.
 constexpr UINT DOF_LOD_REGISTER = 1 + DOF_MAX_OFFSETS;
+// The offsets of the second gather of a pair drawn in one pass (c1.. hold the first's).
+constexpr UINT DOF_SECOND_OFFSET_REGISTER = DOF_LOD_REGISTER + 1;
 // The largest iris, from its centre to its farthest corner, in heights of the picture.
 constexpr float DOF_MAX_IRIS_RADIUS = 0.2f;
 

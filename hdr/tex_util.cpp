@@ -17,7 +17,7 @@ namespace {
 const UINT g_anMadTextureCounts[] = {2, 3, 4, 6, 8, 9, 10, 12, 16};
 
 // The set's members in their building order, with debug names and programs.
-constexpr size_t kShaderCount = 12;
+constexpr size_t kShaderCount = 13;
 void ShaderSetEntries(TEXSHADERSET& set, PixelShaderSetEntry aEntries[kShaderCount]) {
     const PixelShaderSetEntry entries[kShaderCount] = {
         {&set.m_pT0cpRGBA, "CTexUtil::TEXSHADERSET::m_pT0cpRGBA", g_szTexUtilT0cpRGBA},
@@ -31,6 +31,7 @@ void ShaderSetEntries(TEXSHADERSET& set, PixelShaderSetEntry aEntries[kShaderCou
         {&set.m_pDofGather7Prefiltered, nullptr, g_szDofGather7Prefiltered},
         {&set.m_pDofGather8Prefiltered, nullptr, g_szDofGather8Prefiltered},
         {&set.m_pDofGather8RingPrefiltered, nullptr, g_szDofGather8RingPrefiltered},
+        {&set.m_pDofGather7And8RingPrefiltered, nullptr, g_szDofGather7And8RingPrefiltered},
         {&set.m_pDofReduce, nullptr, g_szDofReduce},
     };
     for (size_t i = 0; i < kShaderCount; ++i) aEntries[i] = entries[i];

@@ -40,7 +40,8 @@ struct TEXSHADERSET {
     CPixelShader* m_pDofGather7Prefiltered;
     CPixelShader* m_pDofGather8Prefiltered;
     CPixelShader* m_pDofGather8RingPrefiltered;
-    CPixelShader* m_pDofReduce;  // one level of that chain
+    CPixelShader* m_pDofGather7And8RingPrefiltered;  // both into two targets in one pass
+    CPixelShader* m_pDofReduce;                      // one level of that chain
 };
 
 class CRenderTexSet;

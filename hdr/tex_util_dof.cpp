@@ -7,8 +7,9 @@
 #include "hdr/tex_util.h"
 
 namespace {
-// Staging of one pass: c0 blurScale, c1.. the offsets (the passes are not reentrant).
-D3DXVECTOR4 g_avDofConstant[1 + DOF_MAX_OFFSETS];
+// Staging of one pass: c0 blurScale, c1.. the offsets, a pair's second offsets from
+// DOF_SECOND_OFFSET_REGISTER (the passes are not reentrant).
+D3DXVECTOR4 g_avDofConstant[DOF_SECOND_OFFSET_REGISTER + DOF_MAX_OFFSETS];
 D3DXVECTOR4 g_vDofLevel;   // DOF_LOD_REGISTER of the pre-filtered gathers
 D3DXVECTOR4 g_vDofReduce;  // the reduction's c0: the bound on the blur amount
 // The average of the pentagon's two gathers: c0, c1 weights, c16 offset.
@@ -52,6 +53,15 @@ CPixelShader* DofProgram(const TEXSHADERSET& set, DOFPROGRAM program, bool bPref
         case DOFPROGRAM_AVERAGE:
         default: return set.m_pT0T1madRGBA;
     }
+}
+
+// Whether pass i and the next are the pentagon's two pre-filtered gathers, which one program
+// draws into two targets in one pass: the second reads what the first read, at the same level.
+bool IsGatherPair(const DOFPLAN& plan, UINT i) {
+    if (i + 1 >= plan.nPasses) return false;
+    const DOFPASS &first = plan.aPass[i], &second = plan.aPass[i + 1];
+    return first.program == DOFPROGRAM_GATHER7 && second.program == DOFPROGRAM_GATHER8RING && first.bPrefiltered &&
+           second.bPrefiltered && first.fSpacing == second.fSpacing && second.source0 == DOFTEXTURE_NONE;
 }
 
 // The surface of one level; null when there is none. The caller releases it.
@@ -142,10 +152,15 @@ HRESULT CTexUtil::DepthOfField(UINT nType, CRenderTexSet* pSet, int nSource, int
     IDirect3DTexture9* pSource = indices.Texture(*pSet, DOFTEXTURE_SOURCE);
     const UINT nLevels = DofChainLevels(plan, pFirst->GetTexHeight(), kDofChainLevelLimit);
     const bool bChain = SUCCEEDED(FitDofChain(pSource, nLevels)) && SUCCEEDED(BuildDofChain(pSource, nLevels, fBound));
+    D3DCAPS9 caps{};
+    const bool bTwoTargets = SUCCEEDED(pDev->GetDeviceCaps(&caps)) && caps.NumSimultaneousRTs >= 2 &&
+                             m_ShaderSet.m_pDofGather7And8RingPrefiltered;
     for (UINT i = 0; i < plan.nPasses; ++i) {
         const DOFPASS& pass = plan.aPass[i];
         const bool bPrefiltered = bChain && pass.bPrefiltered;
+        const DOFPASS* pSecond = bPrefiltered && bTwoTargets && IsGatherPair(plan, i) ? &plan.aPass[++i] : nullptr;
         pSet->SetRenderTarget(false, indices.an[pass.target], 0, 0, 1.0f, 0);
+        if (pSecond) pDev->SetRenderTarget(1, pSet->GetTexture(UINT(indices.an[pSecond->target]))->GetSurface());
         if (pass.source0 != DOFTEXTURE_NONE)
             pDev->SetTexture(0, bPrefiltered ? m_pDofChain : indices.Texture(*pSet, pass.source0));
         // One level per pixel (the nearest to the spacing, rounded up): a blend of two levels
@@ -153,7 +168,8 @@ HRESULT CTexUtil::DepthOfField(UINT nType, CRenderTexSet* pSet, int nSource, int
         pDev->SetSamplerState(0, D3DSAMP_MIPFILTER, bPrefiltered ? D3DTEXF_POINT : D3DTEXF_NONE);
         // Only the average reads stage 1; anything left there could be this pass's target.
         pDev->SetTexture(1, indices.Texture(*pSet, pass.source1));
-        CPixelShader* pProgram = DofProgram(m_ShaderSet, pass.program, bPrefiltered);
+        CPixelShader* pProgram = pSecond ? m_ShaderSet.m_pDofGather7And8RingPrefiltered
+                                         : DofProgram(m_ShaderSet, pass.program, bPrefiltered);
         if (pProgram) pProgram->SetShader();
         if (pass.program == DOFPROGRAM_AVERAGE) {
             pDev->SetPixelShaderConstantF(0, &g_avAverageWeight[0].x, 2);
@@ -167,8 +183,14 @@ HRESULT CTexUtil::DepthOfField(UINT nType, CRenderTexSet* pSet, int nSource, int
                 g_vDofLevel = D3DXVECTOR4(DofLodScale(pass, fBlurScale, pFirst->GetHeight()), 0.0f, 0.0f, 0.0f);
                 pDev->SetPixelShaderConstantF(DOF_LOD_REGISTER, &g_vDofLevel.x, 1);
             }
+            if (pSecond) {
+                D3DXVECTOR4* pOffsets = &g_avDofConstant[DOF_SECOND_OFFSET_REGISTER];
+                for (UINT k = 0; k < pSecond->nOffsets; ++k) pOffsets[k] = pSecond->avOffset[k];
+                pDev->SetPixelShaderConstantF(DOF_SECOND_OFFSET_REGISTER, &pOffsets->x, pSecond->nOffsets);
+            }
         }
         DrawQuadRHW(TexQuad(0, 0, W, H, u, v));
+        if (pSecond) pDev->SetRenderTarget(1, nullptr);
     }
     pDev->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
     return S_OK;

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
+#include <vector>
 
 #include "hdr/dof_kernels.h"
 #include "tests/gpu/dof/dof_scene.h"
@@ -257,6 +259,24 @@ TEST_F(DepthOfField, TwoTexturesRunOnlyTheTwoPassTypes) {
         SCOPED_TRACE(c.nType);
         const DofPicture result = Run(c.nType, scene, 0.3f, c.hr);
         EXPECT_EQ(result.At(kW / 2, kH / 2).x == kPoint, !c.bDrawn);
+    }
+}
+
+TEST_F(DepthOfField, ThePentagonsGathersInOnePassGiveTheTexelsOfTwoPasses) {
+    // With two render targets one program draws both of the pentagon's gathers; a device with one
+    // target draws them one after the other. The intermediates and the result are the same texels.
+    const DofPicture scene = MixedScene();
+    std::vector<DofPicture> results[2];
+    const char* const apszProfile[2] = {"full-float", "single-render-target"};
+    for (int p = 0; p < 2; ++p) {
+        ASSERT_TRUE(Start(3, kW, kH, apszProfile[p]));
+        Run(DOFTYPE_PENTAGON16, scene, 0.7f);
+        for (UINT i = 0; i < 3; ++i) results[p].push_back(Read(i));
+    }
+    for (UINT i = 0; i < 3; ++i) {
+        const std::vector<D3DXVECTOR4>&one = results[0][i].texels, &two = results[1][i].texels;
+        ASSERT_EQ(one.size(), two.size());
+        EXPECT_EQ(std::memcmp(one.data(), two.data(), one.size() * sizeof one[0]), 0) << "texture " << i;
     }
 }
 
