@@ -79,12 +79,13 @@ struct GlareBench {
 };
 
 // Render of glare type state.range(0) on a device of the profile, each iteration waited for.
-void TimeGlareRender(benchmark::State& state, const char* pszProfile) {
+void TimeGlareRender(benchmark::State& state, const char* pszProfile, bool bBloomSideBySide = true) {
     GlareBench bench;
     if (!bench.Start(pszProfile) || BuildGlareTypes() != S_OK) {
         state.SkipWithError("no headless device");
         return;
     }
+    bench.glare->SetBloomSideBySide(bBloomSideBySide);
     const int type = int(state.range(0));
     state.SetLabel(g_aGlareType[type].m_strName.GetString());
     bench.glare->Render(bench.scene, 1.0f, type, nullptr, 0.025f, 0.785f, 0.2f);  // compiles the programs
@@ -106,6 +107,14 @@ void BM_GlareStarPasses(benchmark::State& state) {
 BENCHMARK(BM_GlareStarPasses)
     ->ArgNames({"type", "side_by_side"})
     ->ArgsProduct({{1, 7, 9}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The same Render with the bloom levels blurred one by one (eight target changes) and side by
+// side in one work target (five), in one run: Natural Bloom (bloom only) and Camera.
+void BM_GlareBloomPasses(benchmark::State& state) { TimeGlareRender(state, "full-float", state.range(1) != 0); }
+BENCHMARK(BM_GlareBloomPasses)
+    ->ArgNames({"type", "side_by_side"})
+    ->ArgsProduct({{2, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_GlareRender)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(9)->Arg(11)->Unit(benchmark::kMillisecond);

@@ -44,6 +44,7 @@ CRenderGlare::CRenderGlare(const char* pszName) : ID3DResourceManage(pszName) {
     m_pBloom2 = new (std::nothrow) CRenderTexSet("CRenderGlare::m_pBloom2");
     m_pBloom3 = new (std::nothrow) CRenderTexSet("CRenderGlare::m_pBloom3");
     m_pBloom4 = new (std::nothrow) CRenderTexSet("CRenderGlare::m_pBloom4");
+    m_pBloomWork = new (std::nothrow) CRenderTex("CRenderGlare::m_pBloomWork");
     m_pTrimCircle = new (std::nothrow) CRenderTex("CRenderGlare::m_pTrimCircle");
     m_pGlareWork = new (std::nothrow) CRenderTex("CRenderGlare::m_pGlareWork");
     PixelShaderSetEntry aEntries[RG_SHADER_COUNT];
@@ -70,6 +71,7 @@ void CRenderGlare::GetChildren(ID3DResourceManage* apChild[NUM_CHILDREN]) const 
     apChild[n++] = m_pBloom2;
     apChild[n++] = m_pBloom3;
     apChild[n++] = m_pBloom4;
+    apChild[n++] = m_pBloomWork;
     apChild[n++] = m_pGhost;
     apChild[n++] = m_pStar;
     apChild[n++] = m_pTrimCircle;
@@ -157,7 +159,24 @@ HRESULT CRenderGlare::Create(UINT nWidth, UINT nHeight, D3DFORMAT fmtScene, D3DF
         const HRESULT hr = s.pSet->Create(s.nCount, s.nWidth, s.nHeight, fmtWork, D3DFMT_UNKNOWN, 0);
         if (FAILED(hr)) return hr;
     }
-    HRESULT hr = m_pTrimCircle->Create(W4, H4, D3DFMT_A8R8G8B8, 0);
+    // The bloom levels' intermediates side by side, each at its allocated size, in a row as wide
+    // as a power-of-two multiple of the first: then the first level's coordinates in it are
+    // its own halved exactly.
+    const D3DCAPS9* pCaps = D3DResourceManage::GetCaps();
+    const bool bNonPow2 = pCaps && (pCaps->TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL);
+    UINT nRowWidth = 0, nFirstWidth = 0, nFirstHeight = 0;
+    for (int i = 0; i < NUM_BLOOM_LEVELS; ++i) {
+        UINT w = 0, h = 0;
+        CRenderTex::AllocatedSize(Reduced(nWidth, 3 + i), Reduced(nHeight, 3 + i), false, bNonPow2, &w, &h);
+        if (i == 0) nFirstWidth = w, nFirstHeight = h;
+        m_anBloomX[i] = nRowWidth;
+        nRowWidth += w + BLOOM_GAP;
+    }
+    UINT nWorkWidth = nFirstWidth;
+    while (nWorkWidth < nRowWidth - BLOOM_GAP) nWorkWidth *= 2;
+    HRESULT hr = m_pBloomWork->Create(nWorkWidth, nFirstHeight, fmtWork, 0);
+    if (FAILED(hr)) return hr;
+    hr = m_pTrimCircle->Create(W4, H4, D3DFMT_A8R8G8B8, 0);
     if (FAILED(hr)) return hr;
     hr = m_pGlareWork->Create(W4, H4, fmtWork, 0);
     if (FAILED(hr)) return hr;
@@ -212,6 +231,8 @@ HRESULT CRenderGlare::RestoreDeviceObjects() {
     m_bTrimDirty = true;
     ForwardShaders(&CPixelShader::RestoreDeviceObjects);
     if (m_pGlareWork->GetSurface()) m_pGlareWork->ColorFill(0);
+    // The gaps between the bloom levels are never drawn: black from here on.
+    if (m_pBloomWork->GetSurface()) m_pBloomWork->ColorFill(0);
     return S_OK;
 }
 

@@ -89,6 +89,11 @@ public:
     void SetWorkScale(float fWorkScale) { m_fWorkScale = fWorkScale; }
     float GetWorkScale() const { return m_fWorkScale; }
 
+    // How the bloom levels are blurred: their first passes side by side in one work target
+    // (the default; two target changes instead of eight) or each level on its own, as the
+    // blur's two passes on the level's own textures. The values are the same.
+    void SetBloomSideBySide(bool bSideBySide) { m_bBloomSideBySide = bSideBySide; }
+
     // Told after each step of Render (null, the default: nobody); not owned.
     void SetStepObserver(IGlareStepObserver* pObserver) { m_pStepObserver = pObserver; }
 
@@ -100,6 +105,7 @@ public:
     CRenderTexSet* GetStar() const { return m_pStar; }
     CRenderTexSet* GetAfterimage() const { return m_pAfterimage; }
     CRenderTexSet* GetBloom(int nLevel) const;  // 1 .. NUM_BLOOM_LEVELS
+    CRenderTex* GetBloomWork() const { return m_pBloomWork; }
     IDirect3DTexture9* GetTrimMask() const { return m_pTrimMask; }
     int GetSrcEncoding() const { return m_nSrcEnc; }
     int GetGlareEncoding() const { return m_nGlareEnc; }
@@ -114,6 +120,7 @@ protected:
     // The steps of Render, in their order.
     HRESULT PrepareSources(CTexUtil* pTexUtil, const CRenderTex* pScene);
     HRESULT RenderBloom(CTexUtil* pTexUtil);
+    HRESULT RenderBloomSideBySide(CTexUtil* pTexUtil, float fGain);
     HRESULT RenderGhosts(CTexUtil* pTexUtil);
     HRESULT RenderStars(CTexUtil* pTexUtil);
     HRESULT RenderAfterimage(CTexUtil* pTexUtil);
@@ -129,7 +136,7 @@ protected:
                             UINT nTaps, const D3DXVECTOR4* pOffsets, const D3DXVECTOR4* pWeights, int nPair);
 
     // The device-resource children in their callback order (null entries skipped).
-    static constexpr int NUM_CHILDREN = NUM_SOURCES + 10;
+    static constexpr int NUM_CHILDREN = NUM_SOURCES + 11;
     void GetChildren(ID3DResourceManage* apChild[NUM_CHILDREN]) const;
     bool HasAllChildren() const;
     void ForwardShaders(HRESULT (CPixelShader::*pfnCallback)());
@@ -143,6 +150,12 @@ protected:
     CRenderTexSet* m_pBloom2 = nullptr;
     CRenderTexSet* m_pBloom3 = nullptr;
     CRenderTexSet* m_pBloom4 = nullptr;
+    // The bloom levels' first passes side by side in one row, level 1 at the left, BLOOM_GAP
+    // black columns between them; m_anBloomX holds each level's left column.
+    static constexpr UINT BLOOM_GAP = 2;
+    CRenderTex* m_pBloomWork = nullptr;
+    UINT m_anBloomX[NUM_BLOOM_LEVELS] = {};
+    bool m_bBloomSideBySide = true;
     IDirect3DTexture9* m_pTrimMask = nullptr;
     CRenderTex* m_pTrimCircle = nullptr;
     bool m_bTrimDirty = true;

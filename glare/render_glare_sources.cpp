@@ -54,6 +54,14 @@ int ReductionPair(int nSrcEnc) {
     }
 }
 
+// The bloom levels' tints (level 1 to 4) and their blur's kernel parameters.
+const D3DXVECTOR3 kBloomColor[CRenderGlare::NUM_BLOOM_LEVELS] = {D3DXVECTOR3(1.0f, 1.0f, 1.0f),
+                                                                 D3DXVECTOR3(0.75f, 0.75f, 1.5f),
+                                                                 D3DXVECTOR3(0.75f, 1.5f, 0.75f),
+                                                                 D3DXVECTOR3(1.5f, 0.75f, 0.75f)};
+constexpr float kBloomGamma = 4.0f;
+constexpr float kBloomDelta = 1.0f;
+
 float TexelU(const CRenderTex* p) { return 1.0f / float(p->GetTexWidth()); }
 float TexelV(const CRenderTex* p) { return 1.0f / float(p->GetTexHeight()); }
 }  // namespace
@@ -181,21 +189,49 @@ HRESULT CRenderGlare::RenderBloom(CTexUtil* pTexUtil) {
     m_pd3dDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
     if (!GetGlarePasses(*m_pGlareType).m_bBloom) return S_OK;
     const float g = BloomGain(m_fBloomSigma, m_fWorkRatio);
-    struct Level {
-        const CRenderTex* pSource;
-        CRenderTexSet* pSet;
-        D3DXVECTOR3 color;
-    };
-    const Level aLevel[NUM_BLOOM_LEVELS] = {
-        {m_apSrcTex[4], m_pBloom1, D3DXVECTOR3(1.0f, 1.0f, 1.0f)},
-        {m_apSrcTex[5], m_pBloom2, D3DXVECTOR3(0.75f, 0.75f, 1.5f)},
-        {m_apSrcTex[6], m_pBloom3, D3DXVECTOR3(0.75f, 1.5f, 0.75f)},
-        {m_apSrcTex[7], m_pBloom4, D3DXVECTOR3(1.5f, 0.75f, 0.75f)},
-    };
+    // Side by side, what lies beside a level reads black; clamped addressing would repeat its
+    // edge instead, so there the levels keep their own intermediates.
+    if (m_bBloomSideBySide && m_dwGlareAddress == D3DTADDRESS_BORDER) return RenderBloomSideBySide(pTexUtil, g);
     HRESULT hr = S_OK;
-    for (const Level& level : aLevel)
-        hr = pTexUtil->GaussianBlur(level.pSource, level.pSet->GetTexture(1), level.pSet->GetTexture(0), g, level.color,
-                                    m_fBloomSigma, 4.0f, 1.0f, m_nGlareEnc, false);
+    for (int i = 0; i < NUM_BLOOM_LEVELS; ++i) {
+        const CRenderTexSet* pSet = GetBloom(i + 1);
+        hr = pTexUtil->GaussianBlur(m_apSrcTex[4 + i], pSet->GetTexture(1), pSet->GetTexture(0), g, kBloomColor[i],
+                                    m_fBloomSigma, kBloomGamma, kBloomDelta, m_nGlareEnc, false);
+    }
+    return hr;
+}
+
+// The same blurs as GaussianBlur's: every level's horizontal pass into its place in the one
+// work target, then the vertical passes from there into the levels' results. What lies beside a
+// level there is black, as outside its own intermediate texture: the source chain's images
+// have a black frame or a black border, so their blur's top and bottom rows are black too.
+HRESULT CRenderGlare::RenderBloomSideBySide(CTexUtil* pTexUtil, float fGain) {
+    const bool bFloatWork = IsFloatFormat(m_pBloomWork->GetFormat());
+    const float g = std::sqrt(fGain);
+    const float fWorkW = float(m_pBloomWork->GetTexWidth()), fWorkH = float(m_pBloomWork->GetTexHeight());
+    HRESULT hr = m_pBloomWork->SetRenderTarget(0);
+    for (int i = 0; i < NUM_BLOOM_LEVELS && SUCCEEDED(hr); ++i) {
+        const CRenderTex* pSource = m_apSrcTex[4 + i];
+        const D3DVIEWPORT9 viewport = {DWORD(m_anBloomX[i]),    0,    pSource->GetTexWidth(),
+                                       pSource->GetTexHeight(), 0.0f, 1.0f};
+        m_pd3dDevice->SetViewport(&viewport);
+        const TEXQUAD quad = TexQuad(0.0f, 0.0f, float(pSource->GetWidth()), float(pSource->GetHeight()),
+                                     pSource->GetUsedU(), pSource->GetUsedV());
+        hr = pTexUtil->GaussianBlurPass(quad, pSource, pSource->GetTexWidth(), false, D3DXVECTOR4(g, g, g, g),
+                                        m_fBloomSigma, kBloomGamma, kBloomDelta, m_nGlareEnc, bFloatWork);
+    }
+    for (int i = 0; i < NUM_BLOOM_LEVELS && SUCCEEDED(hr); ++i) {
+        CRenderTex* pDest = GetBloom(i + 1)->GetTexture(0);
+        hr = pDest->SetRenderTarget(0);
+        if (FAILED(hr)) break;
+        const float x = float(m_anBloomX[i]);
+        TEXQUAD quad = TexQuad(*pDest, (x + float(pDest->GetWidth())) / fWorkW, float(pDest->GetHeight()) / fWorkH);
+        quad.u0 = x / fWorkW;
+        const D3DXVECTOR3& c = kBloomColor[i];
+        hr = pTexUtil->GaussianBlurPass(quad, m_pBloomWork, m_pBloomWork->GetTexHeight(), true,
+                                        D3DXVECTOR4(g * c.x, g * c.y, g * c.z, g), m_fBloomSigma, kBloomGamma,
+                                        kBloomDelta, m_nGlareEnc, bFloatWork);
+    }
     return hr;
 }
 

@@ -116,6 +116,12 @@ public:
     // tinted by colour in the second; kernel k(x) = exp(-(x^2 + gamma sigma^2) / (2 sigma^2)).
     HRESULT GaussianBlur(const CRenderTex* pSource, CRenderTex* pTemp, CRenderTex* pDest, float fGain,
                          const D3DXVECTOR3& color, float fSigma, float fGamma, float fDelta, int nPair, bool bSetState);
+    // One of those passes into the bound target: quad from pSource with the taps along x
+    // (bVertical false) or y, in texels of a side nTexels long, weighted by scale per channel.
+    // bFloatTemp: the intermediate is a float texture (point taps).
+    HRESULT GaussianBlurPass(const TEXQUAD& quad, const CRenderTex* pSource, UINT nTexels, bool bVertical,
+                             const D3DXVECTOR4& scale, float fSigma, float fGamma, float fDelta, int nPair,
+                             bool bFloatTemp);
 
     // ---- lens ghosts (tex_util_ghosts.cpp) ----
     // Eight ghosts into pDest (bound with the border flag): ghost k reads source k mod 4 at

@@ -46,11 +46,33 @@ HRESULT CTexUtil::GaussianBlur(const CRenderTex* pSource, CRenderTex* pTemp, CRe
         m_pd3dDevice->SetRenderState(D3DRS_SRGBWRITEENABLE, FALSE);
         m_pd3dDevice->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
     }
+    const bool bFloatTemp = IsFloatFormat(pTemp->GetFormat());
+    const float g = std::sqrt(fGain);
+
+    // Horizontal, into the temporary texture.
+    HRESULT hr = m_pd3dDevice->SetRenderTarget(0, pTemp->GetSurface());
+    if (FAILED(hr)) return hr;
+    hr = GaussianBlurPass(TexQuad(*pTemp, *pSource), pSource, pTemp->GetTexWidth(), false, D3DXVECTOR4(g, g, g, g),
+                          fSigma, fGamma, fDelta, nPair, bFloatTemp);
+    if (FAILED(hr)) return hr;
+
+    // Vertical, into the destination, tinted.
+    hr = m_pd3dDevice->SetRenderTarget(0, pDest->GetSurface());
+    if (FAILED(hr)) return hr;
+    return GaussianBlurPass(TexQuad(*pDest, *pTemp), pTemp, pDest->GetTexHeight(), true,
+                            D3DXVECTOR4(g * color.x, g * color.y, g * color.z, g), fSigma, fGamma, fDelta, nPair,
+                            bFloatTemp);
+}
+
+HRESULT CTexUtil::GaussianBlurPass(const TEXQUAD& quad, const CRenderTex* pSource, UINT nTexels, bool bVertical,
+                                   const D3DXVECTOR4& scale, float fSigma, float fGamma, float fDelta, int nPair,
+                                   bool bFloatTemp) {
+    if (!m_pd3dDevice || !pSource) return E_FAIL;
     UINT nSamples = 9;
     Builder builder = Builder::Filtered9;
     if (HasMadTaps(16, nPair)) {
         nSamples = 16;
-        if (IsFloatFormat(pTemp->GetFormat())) {
+        if (bFloatTemp) {
             builder = Builder::Point15;
             fSigma *= 0.5185185f;
         } else {
@@ -59,22 +81,7 @@ HRESULT CTexUtil::GaussianBlur(const CRenderTex* pSource, CRenderTex* pTemp, CRe
     } else {
         fSigma *= 0.5555556f;
     }
-    const float g = std::sqrt(fGain);
-
-    // Horizontal, into the temporary texture.
-    UINT nTaps = BuildTaps(builder, pTemp->GetTexWidth(), fSigma, fGamma, fDelta);
-    StagePass(nTaps, nSamples, false, D3DXVECTOR4(g, g, g, g));
-    HRESULT hr = m_pd3dDevice->SetRenderTarget(0, pTemp->GetSurface());
-    if (FAILED(hr)) return hr;
-    hr = MadTaps(TexQuad(*pTemp, *pSource), nSamples, g_avBlurOffset, g_avBlurWeight, pSource->GetTexture(), nPair,
-                 D3DXFX_DONOTSAVESTATE);
-    if (FAILED(hr)) return hr;
-
-    // Vertical, into the destination, tinted.
-    nTaps = BuildTaps(builder, pDest->GetTexHeight(), fSigma, fGamma, fDelta);
-    StagePass(nTaps, nSamples, true, D3DXVECTOR4(g * color.x, g * color.y, g * color.z, g));
-    hr = m_pd3dDevice->SetRenderTarget(0, pDest->GetSurface());
-    if (FAILED(hr)) return hr;
-    return MadTaps(TexQuad(*pDest, *pTemp), nSamples, g_avBlurOffset, g_avBlurWeight, pTemp->GetTexture(), nPair,
-                   D3DXFX_DONOTSAVESTATE);
+    const UINT nTaps = BuildTaps(builder, nTexels, fSigma, fGamma, fDelta);
+    StagePass(nTaps, nSamples, bVertical, scale);
+    return MadTaps(quad, nSamples, g_avBlurOffset, g_avBlurWeight, pSource->GetTexture(), nPair, D3DXFX_DONOTSAVESTATE);
 }

@@ -3,7 +3,11 @@
 // frame, weighted by the exposure change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "glare/glare_pass_params.h"
 #include "glare/glare_tables.h"
@@ -62,6 +66,66 @@ TEST_F(BloomAfterimage, BloomHasTheWidthGainAndTintOfItsLevel) {
             }
         }
         Stop();
+    }
+}
+
+// A scene bright almost everywhere, edges included, with values that vary from texel to texel.
+Image SpeckledScene(UINT width, UINT height) {
+    Image image(width, height);
+    unsigned state = 12345;
+    for (D3DXVECTOR4& t : image.texels) {
+        auto next = [&] {
+            state = state * 1664525u + 1013904223u;
+            return float(state >> 16) / 65536.0f;
+        };
+        t = D3DXVECTOR4(8.0f * next(), 8.0f * next(), 8.0f * next(), 1.0f);
+    }
+    return image;
+}
+
+// The bloom levels blurred side by side in one work target equal those blurred one by one: to
+// the bit where each level's height is the first level's halved exactly (512 x 384, 640 x 480),
+// else within one step of the 16-bit work channels in a few texels (the coordinates in the row
+// round differently), in every profile.
+TEST_F(BloomAfterimage, LevelsBlurredSideBySideEqualLevelsBlurredOneByOne) {
+    const GLARETYPE type = GlareTypeWith(true, false, false, false);
+    const struct {
+        UINT width, height;
+        bool exact;
+    } sizes[] = {{kW, kH, true}, {640, 480, true}, {600, 450, false}};
+    for (const std::string& profile : GlareProfiles()) {
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(profile + " " + std::to_string(size.width) + "x" + std::to_string(size.height));
+            ASSERT_TRUE(Start(profile.c_str(), size.width, size.height));
+            SetScene(SpeckledScene(size.width, size.height));
+            std::vector<Image> sideBySide;
+            ASSERT_EQ(Render(type), S_OK);
+            for (int level = 1; level <= CRenderGlare::NUM_BLOOM_LEVELS; ++level)
+                sideBySide.push_back(ReadWork(m_pGlare->GetBloom(level)->GetTexture(0)));
+            m_pGlare->SetBloomSideBySide(false);
+            ASSERT_EQ(Render(type), S_OK);
+            for (int level = 1; level <= CRenderGlare::NUM_BLOOM_LEVELS; ++level) {
+                SCOPED_TRACE("level " + std::to_string(level));
+                const Image alone = ReadWork(m_pGlare->GetBloom(level)->GetTexture(0));
+                const Image& together = sideBySide[size_t(level - 1)];
+                ASSERT_EQ(alone.texels.size(), together.texels.size());
+                EXPECT_GT(Energy(alone), 0.0);
+                size_t differing = 0;
+                float largest = 0.0f;
+                for (size_t t = 0; t < alone.texels.size(); ++t) {
+                    differing += std::memcmp(&alone.texels[t], &together.texels[t], sizeof(D3DXVECTOR4)) != 0;
+                    const D3DXVECTOR4 d = alone.texels[t] - together.texels[t];
+                    for (float c : {d.x, d.y, d.z, d.w}) largest = std::max(largest, std::fabs(c));
+                }
+                if (size.exact) {
+                    EXPECT_EQ(differing, 0u);
+                } else {
+                    EXPECT_LE(differing, alone.texels.size() / 100);
+                    EXPECT_LE(largest, 1.01f / 65535.0f);
+                }
+            }
+            Stop();
+        }
     }
 }
 
