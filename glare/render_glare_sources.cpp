@@ -100,7 +100,7 @@ HRESULT CRenderGlare::Render(const CRenderTex* pScene, float fExposure, int nGla
     // No texture of the last frame's passes stays bound while it is drawn into.
     for (DWORD i = 0; i < 16; ++i) {
         m_pd3dDevice->SetTexture(i, nullptr);
-        m_pd3dDevice->SetTextureStageState(i, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+        if (i < 8) m_pd3dDevice->SetTextureStageState(i, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);  // 8 stages
         m_pd3dDevice->SetSamplerState(i, D3DSAMP_BORDERCOLOR, 0);
     }
     HRESULT hr = PrepareSources(pTexUtil, pScene);

@@ -89,7 +89,8 @@ HRESULT CRenderTex::SetRenderTarget(DWORD nIndex, DWORD dwFlags) {
     const D3DCAPS9* pCaps = D3DResourceManage::GetCaps();
     if ((dwFlags & RENDERTEX_BORDER) && pCaps && !(pCaps->TextureAddressCaps & D3DPTADDRESSCAPS_BORDER)) {
         const RECT rect = {1, 1, LONG(m_nWidth) - 1, LONG(m_nHeight) - 1};
-        m_pd3dDevice->SetScissorRect(&rect);
+        // A texture one texel wide or high has no inside: the scissor rectangle stays as it is.
+        if (rect.right >= rect.left && rect.bottom >= rect.top) m_pd3dDevice->SetScissorRect(&rect);
     }
     return S_OK;
 }

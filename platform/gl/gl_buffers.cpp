@@ -1,5 +1,7 @@
 #include "platform/gl/gl_buffers.h"
 
+#include "platform/d3d/d3d_misuse.h"
+
 GlBufferStorage::GlBufferStorage(UINT size) : m_cpu(size, 0) {
     glCreateBuffers(1, &m_buffer);
     glNamedBufferData(m_buffer, size, nullptr, GL_DYNAMIC_DRAW);
@@ -13,9 +15,11 @@ void GlBufferStorage::ReleaseGlObjects() {
 }
 
 HRESULT GlBufferStorage::Lock(UINT offset, UINT size, void** ppData, DWORD flags) {
-    if (!ppData || m_bLocked) return D3DERR_INVALIDCALL;
+    if (!ppData) return Misuse(MisuseCode::NullArgument, "Lock");
+    if (m_bLocked) return Misuse(MisuseCode::BufferDoubleLock);
     if (size == 0 && offset == 0) size = Size();  // 0, 0 locks the whole buffer
-    if (offset > Size() || size > Size() - offset) return D3DERR_INVALIDCALL;
+    if (offset > Size() || size > Size() - offset)
+        return Misuse(MisuseCode::BufferLockRange, "%u bytes at %u of %u", size, offset, Size());
     m_bLocked = true;
     m_dwFlags = flags;
     m_nOffset = offset;
@@ -25,7 +29,7 @@ HRESULT GlBufferStorage::Lock(UINT offset, UINT size, void** ppData, DWORD flags
 }
 
 HRESULT GlBufferStorage::Unlock() {
-    if (!m_bLocked) return D3DERR_INVALIDCALL;
+    if (!m_bLocked) return Misuse(MisuseCode::BufferNotLocked);
     m_bLocked = false;
     if ((m_dwFlags & D3DLOCK_READONLY) || !m_buffer) return D3D_OK;
     if (m_dwFlags & D3DLOCK_DISCARD) {
@@ -47,13 +51,13 @@ HRESULT GlIndexBuffer::Unlock() {
 }
 
 HRESULT GlVertexBuffer::GetDesc(D3DVERTEXBUFFER_DESC* pDesc) {
-    if (!pDesc) return D3DERR_INVALIDCALL;
+    if (!pDesc) return Misuse(MisuseCode::NullArgument, "GetDesc");
     *pDesc = m_desc;
     return D3D_OK;
 }
 
 HRESULT GlIndexBuffer::GetDesc(D3DINDEXBUFFER_DESC* pDesc) {
-    if (!pDesc) return D3DERR_INVALIDCALL;
+    if (!pDesc) return Misuse(MisuseCode::NullArgument, "GetDesc");
     *pDesc = m_desc;
     return D3D_OK;
 }

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "platform/d3d/d3d_misuse.h"
 #include "platform/gl/gl_buffers.h"
 #include "platform/gl/gl_glsl_contract.h"
-#include "platform/gl/gl_misuse.h"
 #include "platform/gl/gl_query.h"
 #include "platform/gl/gl_render_states.h"
 #include "platform/gl/gl_shader_objects.h"
@@ -54,7 +54,7 @@ GlDevice::GlDevice(const GlProfile& profile, std::unique_ptr<GlContext> context)
 HRESULT GlDevice::Create(const GlProfile& profile, std::unique_ptr<GlContext> context, D3DPRESENT_PARAMETERS* pPresent,
                          GlDevice** ppDevice) {
     *ppDevice = nullptr;
-    if (!context || !pPresent) return D3DERR_INVALIDCALL;
+    if (!context || !pPresent) return Misuse(MisuseCode::NullArgument, "%s", __func__);
     GlDevice* device = new GlDevice(profile, std::move(context));
     if (!device->Init(*pPresent)) {
         device->Release();
@@ -87,7 +87,7 @@ bool GlDevice::Init(const D3DPRESENT_PARAMETERS& present) {
     m_strDescription = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + " - " +
                        m_pProfile->info.name;
     m_present = present;
-    if (!CreateSwapChainSurfaces()) return false;
+    if (FAILED(CreateSwapChainSurfaces())) return false;
     ApplyPresentationInterval();
     ResetStateToDefaults();
     return true;
@@ -175,40 +175,34 @@ GlSurface* GlDevice::NewStandaloneSurface(UINT width, UINT height, D3DFORMAT for
     return new GlSurface(this, nullptr, desc, info, image, !cpuOnly, cpuOnly, countsForReset);
 }
 
-bool GlDevice::CreateSwapChainSurfaces() {
+HRESULT GlDevice::CreateSwapChainSurfaces() {
     D3DPRESENT_PARAMETERS& p = m_present;
     if (p.BackBufferFormat == D3DFMT_UNKNOWN) p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    if (p.BackBufferFormat != D3DFMT_X8R8G8B8 && p.BackBufferFormat != D3DFMT_A8R8G8B8) {
-        OutputDebugStringA("GL device: the back buffer must be X8R8G8B8 or A8R8G8B8");
-        return false;
-    }
+    if (p.BackBufferFormat != D3DFMT_X8R8G8B8 && p.BackBufferFormat != D3DFMT_A8R8G8B8)
+        return Misuse(MisuseCode::BackBufferFormat, "format %u", unsigned(p.BackBufferFormat));
     if (p.BackBufferWidth == 0 || p.BackBufferHeight == 0) {
         int w = 0, h = 0;
         m_context->GetDrawableSize(&w, &h);
         if (p.BackBufferWidth == 0) p.BackBufferWidth = UINT(w);
         if (p.BackBufferHeight == 0) p.BackBufferHeight = UINT(h);
     }
-    if (p.BackBufferWidth == 0 || p.BackBufferHeight == 0) {
-        OutputDebugStringA("GL device: the back buffer has no size");
-        return false;
-    }
+    if (p.BackBufferWidth == 0 || p.BackBufferHeight == 0)
+        return Misuse(MisuseCode::BackBufferSize, "%u x %u", p.BackBufferWidth, p.BackBufferHeight);
     if (p.BackBufferCount == 0) p.BackBufferCount = 1;
     const GlFormatInfo* depth = p.EnableAutoDepthStencil ? FindGlFormat(p.AutoDepthStencilFormat) : nullptr;
-    if (p.EnableAutoDepthStencil && (!depth || depth->cls != GlFormatClass::Depth)) {
-        OutputDebugStringA("GL device: the automatic depth-stencil format is not a depth format");
-        return false;
-    }
+    if (p.EnableAutoDepthStencil && (!depth || depth->cls != GlFormatClass::Depth))
+        return Misuse(MisuseCode::AutoDepthFormat, "format %u", unsigned(p.AutoDepthStencilFormat));
     m_pBackBuffer = NewStandaloneSurface(p.BackBufferWidth, p.BackBufferHeight, p.BackBufferFormat,
                                          D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, false);
     if (depth)
         m_pAutoDepth = NewStandaloneSurface(p.BackBufferWidth, p.BackBufferHeight, p.AutoDepthStencilFormat,
                                             D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, false);
-    return true;
+    return D3D_OK;
 }
 
 // ---- Device -------------------------------------------------------------------------------------
 HRESULT GlDevice::GetDeviceCaps(D3DCAPS9* pCaps) {
-    if (!pCaps) return D3DERR_INVALIDCALL;
+    if (!pCaps) return Misuse(MisuseCode::NullArgument, "%s", __func__);
     MakeCurrent();
     GlFillDeviceCaps(*m_pProfile, pCaps);
     return D3D_OK;
@@ -220,33 +214,28 @@ HRESULT GlDevice::CheckDeviceFormat(DWORD Usage, D3DRESOURCETYPE RType, D3DFORMA
 }
 
 HRESULT GlDevice::Reset(D3DPRESENT_PARAMETERS* pPresentationParameters) {
-    if (!pPresentationParameters) return D3DERR_INVALIDCALL;
+    if (!pPresentationParameters) return Misuse(MisuseCode::NullArgument, "%s", __func__);
     MakeCurrent();
     for (GlDeviceChild* child : m_children) {
-        if (child->CountsForReset()) {
-            OutputDebugStringA(kGlMisuseResetWithDefaultPool);
-            return D3DERR_INVALIDCALL;
-        }
+        if (child->CountsForReset()) return Misuse(MisuseCode::ResetWithDefaultPool);
     }
     auto extraRefs = [this](GlSurface* s) {
         if (!s) return false;
         ULONG held = 1 + (m_pRenderTarget == s ? 1 : 0) + (m_pDepthStencil == s ? 1 : 0);
         return s->RefCount() > held;
     };
-    if (extraRefs(m_pBackBuffer) || extraRefs(m_pAutoDepth)) {
-        OutputDebugStringA(kGlMisuseResetWithBackBufferRef);
-        return D3DERR_INVALIDCALL;
-    }
+    if (extraRefs(m_pBackBuffer) || extraRefs(m_pAutoDepth)) return Misuse(MisuseCode::ResetWithBackBufferRef);
     ReleaseBindings();
     SafeRelease(m_pBackBuffer);
     SafeRelease(m_pAutoDepth);
     const D3DPRESENT_PARAMETERS previous = m_present;
     m_present = *pPresentationParameters;
-    if (!CreateSwapChainSurfaces()) {
+    const HRESULT hr = CreateSwapChainSurfaces();  // names what was wrong
+    if (FAILED(hr)) {
         m_present = previous;
         CreateSwapChainSurfaces();
         ResetStateToDefaults();
-        return D3DERR_INVALIDCALL;
+        return hr;
     }
     ApplyPresentationInterval();
     ResetStateToDefaults();
@@ -279,63 +268,85 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
 }
 
 HRESULT GlDevice::GetBackBuffer(UINT iSwapChain, UINT iBackBuffer, D3DBACKBUFFER_TYPE, IDirect3DSurface9** pp) {
-    if (!pp || iSwapChain != 0 || iBackBuffer != 0) return D3DERR_INVALIDCALL;
+    if (!pp) return Misuse(MisuseCode::NullArgument, "%s", __func__);
+    if (iSwapChain != 0 || iBackBuffer != 0)
+        return Misuse(MisuseCode::BackBufferIndex, "swap chain %u, back buffer %u", iSwapChain, iBackBuffer);
     m_pBackBuffer->AddRef();
     *pp = m_pBackBuffer;
     return D3D_OK;
 }
 
 // ---- Resources ----------------------------------------------------------------------------------
-bool GlDevice::CountsAsPow2Violation(UINT width, UINT height) const {
-    return !m_pProfile->nonPow2 && (!IsPow2(width) || !IsPow2(height));
+HRESULT GlDevice::CheckTextureRequest(D3DRESOURCETYPE type, UINT width, UINT height, UINT levels, DWORD usage,
+                                      D3DFORMAT format, D3DPOOL pool, const GlFormatInfo** ppInfo) const {
+    const GlFormatInfo* info = FindGlFormat(format);
+    if (!info) return Misuse(MisuseCode::UnknownFormat, "format %u", unsigned(format));
+    if (width == 0 || height == 0) return Misuse(MisuseCode::ZeroSize, "%u x %u", width, height);
+    GLint maxSize = 0;
+    glGetIntegerv(type == D3DRTYPE_CUBETEXTURE ? GL_MAX_CUBE_MAP_TEXTURE_SIZE : GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (width > UINT(maxSize) || height > UINT(maxSize))
+        return Misuse(MisuseCode::SizeBeyondLimit, "%u x %u, largest %d", width, height, maxSize);
+    if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT)
+        return Misuse(MisuseCode::RenderTargetPool, "pool %u", unsigned(pool));
+    if (!m_pProfile->nonPow2 && (!IsPow2(width) || !IsPow2(height)))
+        return Misuse(MisuseCode::NonPow2Size, "%u x %u", width, height);
+    // Cube textures are asked about as render targets only (the profile has no depth cubes).
+    const DWORD targetUsage = type == D3DRTYPE_CUBETEXTURE ? D3DUSAGE_RENDERTARGET
+                                                           : D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL;
+    if (GlCheckDeviceFormat(*m_pProfile, m_present.BackBufferFormat, usage & targetUsage, type, format) != D3D_OK)
+        return Misuse(MisuseCode::FormatNotForUse, "format %u, usage 0x%x", unsigned(format), unsigned(usage));
+    const UINT full = GlFullMipCount(width, height);
+    if (levels > full)
+        return Misuse(MisuseCode::TooManyLevels, "%u levels, %u x %u has %u", levels, width, height, full);
+    *ppInfo = info;
+    return D3D_OK;
 }
 
 HRESULT GlDevice::CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                                 IDirect3DTexture9** ppTexture, HANDLE*) {
-    if (!ppTexture) return D3DERR_INVALIDCALL;
+    if (!ppTexture) return Misuse(MisuseCode::NullArgument, "%s", __func__);
     *ppTexture = nullptr;
     MakeCurrent();
-    const GlFormatInfo* info = FindGlFormat(Format);
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (!info || Width == 0 || Height == 0 || Width > UINT(maxSize) || Height > UINT(maxSize))
-        return D3DERR_INVALIDCALL;
-    if ((Usage & D3DUSAGE_RENDERTARGET) && Pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
-    if (CountsAsPow2Violation(Width, Height)) return D3DERR_INVALIDCALL;
-    if (GlCheckDeviceFormat(*m_pProfile, m_present.BackBufferFormat,
-                            Usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL), D3DRTYPE_TEXTURE,
-                            Format) != D3D_OK)
-        return D3DERR_INVALIDCALL;
-    const UINT full = GlFullMipCount(Width, Height);
-    if (Levels > full) return D3DERR_INVALIDCALL;
-    *ppTexture = new GlTexture(this, {Width, Height, Levels ? Levels : full, Usage, Format, Pool}, info);
+    const GlFormatInfo* info = nullptr;
+    const HRESULT hr = CheckTextureRequest(D3DRTYPE_TEXTURE, Width, Height, Levels, Usage, Format, Pool, &info);
+    if (FAILED(hr)) return hr;
+    const UINT levels = Levels ? Levels : GlFullMipCount(Width, Height);
+    *ppTexture = new GlTexture(this, {Width, Height, levels, Usage, Format, Pool}, info);
     return D3D_OK;
 }
 
 HRESULT GlDevice::CreateCubeTexture(UINT EdgeLength, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                                     IDirect3DCubeTexture9** ppCubeTexture, HANDLE*) {
-    if (!ppCubeTexture) return D3DERR_INVALIDCALL;
+    if (!ppCubeTexture) return Misuse(MisuseCode::NullArgument, "%s", __func__);
     *ppCubeTexture = nullptr;
     MakeCurrent();
-    const GlFormatInfo* info = FindGlFormat(Format);
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_CUBE_MAP_TEXTURE_SIZE, &maxSize);
-    if (!info || EdgeLength == 0 || EdgeLength > UINT(maxSize)) return D3DERR_INVALIDCALL;
-    if ((Usage & D3DUSAGE_RENDERTARGET) && Pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
-    if (CountsAsPow2Violation(EdgeLength, EdgeLength)) return D3DERR_INVALIDCALL;
-    if (GlCheckDeviceFormat(*m_pProfile, m_present.BackBufferFormat, Usage & D3DUSAGE_RENDERTARGET,
-                            D3DRTYPE_CUBETEXTURE, Format) != D3D_OK)
-        return D3DERR_INVALIDCALL;
-    const UINT full = GlFullMipCount(EdgeLength, EdgeLength);
-    if (Levels > full) return D3DERR_INVALIDCALL;
-    *ppCubeTexture = new GlCubeTexture(this, {EdgeLength, EdgeLength, Levels ? Levels : full, Usage, Format, Pool},
-                                       info);
+    const GlFormatInfo* info = nullptr;
+    const HRESULT hr = CheckTextureRequest(D3DRTYPE_CUBETEXTURE, EdgeLength, EdgeLength, Levels, Usage, Format, Pool,
+                                           &info);
+    if (FAILED(hr)) return hr;
+    const UINT levels = Levels ? Levels : GlFullMipCount(EdgeLength, EdgeLength);
+    *ppCubeTexture = new GlCubeTexture(this, {EdgeLength, EdgeLength, levels, Usage, Format, Pool}, info);
+    return D3D_OK;
+}
+
+HRESULT GlDevice::CheckTargetSurfaceRequest(UINT width, UINT height, DWORD usage, D3DFORMAT format) const {
+    if (width == 0 || height == 0) return Misuse(MisuseCode::ZeroSize, "%u x %u", width, height);
+    if (GlCheckDeviceFormat(*m_pProfile, m_present.BackBufferFormat, usage, D3DRTYPE_SURFACE, format) != D3D_OK)
+        return Misuse(MisuseCode::FormatNotForUse, "format %u, usage 0x%x", unsigned(format), unsigned(usage));
+    return D3D_OK;
+}
+
+HRESULT GlDevice::CheckIndexFormat(D3DFORMAT format) const {
+    if (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32)
+        return Misuse(MisuseCode::IndexFormat, "format %u", unsigned(format));
+    if (format == D3DFMT_INDEX32 && !m_pProfile->index32) return Misuse(MisuseCode::Index32NotAvailable);
     return D3D_OK;
 }
 
 HRESULT GlDevice::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOOL Pool,
                                      IDirect3DVertexBuffer9** ppVertexBuffer, HANDLE*) {
-    if (!ppVertexBuffer || Length == 0) return D3DERR_INVALIDCALL;
+    if (!ppVertexBuffer) return Misuse(MisuseCode::NullArgument, "%s", __func__);
+    if (Length == 0) return Misuse(MisuseCode::ZeroSize, "vertex buffer length 0");
     MakeCurrent();
     D3DVERTEXBUFFER_DESC desc{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, Usage, Pool, Length, FVF};
     *ppVertexBuffer = new GlVertexBuffer(this, desc);
@@ -344,9 +355,10 @@ HRESULT GlDevice::CreateVertexBuffer(UINT Length, DWORD Usage, DWORD FVF, D3DPOO
 
 HRESULT GlDevice::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                                     IDirect3DIndexBuffer9** ppIndexBuffer, HANDLE*) {
-    if (!ppIndexBuffer || Length == 0 || (Format != D3DFMT_INDEX16 && Format != D3DFMT_INDEX32) ||
-        (Format == D3DFMT_INDEX32 && !m_pProfile->index32))
-        return D3DERR_INVALIDCALL;
+    if (!ppIndexBuffer) return Misuse(MisuseCode::NullArgument, "%s", __func__);
+    if (Length == 0) return Misuse(MisuseCode::ZeroSize, "index buffer length 0");
+    const HRESULT hr = CheckIndexFormat(Format);
+    if (FAILED(hr)) return hr;
     MakeCurrent();
     D3DINDEXBUFFER_DESC desc{Format, D3DRTYPE_INDEXBUFFER, Usage, Pool, Length};
     *ppIndexBuffer = new GlIndexBuffer(this, desc);
@@ -355,31 +367,32 @@ HRESULT GlDevice::CreateIndexBuffer(UINT Length, DWORD Usage, D3DFORMAT Format, 
 
 HRESULT GlDevice::CreateRenderTarget(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE, DWORD, BOOL,
                                      IDirect3DSurface9** ppSurface, HANDLE*) {
-    if (!ppSurface || Width == 0 || Height == 0) return D3DERR_INVALIDCALL;
+    if (!ppSurface) return Misuse(MisuseCode::NullArgument, "%s", __func__);
     MakeCurrent();
-    if (GlCheckDeviceFormat(*m_pProfile, m_present.BackBufferFormat, D3DUSAGE_RENDERTARGET, D3DRTYPE_SURFACE, Format) !=
-        D3D_OK)
-        return D3DERR_INVALIDCALL;
+    const HRESULT hr = CheckTargetSurfaceRequest(Width, Height, D3DUSAGE_RENDERTARGET, Format);
+    if (FAILED(hr)) return hr;
     *ppSurface = NewStandaloneSurface(Width, Height, Format, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, true);
     return D3D_OK;
 }
 
 HRESULT GlDevice::CreateDepthStencilSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DMULTISAMPLE_TYPE, DWORD, BOOL,
                                             IDirect3DSurface9** ppSurface, HANDLE*) {
-    if (!ppSurface || Width == 0 || Height == 0) return D3DERR_INVALIDCALL;
+    if (!ppSurface) return Misuse(MisuseCode::NullArgument, "%s", __func__);
     MakeCurrent();
-    if (GlCheckDeviceFormat(*m_pProfile, m_present.BackBufferFormat, D3DUSAGE_DEPTHSTENCIL, D3DRTYPE_SURFACE, Format) !=
-        D3D_OK)
-        return D3DERR_INVALIDCALL;
+    const HRESULT hr = CheckTargetSurfaceRequest(Width, Height, D3DUSAGE_DEPTHSTENCIL, Format);
+    if (FAILED(hr)) return hr;
     *ppSurface = NewStandaloneSurface(Width, Height, Format, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, true);
     return D3D_OK;
 }
 
 HRESULT GlDevice::CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT Format, D3DPOOL Pool,
                                               IDirect3DSurface9** ppSurface, HANDLE*) {
-    if (!ppSurface || Width == 0 || Height == 0 || Pool == D3DPOOL_MANAGED) return D3DERR_INVALIDCALL;
+    if (!ppSurface) return Misuse(MisuseCode::NullArgument, "%s", __func__);
+    if (Width == 0 || Height == 0) return Misuse(MisuseCode::ZeroSize, "%u x %u", Width, Height);
+    if (Pool == D3DPOOL_MANAGED) return Misuse(MisuseCode::OffscreenPool);
     const GlFormatInfo* info = FindGlFormat(Format);
-    if (!info || info->cls == GlFormatClass::Depth) return D3DERR_INVALIDCALL;
+    if (!info) return Misuse(MisuseCode::UnknownFormat, "format %u", unsigned(Format));
+    if (info->cls == GlFormatClass::Depth) return Misuse(MisuseCode::OffscreenDepth, "format %u", unsigned(Format));
     MakeCurrent();
     *ppSurface = NewStandaloneSurface(Width, Height, Format, 0, Pool, Pool == D3DPOOL_DEFAULT);
     return D3D_OK;
@@ -387,34 +400,34 @@ HRESULT GlDevice::CreateOffscreenPlainSurface(UINT Width, UINT Height, D3DFORMAT
 
 HRESULT GlDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* pVertexElements,
                                           IDirect3DVertexDeclaration9** ppDecl) {
-    if (!pVertexElements || !ppDecl) return D3DERR_INVALIDCALL;
+    if (!pVertexElements || !ppDecl) return Misuse(MisuseCode::NullArgument, "%s", __func__);
     std::vector<D3DVERTEXELEMENT9> elements;
     for (const D3DVERTEXELEMENT9* e = pVertexElements;; ++e) {
         elements.push_back(*e);
         if (e->Stream == 0xFF) break;
-        if (elements.size() > 64) return D3DERR_INVALIDCALL;
+        if (elements.size() > 64) return Misuse(MisuseCode::DeclarationUnterminated);
     }
     GlVertexLayout layout;
-    if (!GlLayoutFromDeclaration(elements.data(), &layout)) return D3DERR_INVALIDCALL;
+    if (!GlLayoutFromDeclaration(elements.data(), &layout)) return Misuse(MisuseCode::DeclarationUnreadable);
     *ppDecl = new GlVertexDeclaration(this, std::move(elements), layout);
     return D3D_OK;
 }
 
 HRESULT GlDevice::CreateVertexShader(const char* pFunction, IDirect3DVertexShader9** ppShader,
                                      std::string* pCompileLog) {
-    if (!pFunction || !ppShader) return D3DERR_INVALIDCALL;
+    if (!pFunction || !ppShader) return Misuse(MisuseCode::NullArgument, "%s", __func__);
     MakeCurrent();
     GLuint shader = GlCompileStage(GL_VERTEX_SHADER, GlVertexStageSource(pFunction), "vertex shader", pCompileLog);
-    if (!shader) return D3DERR_INVALIDCALL;
+    if (!shader) return Misuse(MisuseCode::ShaderCompile, "the vertex shader was not created");
     *ppShader = new GlVertexShader(this, shader, ++m_nNextShaderId);
     return D3D_OK;
 }
 
 HRESULT GlDevice::CreatePixelShader(const char* pFunction, IDirect3DPixelShader9** ppShader, std::string* pCompileLog) {
-    if (!pFunction || !ppShader) return D3DERR_INVALIDCALL;
+    if (!pFunction || !ppShader) return Misuse(MisuseCode::NullArgument, "%s", __func__);
     MakeCurrent();
     GLuint shader = GlCompileStage(GL_FRAGMENT_SHADER, GlPixelStageSource(pFunction), "pixel shader", pCompileLog);
-    if (!shader) return D3DERR_INVALIDCALL;
+    if (!shader) return Misuse(MisuseCode::ShaderCompile, "the pixel shader was not created");
     *ppShader = new GlPixelShader(this, shader, ++m_nNextShaderId);
     return D3D_OK;
 }

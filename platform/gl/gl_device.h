@@ -26,6 +26,7 @@
 #include "platform/gl/gl_vertex_layout.h"
 
 class GlDeviceChild;
+struct GlFormatInfo;
 class GlSurface;
 class GlVertexBuffer;
 class GlIndexBuffer;
@@ -151,10 +152,17 @@ private:
     void ApplyPresentationInterval();
 
     // gl_device.cpp
-    bool CreateSwapChainSurfaces();
+    HRESULT CreateSwapChainSurfaces();
     GlSurface* NewStandaloneSurface(UINT width, UINT height, D3DFORMAT format, DWORD usage, D3DPOOL pool,
                                     bool countsForReset);
-    bool CountsAsPow2Violation(UINT width, UINT height) const;
+    // The checks every texture creation shares (format, size, pool, profile, levels); *ppInfo is
+    // the format's entry when they pass. MakeCurrent first.
+    HRESULT CheckTextureRequest(D3DRESOURCETYPE type, UINT width, UINT height, UINT levels, DWORD usage,
+                                D3DFORMAT format, D3DPOOL pool, const GlFormatInfo** ppInfo) const;
+    // The checks of CreateRenderTarget and CreateDepthStencilSurface (usage: the one they make).
+    HRESULT CheckTargetSurfaceRequest(UINT width, UINT height, DWORD usage, D3DFORMAT format) const;
+    // An index format the profile draws: for index buffers and user-pointer indices.
+    HRESULT CheckIndexFormat(D3DFORMAT format) const;
 
     // gl_device_state.cpp
     void ResetStateToDefaults();

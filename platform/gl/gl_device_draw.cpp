@@ -3,14 +3,13 @@
 // uniforms, vertex input) and then issues one GL draw call.
 #include <algorithm>
 
+#include "platform/d3d/d3d_misuse.h"
 #include "platform/gl/gl_buffers.h"
 #include "platform/gl/gl_device.h"
-#include "platform/gl/gl_misuse.h"
 #include "platform/gl/gl_render_states.h"
 #include "platform/gl/gl_shader_objects.h"
 #include "platform/gl/gl_surface.h"
 #include "platform/gl/gl_texture.h"
-#include "platform/os/debug_output.h"
 
 namespace {
 bool PrimitiveMode(D3DPRIMITIVETYPE type, UINT primitives, GLenum* mode, GLsizei* vertices) {
@@ -47,6 +46,14 @@ UINT IndexSize(D3DFORMAT format) { return format == D3DFMT_INDEX32 ? 4 : 2; }
 GLenum IndexType(D3DFORMAT format) { return format == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT; }
 
 constexpr UINT kMaxPrimitives = 0xFFFFF;
+
+// The GL mode and vertex count of a draw of `primitives` primitives (0 is allowed: nothing is drawn).
+HRESULT CheckPrimitives(D3DPRIMITIVETYPE type, UINT primitives, GLenum* mode, GLsizei* vertices) {
+    if (!PrimitiveMode(type, primitives, mode, vertices) || primitives > kMaxPrimitives)
+        return Misuse(MisuseCode::PrimitiveCount, "type %u, %u primitives, at most %u", unsigned(type), primitives,
+                      kMaxPrimitives);
+    return D3D_OK;
+}
 }  // namespace
 
 const GlVertexLayout* GlDevice::CurrentLayout() const {
@@ -75,7 +82,7 @@ void GlDevice::ApplyTextures() {
         bool bReadsTarget = false;
         const GLuint name = StageTexture(stage, texture, &bReadsTarget);
         if (bReadsTarget && !reported) {
-            OutputDebugStringA(kGlMisuseTextureIsTarget);
+            Misuse(MisuseCode::TextureIsTarget, "stage %d", stage);  // reported, the draw goes on
             reported = true;
         }
         m_shadow.BindTextureUnit(stage, name);
@@ -141,11 +148,8 @@ void GlDevice::ApplyVertexInput(const GlVertexLayout& layout, bool userPointer, 
 
 HRESULT GlDevice::PrepareDraw(bool userPointer, GLintptr upVertexOffset, UINT upStride) {
     const GlVertexLayout* layout = CurrentLayout();
-    if (!layout) {
-        OutputDebugStringA(kGlMisuseNoVertexFormat);
-        return D3DERR_INVALIDCALL;
-    }
-    if (!BindTargetFramebuffer()) return D3DERR_INVALIDCALL;
+    if (!layout) return Misuse(MisuseCode::NoVertexFormat);
+    if (!BindTargetFramebuffer()) return Misuse(MisuseCode::FramebufferIncomplete, "draw");
     if (m_bRenderStatesDirty) {
         GlApplyRenderStates(m_renderStates, DepthBits(), m_shadow);
         m_bRenderStatesDirty = false;
@@ -158,7 +162,7 @@ HRESULT GlDevice::PrepareDraw(bool userPointer, GLintptr upVertexOffset, UINT up
         m_shadow.Scissor(m_scissor.left, m_scissor.top, m_scissor.right - m_scissor.left,
                          m_scissor.bottom - m_scissor.top);
     ApplyTextures();
-    if (!ApplyProgram(layout->pretransformed)) return D3DERR_INVALIDCALL;
+    if (!ApplyProgram(layout->pretransformed)) return Misuse(MisuseCode::ProgramLink);
     ApplyVertexInput(*layout, userPointer, upVertexOffset, upStride);
     return D3D_OK;
 }
@@ -166,11 +170,11 @@ HRESULT GlDevice::PrepareDraw(bool userPointer, GLintptr upVertexOffset, UINT up
 HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex, UINT PrimitiveCount) {
     GLenum mode;
     GLsizei count;
-    if (!PrimitiveMode(PrimitiveType, PrimitiveCount, &mode, &count) || PrimitiveCount > kMaxPrimitives)
-        return D3DERR_INVALIDCALL;
+    HRESULT hr = CheckPrimitives(PrimitiveType, PrimitiveCount, &mode, &count);
+    if (FAILED(hr)) return hr;
     if (PrimitiveCount == 0) return D3D_OK;
     MakeCurrent();
-    HRESULT hr = PrepareDraw(false, 0, 0);
+    hr = PrepareDraw(false, 0, 0);
     if (FAILED(hr)) return hr;
     glDrawArrays(mode, GLint(StartVertex), count);
     return D3D_OK;
@@ -180,14 +184,16 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
                                        UINT PrimCount) {
     GLenum mode;
     GLsizei count;
-    if (!PrimitiveMode(PrimitiveType, PrimCount, &mode, &count) || PrimCount > kMaxPrimitives || !m_pIndices)
-        return D3DERR_INVALIDCALL;
+    HRESULT hr = CheckPrimitives(PrimitiveType, PrimCount, &mode, &count);
+    if (FAILED(hr)) return hr;
+    if (!m_pIndices) return Misuse(MisuseCode::NoIndexBuffer);
     const UINT size = IndexSize(m_pIndices->IndexFormat());
     if (StartIndex > m_pIndices->Size() / size || UINT(count) > m_pIndices->Size() / size - StartIndex)
-        return D3DERR_INVALIDCALL;
+        return Misuse(MisuseCode::IndexRange, "indices %u + %d of %u", StartIndex, int(count),
+                      m_pIndices->Size() / size);
     if (PrimCount == 0) return D3D_OK;
     MakeCurrent();
-    HRESULT hr = PrepareDraw(false, 0, 0);
+    hr = PrepareDraw(false, 0, 0);
     if (FAILED(hr)) return hr;
     m_shadow.ElementBuffer(m_vao, m_pIndices->Name());
     glDrawElementsBaseVertex(mode, count, IndexType(m_pIndices->IndexFormat()),
@@ -199,13 +205,14 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Primitive
                                   const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) {
     GLenum mode;
     GLsizei count;
-    if (!pVertexStreamZeroData || VertexStreamZeroStride == 0 ||
-        !PrimitiveMode(PrimitiveType, PrimitiveCount, &mode, &count) || PrimitiveCount > kMaxPrimitives)
-        return D3DERR_INVALIDCALL;
+    if (!pVertexStreamZeroData) return Misuse(MisuseCode::NullArgument, "%s", __func__);
+    if (VertexStreamZeroStride == 0) return Misuse(MisuseCode::ZeroStride);
+    HRESULT hr = CheckPrimitives(PrimitiveType, PrimitiveCount, &mode, &count);
+    if (FAILED(hr)) return hr;
     if (PrimitiveCount == 0) return D3D_OK;
     MakeCurrent();
     const GLintptr offset = m_stream.Write(pVertexStreamZeroData, size_t(count) * VertexStreamZeroStride, 16);
-    HRESULT hr = PrepareDraw(true, offset, VertexStreamZeroStride);
+    hr = PrepareDraw(true, offset, VertexStreamZeroStride);
     if (FAILED(hr)) return hr;
     glDrawArrays(mode, 0, count);
     return D3D_OK;
@@ -216,12 +223,13 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Mi
                                          const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) {
     GLenum mode;
     GLsizei count;
-    if (!pIndexData || !pVertexStreamZeroData || VertexStreamZeroStride == 0 ||
-        (IndexDataFormat != D3DFMT_INDEX16 && IndexDataFormat != D3DFMT_INDEX32) ||
-        (IndexDataFormat == D3DFMT_INDEX32 && !m_pProfile->index32) ||
-        !PrimitiveMode(PrimitiveType, PrimitiveCount, &mode, &count) || PrimitiveCount > kMaxPrimitives ||
-        NumVertices > 0xFFFFFF || MinVertexIndex > 0xFFFFFF)
-        return D3DERR_INVALIDCALL;
+    if (!pIndexData || !pVertexStreamZeroData) return Misuse(MisuseCode::NullArgument, "%s", __func__);
+    if (VertexStreamZeroStride == 0) return Misuse(MisuseCode::ZeroStride);
+    HRESULT hr = CheckIndexFormat(IndexDataFormat);
+    if (SUCCEEDED(hr)) hr = CheckPrimitives(PrimitiveType, PrimitiveCount, &mode, &count);
+    if (FAILED(hr)) return hr;
+    if (NumVertices > 0xFFFFFF || MinVertexIndex > 0xFFFFFF)
+        return Misuse(MisuseCode::VertexRange, "NumVertices %u, MinVertexIndex %u", NumVertices, MinVertexIndex);
     if (PrimitiveCount == 0) return D3D_OK;
     MakeCurrent();
     const size_t vertexBytes = size_t(MinVertexIndex + NumVertices) * VertexStreamZeroStride;
@@ -229,7 +237,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Mi
     m_stream.Reserve(vertexBytes + size_t(count) * size + 64);
     const GLintptr vertexOffset = m_stream.Write(pVertexStreamZeroData, vertexBytes, 16);
     const GLintptr indexOffset = m_stream.Write(pIndexData, size_t(count) * size, 16);
-    HRESULT hr = PrepareDraw(true, vertexOffset, VertexStreamZeroStride);
+    hr = PrepareDraw(true, vertexOffset, VertexStreamZeroStride);
     if (FAILED(hr)) return hr;
     m_shadow.ElementBuffer(m_vao, m_stream.Name());
     glDrawElements(mode, count, IndexType(IndexDataFormat), reinterpret_cast<const void*>(indexOffset));

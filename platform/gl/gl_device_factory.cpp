@@ -1,7 +1,7 @@
 #include "platform/gl/gl_device_factory.h"
 
+#include "platform/d3d/d3d_misuse.h"
 #include "platform/gl/gl_device.h"
-#include "platform/os/debug_output.h"
 
 namespace {
 #ifdef NDEBUG
@@ -12,13 +12,10 @@ constexpr bool kDebugContext = true;
 
 HRESULT CreateDevice(const char* profileName, std::unique_ptr<GlContext> context, D3DPRESENT_PARAMETERS* pPresent,
                      IDirect3DDevice9** ppDevice) {
-    if (!ppDevice || !pPresent) return D3DERR_INVALIDCALL;
+    if (!ppDevice || !pPresent) return Misuse(MisuseCode::NullArgument, "%s", __func__);
     *ppDevice = nullptr;
     const GlProfile* profile = GlFindProfile(profileName);
-    if (!profile) {
-        DebugPrintf("GL device: unknown device profile \"%s\"", profileName);
-        return D3DERR_INVALIDCALL;
-    }
+    if (!profile) return Misuse(MisuseCode::UnknownProfile, "\"%s\"", profileName);
     if (!context) return D3DERR_NOTAVAILABLE;
     GlDevice* device = nullptr;
     HRESULT hr = GlDevice::Create(*profile, std::move(context), pPresent, &device);
@@ -56,7 +53,7 @@ HRESULT CreateHeadlessDevice(const char* profileName, D3DPRESENT_PARAMETERS* pPr
 
 HRESULT CreateWindowDevice(const char* profileName, D3DPRESENT_PARAMETERS* pPresent, IDirect3DDevice9** ppDevice) {
     if (profileName && !GlFindProfile(profileName)) return CreateDevice(profileName, nullptr, pPresent, ppDevice);
-    if (!pPresent) return D3DERR_INVALIDCALL;
+    if (!pPresent) return Misuse(MisuseCode::NullArgument, "%s", __func__);
     return CreateDevice(profileName, CreateSdlWindowContext(pPresent->hDeviceWindow, kDebugContext), pPresent,
                         ppDevice);
 }

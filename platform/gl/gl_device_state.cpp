@@ -2,6 +2,7 @@
 // and the objects bound to the device (each binding holds a reference).
 #include <cstring>
 
+#include "platform/d3d/d3d_misuse.h"
 #include "platform/gl/gl_buffers.h"
 #include "platform/gl/gl_device.h"
 #include "platform/gl/gl_shader_objects.h"
@@ -132,36 +133,41 @@ int GlDevice::EndDebugGroup() {
 }
 
 HRESULT GlDevice::SetViewport(const D3DVIEWPORT9* pViewport) {
-    if (!pViewport) return D3DERR_INVALIDCALL;
+    if (!pViewport) return Misuse(MisuseCode::NullArgument, "%s", __func__);
     const D3DSURFACE_DESC& d = m_pRenderTarget->Desc();
     const D3DVIEWPORT9& v = *pViewport;
-    if (v.Width == 0 || v.Height == 0 || v.X + v.Width > d.Width || v.Y + v.Height > d.Height ||
-        !(v.MinZ >= 0.0f && v.MaxZ <= 1.0f && v.MinZ <= v.MaxZ))
-        return D3DERR_INVALIDCALL;
+    if (v.Width == 0 || v.Height == 0 || v.X + v.Width > d.Width || v.Y + v.Height > d.Height)
+        return Misuse(MisuseCode::ViewportOutsideTarget, "%u x %u at %u, %u on a %u x %u target", v.Width, v.Height,
+                      v.X, v.Y, d.Width, d.Height);
+    if (!(v.MinZ >= 0.0f && v.MaxZ <= 1.0f && v.MinZ <= v.MaxZ))
+        return Misuse(MisuseCode::ViewportDepthRange, "MinZ %g, MaxZ %g", double(v.MinZ), double(v.MaxZ));
     m_viewport = v;
     return D3D_OK;
 }
 
 HRESULT GlDevice::GetViewport(D3DVIEWPORT9* pViewport) {
-    if (!pViewport) return D3DERR_INVALIDCALL;
+    if (!pViewport) return Misuse(MisuseCode::NullArgument, "%s", __func__);
     *pViewport = m_viewport;
     return D3D_OK;
 }
 
 HRESULT GlDevice::SetScissorRect(const RECT* pRect) {
-    if (!pRect || pRect->left > pRect->right || pRect->top > pRect->bottom) return D3DERR_INVALIDCALL;
+    if (!pRect) return Misuse(MisuseCode::NullArgument, "%s", __func__);
+    if (pRect->left > pRect->right || pRect->top > pRect->bottom)
+        return Misuse(MisuseCode::ScissorInverted, "%ld, %ld to %ld, %ld", long(pRect->left), long(pRect->top),
+                      long(pRect->right), long(pRect->bottom));
     m_scissor = *pRect;
     return D3D_OK;
 }
 
 HRESULT GlDevice::GetScissorRect(RECT* pRect) {
-    if (!pRect) return D3DERR_INVALIDCALL;
+    if (!pRect) return Misuse(MisuseCode::NullArgument, "%s", __func__);
     *pRect = m_scissor;
     return D3D_OK;
 }
 
 HRESULT GlDevice::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
-    if (State >= D3DRS_MAX) return D3DERR_INVALIDCALL;
+    if (State >= D3DRS_MAX) return Misuse(MisuseCode::RenderStateRange, "state %u", unsigned(State));
     if (m_renderStates[State] != Value) {
         m_renderStates[State] = Value;
         m_bRenderStatesDirty = true;
@@ -170,50 +176,62 @@ HRESULT GlDevice::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
 }
 
 HRESULT GlDevice::GetRenderState(D3DRENDERSTATETYPE State, DWORD* pValue) {
-    if (State >= D3DRS_MAX || !pValue) return D3DERR_INVALIDCALL;
+    if (!pValue) return Misuse(MisuseCode::NullArgument, "%s", __func__);
+    if (State >= D3DRS_MAX) return Misuse(MisuseCode::RenderStateRange, "state %u", unsigned(State));
     *pValue = m_renderStates[State];
     return D3D_OK;
 }
 
 HRESULT GlDevice::SetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD Value) {
-    if (Sampler >= DWORD(kStages) || Type >= D3DSAMP_MAX) return D3DERR_INVALIDCALL;
+    if (Sampler >= DWORD(kStages) || Type >= D3DSAMP_MAX)
+        return Misuse(MisuseCode::SamplerRange, "sampler %u of %d, state %u", unsigned(Sampler), kStages,
+                      unsigned(Type));
     m_samplers->Set(int(Sampler), Type, Value);
     return D3D_OK;
 }
 
 HRESULT GlDevice::GetSamplerState(DWORD Sampler, D3DSAMPLERSTATETYPE Type, DWORD* pValue) {
-    if (Sampler >= DWORD(kStages) || Type >= D3DSAMP_MAX || !pValue) return D3DERR_INVALIDCALL;
+    if (!pValue) return Misuse(MisuseCode::NullArgument, "%s", __func__);
+    if (Sampler >= DWORD(kStages) || Type >= D3DSAMP_MAX)
+        return Misuse(MisuseCode::SamplerRange, "sampler %u of %d, state %u", unsigned(Sampler), kStages,
+                      unsigned(Type));
     *pValue = m_samplers->Get(int(Sampler), Type);
     return D3D_OK;
 }
 
 HRESULT GlDevice::SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value) {
-    if (Stage >= 8 || Type >= D3DTSS_MAX) return D3DERR_INVALIDCALL;
+    if (Stage >= 8 || Type >= D3DTSS_MAX)
+        return Misuse(MisuseCode::StageStateRange, "stage %u of 8, state %u", unsigned(Stage), unsigned(Type));
     m_stageStates[Stage][Type] = Value;
     return D3D_OK;
 }
 
 HRESULT GlDevice::GetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD* pValue) {
-    if (Stage >= 8 || Type >= D3DTSS_MAX || !pValue) return D3DERR_INVALIDCALL;
+    if (!pValue) return Misuse(MisuseCode::NullArgument, "%s", __func__);
+    if (Stage >= 8 || Type >= D3DTSS_MAX)
+        return Misuse(MisuseCode::StageStateRange, "stage %u of 8, state %u", unsigned(Stage), unsigned(Type));
     *pValue = m_stageStates[Stage][Type];
     return D3D_OK;
 }
 
 HRESULT GlDevice::SetTexture(DWORD Stage, IDirect3DBaseTexture9* pTexture) {
-    if (Stage >= DWORD(kStages)) return D3DERR_INVALIDCALL;
+    if (Stage >= DWORD(kStages))
+        return Misuse(MisuseCode::SamplerRange, "texture stage %u of %d", unsigned(Stage), kStages);
     Rebind(m_apTextures[Stage], pTexture);
     return D3D_OK;
 }
 
 HRESULT GlDevice::GetTexture(DWORD Stage, IDirect3DBaseTexture9** ppTexture) {
-    if (Stage >= DWORD(kStages) || !ppTexture) return D3DERR_INVALIDCALL;
+    if (!ppTexture) return Misuse(MisuseCode::NullArgument, "%s", __func__);
+    if (Stage >= DWORD(kStages))
+        return Misuse(MisuseCode::SamplerRange, "texture stage %u of %d", unsigned(Stage), kStages);
     *ppTexture = m_apTextures[Stage];
     if (*ppTexture) (*ppTexture)->AddRef();
     return D3D_OK;
 }
 
 HRESULT GlDevice::SetMaterial(const D3DMATERIAL9* pMaterial) {
-    if (!pMaterial) return D3DERR_INVALIDCALL;
+    if (!pMaterial) return Misuse(MisuseCode::NullArgument, "%s", __func__);
     m_material = *pMaterial;  // kept; this program draws without fixed-function lighting
     return D3D_OK;
 }
@@ -226,7 +244,7 @@ HRESULT GlDevice::SetFVF(DWORD FVF) {
 }
 
 HRESULT GlDevice::GetFVF(DWORD* pFVF) {
-    if (!pFVF) return D3DERR_INVALIDCALL;
+    if (!pFVF) return Misuse(MisuseCode::NullArgument, "%s", __func__);
     *pFVF = m_pDecl ? 0 : m_dwFVF;
     return D3D_OK;
 }
@@ -238,7 +256,8 @@ HRESULT GlDevice::SetVertexDeclaration(IDirect3DVertexDeclaration9* pDecl) {
 
 HRESULT GlDevice::SetStreamSource(UINT StreamNumber, IDirect3DVertexBuffer9* pStreamData, UINT OffsetInBytes,
                                   UINT Stride) {
-    if (StreamNumber >= UINT(kStreams)) return D3DERR_INVALIDCALL;
+    if (StreamNumber >= UINT(kStreams))
+        return Misuse(MisuseCode::StreamRange, "stream %u of %d", StreamNumber, kStreams);
     Stream& s = m_streams[StreamNumber];
     Rebind(s.buffer, static_cast<GlVertexBuffer*>(pStreamData));
     s.offset = OffsetInBytes;
@@ -262,16 +281,17 @@ HRESULT GlDevice::SetPixelShader(IDirect3DPixelShader9* pShader) {
 }
 
 HRESULT GlDevice::GetPixelShader(IDirect3DPixelShader9** ppShader) {
-    if (!ppShader) return D3DERR_INVALIDCALL;
+    if (!ppShader) return Misuse(MisuseCode::NullArgument, "%s", __func__);
     *ppShader = m_pPixelShader;
     if (*ppShader) (*ppShader)->AddRef();
     return D3D_OK;
 }
 
 HRESULT GlDevice::SetVertexShaderConstantF(UINT StartRegister, const float* pConstantData, UINT Vector4fCount) {
-    if (!pConstantData || StartRegister > D3D_VERTEX_SHADER_CONSTANTS ||
-        Vector4fCount > D3D_VERTEX_SHADER_CONSTANTS - StartRegister)
-        return D3DERR_INVALIDCALL;
+    if (!pConstantData) return Misuse(MisuseCode::NullArgument, "%s", __func__);
+    if (StartRegister > D3D_VERTEX_SHADER_CONSTANTS || Vector4fCount > D3D_VERTEX_SHADER_CONSTANTS - StartRegister)
+        return Misuse(MisuseCode::ShaderConstantRange, "vertex shader registers %u + %u of %d", StartRegister,
+                      Vector4fCount, D3D_VERTEX_SHADER_CONSTANTS);
     std::memcpy(m_vertexConstants + 4 * StartRegister, pConstantData, sizeof(float) * 4 * Vector4fCount);
     if (StartRegister + Vector4fCount > m_nVertexCount) m_nVertexCount = StartRegister + Vector4fCount;
     ++m_nVertexGeneration;
@@ -279,9 +299,10 @@ HRESULT GlDevice::SetVertexShaderConstantF(UINT StartRegister, const float* pCon
 }
 
 HRESULT GlDevice::SetPixelShaderConstantF(UINT StartRegister, const float* pConstantData, UINT Vector4fCount) {
-    if (!pConstantData || StartRegister > D3D_PIXEL_SHADER_CONSTANTS ||
-        Vector4fCount > D3D_PIXEL_SHADER_CONSTANTS - StartRegister)
-        return D3DERR_INVALIDCALL;
+    if (!pConstantData) return Misuse(MisuseCode::NullArgument, "%s", __func__);
+    if (StartRegister > D3D_PIXEL_SHADER_CONSTANTS || Vector4fCount > D3D_PIXEL_SHADER_CONSTANTS - StartRegister)
+        return Misuse(MisuseCode::ShaderConstantRange, "pixel shader registers %u + %u of %d", StartRegister,
+                      Vector4fCount, D3D_PIXEL_SHADER_CONSTANTS);
     std::memcpy(m_pixelConstants + 4 * StartRegister, pConstantData, sizeof(float) * 4 * Vector4fCount);
     if (StartRegister + Vector4fCount > m_nPixelCount) m_nPixelCount = StartRegister + Vector4fCount;
     ++m_nPixelGeneration;

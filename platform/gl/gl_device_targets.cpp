@@ -2,6 +2,7 @@
 // asynchronous GetRenderTargetData.
 #include <algorithm>
 
+#include "platform/d3d/d3d_misuse.h"
 #include "platform/gl/gl_device.h"
 #include "platform/gl/gl_surface.h"
 
@@ -49,23 +50,29 @@ bool GlDevice::IsBoundAsTarget(const IDirect3DBaseTexture9* texture, int level) 
 UINT GlDevice::DepthBits() const { return m_pDepthStencil ? m_pDepthStencil->Format()->depthBits : 0; }
 
 HRESULT GlDevice::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pRenderTarget) {
-    if (RenderTargetIndex >= m_pProfile->renderTargets) return D3DERR_INVALIDCALL;
+    if (RenderTargetIndex >= m_pProfile->renderTargets)
+        return Misuse(MisuseCode::RenderTargetIndex, "index %u, the profile has %u", unsigned(RenderTargetIndex),
+                      unsigned(m_pProfile->renderTargets));
     auto* surface = static_cast<GlSurface*>(pRenderTarget);
     if (RenderTargetIndex > 0) {
         // Further targets receive the pixel shader's oC1 .. oC3; they must have target 0's size.
         GlSurface*& slot = m_apExtraTargets[RenderTargetIndex - 1];
         if (surface) {
             const D3DSURFACE_DESC &d = surface->Desc(), &d0 = m_pRenderTarget->Desc();
-            if (!surface->HasImage() || !(d.Usage & D3DUSAGE_RENDERTARGET) || d.Width != d0.Width ||
-                d.Height != d0.Height)
-                return D3DERR_INVALIDCALL;
+            if (!surface->HasImage() || !(d.Usage & D3DUSAGE_RENDERTARGET))
+                return Misuse(MisuseCode::NotRenderTarget, "index %u", unsigned(RenderTargetIndex));
+            if (d.Width != d0.Width || d.Height != d0.Height)
+                return Misuse(MisuseCode::RenderTargetSize, "index %u is %u x %u, target 0 %u x %u",
+                              unsigned(RenderTargetIndex), d.Width, d.Height, d0.Width, d0.Height);
             surface->AddRef();
         }
         if (slot) slot->Release();
         slot = surface;
         return D3D_OK;
     }
-    if (!surface || !surface->HasImage() || !(surface->Desc().Usage & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
+    if (!surface) return Misuse(MisuseCode::NullArgument, "SetRenderTarget: render target 0");
+    if (!surface->HasImage() || !(surface->Desc().Usage & D3DUSAGE_RENDERTARGET))
+        return Misuse(MisuseCode::NotRenderTarget, "index 0");
     surface->AddRef();
     m_pRenderTarget->Release();
     m_pRenderTarget = surface;
@@ -74,11 +81,14 @@ HRESULT GlDevice::SetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9* pR
 }
 
 HRESULT GlDevice::GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** ppRenderTarget) {
-    if (!ppRenderTarget) return D3DERR_INVALIDCALL;
+    if (!ppRenderTarget) return Misuse(MisuseCode::NullArgument, "%s", __func__);
     if (RenderTargetIndex > 0) {
         GlSurface* extra = RenderTargetIndex < 4 ? m_apExtraTargets[RenderTargetIndex - 1] : nullptr;
         *ppRenderTarget = extra;
-        if (!extra) return RenderTargetIndex < m_pProfile->renderTargets ? D3DERR_NOTFOUND : D3DERR_INVALIDCALL;
+        if (!extra && RenderTargetIndex >= m_pProfile->renderTargets)
+            return Misuse(MisuseCode::RenderTargetIndex, "index %u, the profile has %u", unsigned(RenderTargetIndex),
+                          unsigned(m_pProfile->renderTargets));
+        if (!extra) return D3DERR_NOTFOUND;
         extra->AddRef();
         return D3D_OK;
     }
@@ -89,7 +99,7 @@ HRESULT GlDevice::GetRenderTarget(DWORD RenderTargetIndex, IDirect3DSurface9** p
 
 HRESULT GlDevice::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) {
     auto* surface = static_cast<GlSurface*>(pNewZStencil);
-    if (surface && (!surface->HasImage() || !IsDepthSurface(surface))) return D3DERR_INVALIDCALL;
+    if (surface && (!surface->HasImage() || !IsDepthSurface(surface))) return Misuse(MisuseCode::NotDepthSurface);
     if (surface) surface->AddRef();
     if (m_pDepthStencil) m_pDepthStencil->Release();
     m_pDepthStencil = surface;
@@ -98,7 +108,7 @@ HRESULT GlDevice::SetDepthStencilSurface(IDirect3DSurface9* pNewZStencil) {
 }
 
 HRESULT GlDevice::GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface) {
-    if (!ppZStencilSurface) return D3DERR_INVALIDCALL;
+    if (!ppZStencilSurface) return Misuse(MisuseCode::NullArgument, "%s", __func__);
     *ppZStencilSurface = m_pDepthStencil;
     if (!m_pDepthStencil) return D3DERR_NOTFOUND;
     m_pDepthStencil->AddRef();
@@ -108,8 +118,10 @@ HRESULT GlDevice::GetDepthStencilSurface(IDirect3DSurface9** ppZStencilSurface) 
 HRESULT GlDevice::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DSurface9* pDestSurface) {
     auto* source = static_cast<GlSurface*>(pRenderTarget);
     auto* dest = static_cast<GlSurface*>(pDestSurface);
-    if (!source || !dest || !(source->Desc().Usage & D3DUSAGE_RENDERTARGET) || dest->Desc().Pool != D3DPOOL_SYSTEMMEM)
-        return D3DERR_INVALIDCALL;
+    if (!source || !dest) return Misuse(MisuseCode::NullArgument, "%s", __func__);
+    if (!(source->Desc().Usage & D3DUSAGE_RENDERTARGET) || dest->Desc().Pool != D3DPOOL_SYSTEMMEM)
+        return Misuse(MisuseCode::ReadBackSurfaces, "source usage 0x%x, destination pool %u",
+                      unsigned(source->Desc().Usage), unsigned(dest->Desc().Pool));
     MakeCurrent();
     // A target last drawn in an earlier scene is complete: copying it cannot wait on this frame.
     return dest->BeginReadBack(*source, source->WrittenScene() < m_nScene);
@@ -119,20 +131,24 @@ HRESULT GlDevice::StretchRect(IDirect3DSurface9* pSourceSurface, const RECT* pSo
                               IDirect3DSurface9* pDestSurface, const RECT* pDestRect, D3DTEXTUREFILTERTYPE Filter) {
     auto* source = static_cast<GlSurface*>(pSourceSurface);
     auto* dest = static_cast<GlSurface*>(pDestSurface);
-    if (!source || !dest || source == dest || !source->HasImage() || !dest->HasImage()) return D3DERR_INVALIDCALL;
+    if (!source || !dest) return Misuse(MisuseCode::NullArgument, "%s", __func__);
+    if (source == dest || !source->HasImage() || !dest->HasImage()) return Misuse(MisuseCode::StretchSurfaces);
     const bool depth = IsDepthSurface(source);
-    if (depth != IsDepthSurface(dest)) return D3DERR_INVALIDCALL;
+    if (depth != IsDepthSurface(dest)) return Misuse(MisuseCode::StretchDepthAndColor);
     const D3DSURFACE_DESC &sd = source->Desc(), &dd = dest->Desc();
     const RECT s = pSourceRect ? *pSourceRect : RECT{0, 0, LONG(sd.Width), LONG(sd.Height)};
     const RECT d = pDestRect ? *pDestRect : RECT{0, 0, LONG(dd.Width), LONG(dd.Height)};
     if (s.left < 0 || s.top < 0 || s.right > LONG(sd.Width) || s.bottom > LONG(sd.Height) || s.left >= s.right ||
         s.top >= s.bottom || d.left < 0 || d.top < 0 || d.right > LONG(dd.Width) || d.bottom > LONG(dd.Height) ||
         d.left >= d.right || d.top >= d.bottom)
-        return D3DERR_INVALIDCALL;
+        return Misuse(MisuseCode::RectOutsideSurface,
+                      "StretchRect from %ld, %ld to %ld, %ld of %u x %u into %ld, %ld to %ld, %ld of %u x %u",
+                      long(s.left), long(s.top), long(s.right), long(s.bottom), sd.Width, sd.Height, long(d.left),
+                      long(d.top), long(d.right), long(d.bottom), dd.Width, dd.Height);
     MakeCurrent();
     const GLuint from = depth ? m_framebuffers.Get(nullptr, source) : m_framebuffers.Get(source, nullptr);
     const GLuint to = depth ? m_framebuffers.Get(nullptr, dest) : m_framebuffers.Get(dest, nullptr);
-    if (!from || !to) return D3DERR_INVALIDCALL;
+    if (!from || !to) return Misuse(MisuseCode::FramebufferIncomplete, "StretchRect");
     m_shadow.Enable(GL_SCISSOR_TEST, false);
     // Both images have row 0 at the top, so rectangles map without flipping.
     const GLbitfield mask = depth ? (source->Format()->hasStencil && dest->Format()->hasStencil
@@ -147,11 +163,13 @@ HRESULT GlDevice::StretchRect(IDirect3DSurface9* pSourceSurface, const RECT* pSo
 
 HRESULT GlDevice::ColorFill(IDirect3DSurface9* pSurface, const RECT* pRect, D3DCOLOR color) {
     auto* surface = static_cast<GlSurface*>(pSurface);
-    if (!surface || !surface->HasImage() || IsDepthSurface(surface) || surface->Desc().Pool != D3DPOOL_DEFAULT)
-        return D3DERR_INVALIDCALL;
+    if (!surface) return Misuse(MisuseCode::NullArgument, "%s", __func__);
+    if (!surface->HasImage() || IsDepthSurface(surface) || surface->Desc().Pool != D3DPOOL_DEFAULT)
+        return Misuse(MisuseCode::ColorFillSurface);
     const D3DSURFACE_DESC& d = surface->Desc();
     RECT r = pRect ? *pRect : RECT{0, 0, LONG(d.Width), LONG(d.Height)};
-    if (!Intersect(r, RECT{0, 0, LONG(d.Width), LONG(d.Height)})) return D3DERR_INVALIDCALL;
+    if (!Intersect(r, RECT{0, 0, LONG(d.Width), LONG(d.Height)}))
+        return Misuse(MisuseCode::RectOutsideSurface, "ColorFill on %u x %u", d.Width, d.Height);
     MakeCurrent();
     float rgba[4];
     ColorToFloats(color, rgba);
@@ -163,11 +181,13 @@ HRESULT GlDevice::ColorFill(IDirect3DSurface9* pSurface, const RECT* pRect, D3DC
 }
 
 HRESULT GlDevice::Clear(DWORD Count, const RECT* pRects, DWORD Flags, D3DCOLOR Color, float Z, DWORD Stencil) {
-    if ((Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !m_pDepthStencil) return D3DERR_INVALIDCALL;
-    if ((Flags & D3DCLEAR_STENCIL) && !m_pDepthStencil->Format()->hasStencil) return D3DERR_INVALIDCALL;
-    if (Count && !pRects) return D3DERR_INVALIDCALL;
+    if ((Flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !m_pDepthStencil)
+        return Misuse(MisuseCode::ClearWithoutDepth);
+    if ((Flags & D3DCLEAR_STENCIL) && !m_pDepthStencil->Format()->hasStencil)
+        return Misuse(MisuseCode::ClearWithoutStencil);
+    if (Count && !pRects) return Misuse(MisuseCode::ClearWithoutRects, "Count %u", unsigned(Count));
     MakeCurrent();
-    if (!BindTargetFramebuffer()) return D3DERR_INVALIDCALL;
+    if (!BindTargetFramebuffer()) return Misuse(MisuseCode::FramebufferIncomplete, "Clear");
     // Direct3D clears only inside the viewport, and inside the scissor rectangle when the
     // scissor test is on; colour write enables and depth write do not apply.
     RECT limit{LONG(m_viewport.X), LONG(m_viewport.Y), LONG(m_viewport.X + m_viewport.Width),

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/d3d/d3d9.h"
-#include "platform/gl/gl_misuse.h"
+#include "platform/d3d/d3d_misuse.h"
 #include "platform/os/debug_output.h"
 
 // A macro's number as a string literal, for the GLSL declarations.
@@ -146,11 +146,11 @@ void ReportCompileLog(const char* what, const std::string& log, std::string* pCo
                                             consumed > 0
                                         ? "line " + std::to_string(number) + ": " + (line.c_str() + consumed)
                                         : line;
-        DebugPrintf("%s in %s: %s", kGlMisuseShaderCompile, what, message.c_str());
+        DebugPrintf("%s in %s: %s", MisuseText(MisuseCode::ShaderCompile), what, message.c_str());
         if (pCompileLog) *pCompileLog += message + "\n";
         any = true;
     }
-    if (!any) DebugPrintf("%s in %s", kGlMisuseShaderCompile, what);
+    if (!any) DebugPrintf("%s in %s", MisuseText(MisuseCode::ShaderCompile), what);
 }
 }  // namespace
 

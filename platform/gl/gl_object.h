@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/d3d/d3d9.h"
+#include "platform/d3d/d3d_misuse.h"
 
 class GlDevice;
 
@@ -55,9 +56,9 @@ template <class Interface>
 class GlResource : public GlRefCounted<Interface> {
 public:
     HRESULT GetDevice(IDirect3DDevice9** ppDevice) override {
-        if (!ppDevice) return D3DERR_INVALIDCALL;
+        if (!ppDevice) return Misuse(MisuseCode::NullArgument, "GetDevice");
         *ppDevice = this->m_pDevice ? GlDeviceInterface(this->m_pDevice) : nullptr;
-        if (!*ppDevice) return D3DERR_INVALIDCALL;
+        if (!*ppDevice) return Misuse(MisuseCode::DeviceGone, "resource");
         (*ppDevice)->AddRef();
         return D3D_OK;
     }

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "platform/gl/gl_misuse.h"
-#include "platform/os/debug_output.h"
+#include "platform/d3d/d3d_misuse.h"
 
 bool GlQueryTypeSupported(D3DQUERYTYPE type) {
     switch (type) {
@@ -33,9 +32,9 @@ void GlQuery::ReleaseGlObjects() {
 }
 
 HRESULT GlQuery::GetDevice(IDirect3DDevice9** ppDevice) {
-    if (!ppDevice) return D3DERR_INVALIDCALL;
+    if (!ppDevice) return Misuse(MisuseCode::NullArgument, "GetDevice");
     *ppDevice = m_pDevice ? GlDeviceInterface(m_pDevice) : nullptr;
-    if (!*ppDevice) return D3DERR_INVALIDCALL;
+    if (!*ppDevice) return Misuse(MisuseCode::DeviceGone, "query");
     (*ppDevice)->AddRef();
     return D3D_OK;
 }
@@ -47,11 +46,10 @@ DWORD GlQuery::GetDataSize() {
 
 HRESULT GlQuery::Issue(DWORD dwIssueFlags) {
     const bool bDisjoint = m_type == D3DQUERYTYPE_TIMESTAMPDISJOINT;
-    if (dwIssueFlags != D3DISSUE_END && !(bDisjoint && dwIssueFlags == D3DISSUE_BEGIN)) {
-        OutputDebugStringA(kGlMisuseQueryIssueFlags);
-        return D3DERR_INVALIDCALL;
-    }
-    if (!m_pDevice) return D3DERR_INVALIDCALL;
+    if (dwIssueFlags != D3DISSUE_END && !(bDisjoint && dwIssueFlags == D3DISSUE_BEGIN))
+        return Misuse(MisuseCode::QueryIssueFlags, "flags 0x%x, query type %u", unsigned(dwIssueFlags),
+                      unsigned(m_type));
+    if (!m_pDevice) return Misuse(MisuseCode::DeviceGone, "query");
     MakeDeviceCurrent();
     if (dwIssueFlags == D3DISSUE_BEGIN) {
         m_bIssued = m_bAnswered = false;  // the answer comes with END
@@ -103,11 +101,10 @@ HRESULT GlQuery::Poll(bool bFlush, std::uint64_t* pnValue) {
 
 HRESULT GlQuery::GetData(void* pData, DWORD dwSize, DWORD dwGetDataFlags) {
     const DWORD nSize = GetDataSize();
-    if ((pData && dwSize < nSize) || (!pData && dwSize != 0)) return D3DERR_INVALIDCALL;
-    if (!m_bIssued) {
-        OutputDebugStringA(kGlMisuseQueryNotIssued);
-        return D3DERR_INVALIDCALL;
-    }
+    if ((pData && dwSize < nSize) || (!pData && dwSize != 0))
+        return Misuse(MisuseCode::QueryDataSize, "%u bytes%s, the query has %u", unsigned(dwSize),
+                      pData ? "" : " without a pointer", unsigned(nSize));
+    if (!m_bIssued) return Misuse(MisuseCode::QueryNotIssued);
     if (!m_pDevice) return D3DERR_DEVICELOST;
     MakeDeviceCurrent();
     std::uint64_t nValue = 0;

@@ -1,8 +1,7 @@
 #include "platform/gl/gl_surface.h"
 
+#include "platform/d3d/d3d_misuse.h"
 #include "platform/gl/gl_device.h"
-#include "platform/gl/gl_misuse.h"
-#include "platform/os/debug_output.h"
 
 namespace {
 std::uint32_t NextSurfaceId() {
@@ -43,25 +42,20 @@ ULONG GlSurface::AddRef() { return m_pContainer ? m_pContainer->AddRef() : GlRes
 ULONG GlSurface::Release() { return m_pContainer ? m_pContainer->Release() : GlResource::Release(); }
 
 HRESULT GlSurface::GetDesc(D3DSURFACE_DESC* pDesc) {
-    if (!pDesc) return D3DERR_INVALIDCALL;
+    if (!pDesc) return Misuse(MisuseCode::NullArgument, "%s", __func__);
     *pDesc = m_desc;
     return D3D_OK;
 }
 
 HRESULT GlSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) {
-    if (!pLockedRect) return D3DERR_INVALIDCALL;
-    if (!m_bLockable) {
-        OutputDebugStringA(kGlMisuseLockNotLockable);
-        return D3DERR_INVALIDCALL;
-    }
-    if (m_bLocked) {
-        OutputDebugStringA(kGlMisuseDoubleLock);
-        return D3DERR_INVALIDCALL;
-    }
+    if (!pLockedRect) return Misuse(MisuseCode::NullArgument, "%s", __func__);
+    if (!m_bLockable) return Misuse(MisuseCode::LockNotLockable);
+    if (m_bLocked) return Misuse(MisuseCode::DoubleLock);
     RECT r = pRect ? *pRect : RECT{0, 0, LONG(m_desc.Width), LONG(m_desc.Height)};
     if (r.left < 0 || r.top < 0 || r.left >= r.right || r.top >= r.bottom || r.right > LONG(m_desc.Width) ||
         r.bottom > LONG(m_desc.Height))
-        return D3DERR_INVALIDCALL;
+        return Misuse(MisuseCode::RectOutsideSurface, "LockRect %ld, %ld to %ld, %ld of %u x %u", long(r.left),
+                      long(r.top), long(r.right), long(r.bottom), m_desc.Width, m_desc.Height);
     if (m_fence && !FinishReadBack(!(Flags & D3DLOCK_DONOTWAIT))) return D3DERR_WASSTILLDRAWING;
     const size_t pitch = size_t(m_desc.Width) * m_pFormat->bytesPerPixel;
     pLockedRect->Pitch = INT(pitch);
@@ -72,7 +66,7 @@ HRESULT GlSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWOR
 }
 
 HRESULT GlSurface::UnlockRect() {
-    if (!m_bLocked) return D3DERR_INVALIDCALL;
+    if (!m_bLocked) return Misuse(MisuseCode::UnlockNotLocked);
     m_bLocked = false;
     if (!(m_dwLockFlags & D3DLOCK_READONLY) && HasImage() && m_pDevice) Upload();
     return D3D_OK;
@@ -89,10 +83,13 @@ void GlSurface::Upload() {
 }
 
 HRESULT GlSurface::BeginReadBack(const GlSurface& source, bool finished) {
-    if (!m_bLockable || HasImage() || m_bLocked || !source.HasImage()) return D3DERR_INVALIDCALL;
+    if (!m_bLockable || HasImage() || m_bLocked || !source.HasImage())
+        return Misuse(MisuseCode::ReadBackSurfaces, "the destination is locked, not lockable or has a GL image");
     if (source.m_desc.Width != m_desc.Width || source.m_desc.Height != m_desc.Height ||
         source.m_desc.Format != m_desc.Format)
-        return D3DERR_INVALIDCALL;
+        return Misuse(MisuseCode::ReadBackMismatch, "%u x %u format %u into %u x %u format %u", source.m_desc.Width,
+                      source.m_desc.Height, unsigned(source.m_desc.Format), m_desc.Width, m_desc.Height,
+                      unsigned(m_desc.Format));
     const GLsizei size = GLsizei(m_cpu.size());
     const GlImage& src = source.m_image;
     const GLint layer = src.target == GL_TEXTURE_CUBE_MAP ? src.layer : 0;

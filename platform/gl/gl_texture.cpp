@@ -1,5 +1,7 @@
 #include "platform/gl/gl_texture.h"
 
+#include "platform/d3d/d3d_misuse.h"
+
 UINT GlFullMipCount(UINT width, UINT height) {
     UINT levels = 1;
     for (UINT size = width > height ? width : height; size > 1; size >>= 1) ++levels;
@@ -68,10 +70,15 @@ void GlTextureBase<Interface>::ReleaseGlObjects() {
     for (auto& surface : m_surfaces) surface->Orphan();
 }
 
+namespace {
+HRESULT NoSuchLevel(UINT face, UINT level) { return Misuse(MisuseCode::NoSuchLevel, "face %u, level %u", face, level); }
+}  // namespace
+
 template <class Interface>
 HRESULT GlTextureBase<Interface>::LevelDesc(UINT level, D3DSURFACE_DESC* pDesc) const {
     GlSurface* surface = Level(0, level);
-    if (!surface || !pDesc) return D3DERR_INVALIDCALL;
+    if (!pDesc) return Misuse(MisuseCode::NullArgument, "%s", __func__);
+    if (!surface) return NoSuchLevel(0, level);
     *pDesc = surface->Desc();
     return D3D_OK;
 }
@@ -81,7 +88,8 @@ template class GlTextureBase<IDirect3DCubeTexture9>;
 
 HRESULT GlTexture::GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLevel) {
     GlSurface* surface = this->Level(0, Level);
-    if (!surface || !ppSurfaceLevel) return D3DERR_INVALIDCALL;
+    if (!ppSurfaceLevel) return Misuse(MisuseCode::NullArgument, "%s", __func__);
+    if (!surface) return NoSuchLevel(0, Level);
     surface->AddRef();
     *ppSurfaceLevel = surface;
     return D3D_OK;
@@ -89,17 +97,18 @@ HRESULT GlTexture::GetSurfaceLevel(UINT Level, IDirect3DSurface9** ppSurfaceLeve
 
 HRESULT GlTexture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) {
     GlSurface* surface = this->Level(0, Level);
-    return surface ? surface->LockRect(pLockedRect, pRect, Flags) : D3DERR_INVALIDCALL;
+    return surface ? surface->LockRect(pLockedRect, pRect, Flags) : NoSuchLevel(0, Level);
 }
 
 HRESULT GlTexture::UnlockRect(UINT Level) {
     GlSurface* surface = this->Level(0, Level);
-    return surface ? surface->UnlockRect() : D3DERR_INVALIDCALL;
+    return surface ? surface->UnlockRect() : NoSuchLevel(0, Level);
 }
 
 HRESULT GlCubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES FaceType, UINT Level, IDirect3DSurface9** ppCubeMapSurface) {
     GlSurface* surface = FaceType < 6 ? this->Level(FaceType, Level) : nullptr;
-    if (!surface || !ppCubeMapSurface) return D3DERR_INVALIDCALL;
+    if (!ppCubeMapSurface) return Misuse(MisuseCode::NullArgument, "%s", __func__);
+    if (!surface) return NoSuchLevel(UINT(FaceType), Level);
     surface->AddRef();
     *ppCubeMapSurface = surface;
     return D3D_OK;
@@ -108,12 +117,12 @@ HRESULT GlCubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES FaceType, UINT Level, 
 HRESULT GlCubeTexture::LockRect(D3DCUBEMAP_FACES FaceType, UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect,
                                 DWORD Flags) {
     GlSurface* surface = FaceType < 6 ? this->Level(FaceType, Level) : nullptr;
-    return surface ? surface->LockRect(pLockedRect, pRect, Flags) : D3DERR_INVALIDCALL;
+    return surface ? surface->LockRect(pLockedRect, pRect, Flags) : NoSuchLevel(UINT(FaceType), Level);
 }
 
 HRESULT GlCubeTexture::UnlockRect(D3DCUBEMAP_FACES FaceType, UINT Level) {
     GlSurface* surface = FaceType < 6 ? this->Level(FaceType, Level) : nullptr;
-    return surface ? surface->UnlockRect() : D3DERR_INVALIDCALL;
+    return surface ? surface->UnlockRect() : NoSuchLevel(UINT(FaceType), Level);
 }
 
 GLuint GlTextureOf(IDirect3DBaseTexture9* texture) {

@@ -1,14 +1,14 @@
 // Device lifecycle and capabilities: Reset refused while default-pool objects or extra
 // back-buffer references live, CheckDeviceFormat and caps under every profile, the
-// asynchronous read-back with D3DLOCK_DONOTWAIT, and the fixed misuse texts.
+// asynchronous read-back with D3DLOCK_DONOTWAIT, and the codes misuse is reported with.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "platform/d3d/d3d_misuse.h"
 #include "platform/gl/gl_device_factory.h"
-#include "platform/gl/gl_misuse.h"
 #include "platform/os/debug_output.h"
 #include "tests/support/headless_device.h"
 
@@ -34,6 +34,7 @@ protected:
     void SetUp() override {
         HeadlessDeviceTest::SetUp();
         ClearDebugOutput();
+        ClearLastMisuse();
         SetDebugOutputToStderr(false);
     }
     // Render target 0 and a system-memory surface of its size to copy it into.
@@ -57,7 +58,7 @@ TEST_F(DeviceLifecycleTest, ResetIsRefusedWhileDefaultPoolObjectsLive) {
     ASSERT_EQ(m_pDevice->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &managed, nullptr), D3D_OK);
     D3DPRESENT_PARAMETERS pp = Params(80, 40);
     EXPECT_EQ(m_pDevice->Reset(&pp), D3DERR_INVALIDCALL);
-    EXPECT_TRUE(DebugOutputContains(kGlMisuseResetWithDefaultPool));
+    EXPECT_EQ(LastMisuse(), MisuseCode::ResetWithDefaultPool);
 
     // Bound to a stage, the released texture still lives: still refused.
     m_pDevice->SetTexture(0, target);
@@ -73,7 +74,7 @@ TEST_F(DeviceLifecycleTest, ResetIsRefusedWhileDefaultPoolObjectsLive) {
     EXPECT_EQ(desc.Width, 80u);
     EXPECT_EQ(desc.Height, 40u);
     EXPECT_EQ(m_pDevice->Reset(&pp), D3DERR_INVALIDCALL) << "back buffer still referenced";
-    EXPECT_TRUE(DebugOutputContains(kGlMisuseResetWithBackBufferRef));
+    EXPECT_EQ(LastMisuse(), MisuseCode::ResetWithBackBufferRef);
     backBuffer->Release();
     EXPECT_EQ(m_pDevice->Reset(&pp), D3D_OK);
 
@@ -135,11 +136,12 @@ TEST_F(DeviceLifecycleTest, ReadBackOfATargetFromAnEarlierSceneIsReadyAtOnce) {
     target->Release();
 }
 
-TEST_F(DeviceLifecycleTest, MisuseIsReportedWithFixedTexts) {
+TEST_F(DeviceLifecycleTest, MisuseIsReportedWithItsCodeAndText) {
     const float vertices[12] = {};
     // No vertex format.
     EXPECT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, vertices, 16), D3DERR_INVALIDCALL);
-    EXPECT_TRUE(DebugOutputContains(kGlMisuseNoVertexFormat));
+    EXPECT_EQ(LastMisuse(), MisuseCode::NoVertexFormat);
+    EXPECT_TRUE(DebugOutputContains(MisuseText(MisuseCode::NoVertexFormat)));
 
     // Lock of a render target.
     IDirect3DTexture9* target = nullptr;
@@ -148,7 +150,7 @@ TEST_F(DeviceLifecycleTest, MisuseIsReportedWithFixedTexts) {
               D3D_OK);
     D3DLOCKED_RECT locked{};
     EXPECT_EQ(target->LockRect(0, &locked, nullptr, 0), D3DERR_INVALIDCALL);
-    EXPECT_TRUE(DebugOutputContains(kGlMisuseLockNotLockable));
+    EXPECT_EQ(LastMisuse(), MisuseCode::LockNotLockable);
 
     // A texture bound to a stage while it is the render target.
     IDirect3DSurface9* surface = nullptr;
@@ -157,8 +159,8 @@ TEST_F(DeviceLifecycleTest, MisuseIsReportedWithFixedTexts) {
     m_pDevice->SetTexture(0, target);
     m_pDevice->SetFVF(D3DFVF_XYZRHW);
     const float tri[12] = {0, 0, 0.5f, 1, 8, 0, 0.5f, 1, 0, 8, 0.5f, 1};
-    m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, 16);
-    EXPECT_TRUE(DebugOutputContains(kGlMisuseTextureIsTarget));
+    EXPECT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, tri, 16), D3D_OK) << "reported, not refused";
+    EXPECT_EQ(LastMisuse(), MisuseCode::TextureIsTarget);
     m_pDevice->SetTexture(0, nullptr);
     IDirect3DSurface9* backBuffer = nullptr;
     m_pDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
@@ -174,7 +176,7 @@ TEST_F(DeviceLifecycleTest, MisuseIsReportedWithFixedTexts) {
     EXPECT_EQ(m_pDevice->CreatePixelShader("void main() {\n  oC0 = vec4(1.0);\n  oC0 = undefinedThing;\n}\n", &shader,
                                            &log),
               D3DERR_INVALIDCALL);
-    EXPECT_TRUE(DebugOutputContains(kGlMisuseShaderCompile));
+    EXPECT_EQ(LastMisuse(), MisuseCode::ShaderCompile);
     EXPECT_TRUE(DebugOutputContains("line 3"));
     EXPECT_EQ(log.rfind("line 3: ", 0), 0u) << log;
     EXPECT_NE(log.find("undefinedThing"), std::string::npos) << log;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gl/gl_misuse.h"
+#include "platform/d3d/d3d_misuse.h"
 #include "platform/os/debug_output.h"
 #include "tests/support/headless_device.h"
 
@@ -61,12 +61,6 @@ protected:
     IDirect3DSurface9* m_apLevel[kLevels] = {};
 };
 
-bool Reported() {
-    for (const std::string& text : DebugOutputTexts())
-        if (text.find(kGlMisuseTextureIsTarget) != std::string::npos) return true;
-    return false;
-}
-
 TEST_F(LevelTargetTest, OnlyASampledLevelBeingTheTargetIsReported) {
     const struct {
         DWORD mipFilter, maxMipLevel;
@@ -87,11 +81,11 @@ TEST_F(LevelTargetTest, OnlyASampledLevelBeingTheTargetIsReported) {
                                         << ", target level " << c.target);
         m_pDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, c.mipFilter);
         m_pDevice->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, c.maxMipLevel);
-        ClearDebugOutput();
+        ClearLastMisuse();
         SetDebugOutputToStderr(false);
         DrawIntoLevel(c.target);
         SetDebugOutputToStderr(true);
-        EXPECT_EQ(Reported(), c.reported);
+        EXPECT_EQ(LastMisuse(), c.reported ? MisuseCode::TextureIsTarget : MisuseCode::None);
         m_pDevice->SetTexture(0, nullptr);
         if (c.reported) continue;
         const std::vector<std::uint8_t> bytes = ReadSurfaceBytes(m_pDevice, m_apLevel[c.target]);

@@ -3,12 +3,9 @@
 // and disjoint answers, the issue flags each type takes, and queries surviving Reset.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <string>
-#include <vector>
 
-#include "platform/gl/gl_misuse.h"
+#include "platform/d3d/d3d_misuse.h"
 #include "platform/os/debug_output.h"
 #include "tests/support/headless_device.h"
 
@@ -28,12 +25,6 @@ constexpr float kSlowLoops = 256.0f;
 struct RhwVertex {
     float x, y, z, rhw, u, v;
 };
-
-bool DebugOutputContains(const char* text) {
-    const std::vector<std::string> texts = DebugOutputTexts();
-    return std::any_of(texts.begin(), texts.end(),
-                       [&](const std::string& t) { return t.find(text) != std::string::npos; });
-}
 
 class QueryTest : public HeadlessDeviceTest {
 protected:
@@ -154,15 +145,17 @@ TEST_F(QueryTest, SizesIssueFlagsAndMisuse) {
         EXPECT_EQ(query->GetType(), c.type);
         EXPECT_EQ(query->GetDataSize(), c.dataSize);
         std::uint64_t value = 0;
-        ClearDebugOutput();
+        ClearLastMisuse();
         EXPECT_EQ(query->GetData(&value, sizeof value, D3DGETDATA_FLUSH), D3DERR_INVALIDCALL);
-        EXPECT_TRUE(DebugOutputContains(kGlMisuseQueryNotIssued));
-        ClearDebugOutput();
+        EXPECT_EQ(LastMisuse(), MisuseCode::QueryNotIssued);
+        ClearLastMisuse();
         EXPECT_EQ(query->Issue(D3DISSUE_BEGIN), c.takesBegin ? D3D_OK : D3DERR_INVALIDCALL);
-        EXPECT_EQ(DebugOutputContains(kGlMisuseQueryIssueFlags), !c.takesBegin);
+        EXPECT_EQ(LastMisuse(), c.takesBegin ? MisuseCode::None : MisuseCode::QueryIssueFlags);
         EXPECT_EQ(query->Issue(D3DISSUE_BEGIN | D3DISSUE_END), D3DERR_INVALIDCALL);
+        EXPECT_EQ(LastMisuse(), MisuseCode::QueryIssueFlags);
         ASSERT_EQ(query->Issue(D3DISSUE_END), D3D_OK);
         EXPECT_EQ(query->GetData(&value, c.dataSize - 1, D3DGETDATA_FLUSH), D3DERR_INVALIDCALL);
+        EXPECT_EQ(LastMisuse(), MisuseCode::QueryDataSize);
         EXPECT_EQ(WaitFor(query, &value), S_OK);
         IDirect3DDevice9* device = nullptr;
         ASSERT_EQ(query->GetDevice(&device), D3D_OK);

@@ -3,10 +3,9 @@
 // profile with one target refuses them; a texture bound to any target is reported when sampled.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
-#include "platform/gl/gl_misuse.h"
+#include "platform/d3d/d3d_misuse.h"
 #include "platform/os/debug_output.h"
 #include "tests/support/headless_device.h"
 
@@ -92,6 +91,7 @@ TEST_F(RenderTargetsTest, OneDrawWritesEachOutputIntoItsTargetAndClearClearsThem
 TEST_F(RenderTargetsTest, IndicesSizesAndProfilesAreChecked) {
     ASSERT_EQ(m_pDevice->SetRenderTarget(0, m_apSurface[0]), D3D_OK);
     EXPECT_EQ(m_pDevice->SetRenderTarget(4, m_apSurface[1]), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastMisuse(), MisuseCode::RenderTargetIndex);
     IDirect3DTexture9* small = nullptr;
     ASSERT_EQ(m_pDevice->CreateTexture(kWidth / 2, kHeight, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
                                        &small, nullptr),
@@ -99,6 +99,7 @@ TEST_F(RenderTargetsTest, IndicesSizesAndProfilesAreChecked) {
     IDirect3DSurface9* smallSurface = nullptr;
     small->GetSurfaceLevel(0, &smallSurface);
     EXPECT_EQ(m_pDevice->SetRenderTarget(1, smallSurface), D3DERR_INVALIDCALL) << "a size other than target 0's";
+    EXPECT_EQ(LastMisuse(), MisuseCode::RenderTargetSize);
     SafeRelease(smallSurface);
     SafeRelease(small);
 
@@ -109,25 +110,26 @@ TEST_F(RenderTargetsTest, IndicesSizesAndProfilesAreChecked) {
     EXPECT_EQ(caps.NumSimultaneousRTs, 1u);
     IDirect3DSurface9* backBuffer = nullptr;
     single->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &backBuffer);
+    ClearLastMisuse();
     EXPECT_EQ(single->SetRenderTarget(1, backBuffer), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastMisuse(), MisuseCode::RenderTargetIndex);
     IDirect3DSurface9* found = nullptr;
+    ClearLastMisuse();
     EXPECT_EQ(single->GetRenderTarget(1, &found), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastMisuse(), MisuseCode::RenderTargetIndex);
     SafeRelease(backBuffer);
     single->Release();
 }
 
 TEST_F(RenderTargetsTest, SamplingATextureBoundAsAFurtherTargetIsReported) {
-    ClearDebugOutput();
     SetDebugOutputToStderr(false);
     ASSERT_EQ(m_pDevice->SetRenderTarget(0, m_apSurface[0]), D3D_OK);
     ASSERT_EQ(m_pDevice->SetRenderTarget(2, m_apSurface[2]), D3D_OK);
     m_pDevice->SetTexture(0, m_apTexture[2]);
+    ClearLastMisuse();
     DrawFullQuad();
     SetDebugOutputToStderr(true);
-    bool reported = false;
-    for (const std::string& text : DebugOutputTexts())
-        reported |= text.find(kGlMisuseTextureIsTarget) != std::string::npos;
-    EXPECT_TRUE(reported);
+    EXPECT_EQ(LastMisuse(), MisuseCode::TextureIsTarget);
 }
 
 }  // namespace
