@@ -1,4 +1,5 @@
 // D3DXLoadMeshFromXA: a .x file into one system-memory mesh of position-and-normal vertices.
+#include "platform/d3d/d3d_misuse.h"
 #include "platform/d3dx/d3dx9_mesh.h"
 #include "platform/d3dx/mesh_file_import.h"
 #include "platform/os/debug_output.h"
@@ -13,7 +14,7 @@ HRESULT D3DXLoadMeshFromXA(const char* pFilename, DWORD Options, IDirect3DDevice
     if (ppMaterials) *ppMaterials = nullptr;
     if (ppEffectInstances) *ppEffectInstances = nullptr;
     if (pNumMaterials) *pNumMaterials = 0;
-    if (!ppMesh) return D3DERR_INVALIDCALL;
+    if (!ppMesh) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
     *ppMesh = nullptr;
 
     IMPORTEDMESH imported;

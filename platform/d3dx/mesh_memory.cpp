@@ -1,4 +1,5 @@
 // System-memory meshes: D3DXCreateMeshFVF, CloneMeshFVF and D3DXComputeNormals.
+#include "platform/d3d/d3d_misuse.h"
 #include "platform/d3dx/d3dx9_mesh.h"
 #include "platform/d3dx/mesh_normals.h"
 
@@ -80,13 +81,14 @@ public:
 
 private:
     static HRESULT Lock(bool& locked, std::vector<BYTE>& data, void** pp) {
-        if (!pp || locked) return D3DERR_INVALIDCALL;
+        if (!pp) return Misuse(MisuseCode::D3dxNullArgument, "mesh buffer Lock");
+        if (locked) return Misuse(MisuseCode::D3dxMeshDoubleLock);
         locked = true;
         *pp = data.data();
         return S_OK;
     }
     static HRESULT Unlock(bool& locked) {
-        if (!locked) return D3DERR_INVALIDCALL;
+        if (!locked) return Misuse(MisuseCode::D3dxMeshNotLocked);
         locked = false;
         return S_OK;
     }
@@ -99,7 +101,7 @@ private:
 };
 
 HRESULT CMemoryMesh::CloneMeshFVF(DWORD options, DWORD fvf, IDirect3DDevice9* device, ID3DXMesh** ppClone) {
-    if (!ppClone) return D3DERR_INVALIDCALL;
+    if (!ppClone) return Misuse(MisuseCode::D3dxNullArgument, "CloneMeshFVF");
     *ppClone = nullptr;
     ID3DXMesh* created = nullptr;
     HRESULT hr = D3DXCreateMeshFVF(m_numFaces, m_numVertices, options, fvf, device, &created);
@@ -134,11 +136,12 @@ HRESULT CMemoryMesh::CloneMeshFVF(DWORD options, DWORD fvf, IDirect3DDevice9* de
 
 HRESULT D3DXCreateMeshFVF(DWORD numFaces, DWORD numVertices, DWORD options, DWORD fvf, IDirect3DDevice9*,
                           ID3DXMesh** ppMesh) {
-    if (!ppMesh) return D3DERR_INVALIDCALL;
+    if (!ppMesh) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
     *ppMesh = nullptr;
     const std::uint64_t addressable = (options & D3DXMESH_32BIT) ? 0xFFFFFFFFull : 0x10000ull;
     if (numFaces == 0 || numVertices == 0 || D3DXGetFVFVertexSize(fvf) == 0 || numVertices > addressable)
-        return D3DERR_INVALIDCALL;
+        return Misuse(MisuseCode::D3dxMeshSize, "%u faces, %u vertices, FVF 0x%x, %s indices", numFaces, numVertices,
+                      unsigned(fvf), (options & D3DXMESH_32BIT) ? "32-bit" : "16-bit");
     auto* mesh = new (std::nothrow) CMemoryMesh(options, fvf, numVertices, numFaces);
     if (!mesh) return E_OUTOFMEMORY;
     if (!mesh->Allocate()) {
@@ -150,7 +153,9 @@ HRESULT D3DXCreateMeshFVF(DWORD numFaces, DWORD numVertices, DWORD options, DWOR
 }
 
 HRESULT D3DXComputeNormals(ID3DXMesh* pMesh, const DWORD*) {
-    if (!pMesh || !(pMesh->GetFVF() & D3DFVF_NORMAL)) return D3DERR_INVALIDCALL;
+    if (!pMesh) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
+    if (!(pMesh->GetFVF() & D3DFVF_NORMAL))
+        return Misuse(MisuseCode::D3dxMeshNoNormals, "FVF 0x%x", unsigned(pMesh->GetFVF()));
     const FvfLayout layout(pMesh->GetFVF());
     const DWORD stride = pMesh->GetNumBytesPerVertex(), numVertices = pMesh->GetNumVertices();
     const size_t indexSize = (pMesh->GetOptions() & D3DXMESH_32BIT) ? 4 : 2;

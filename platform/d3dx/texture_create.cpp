@@ -1,16 +1,16 @@
 // D3DXCreateTexture, D3DXFillTexture and D3DXFilterTexture.
 #include <vector>
 
+#include "platform/d3d/d3d_misuse.h"
 #include "platform/d3dx/d3dx9_tex.h"
 #include "platform/d3dx/pixel_format.h"
 #include "platform/d3dx/texture_filter.h"
 #include "platform/d3dx/texture_requirements.h"
 #include "platform/d3dx/texture_transfer.h"
-#include "platform/os/debug_output.h"
 
 HRESULT D3DXCreateTexture(IDirect3DDevice9* pDevice, UINT Width, UINT Height, UINT MipLevels, DWORD Usage,
                           D3DFORMAT Format, D3DPOOL Pool, IDirect3DTexture9** ppTexture) {
-    if (!pDevice || !ppTexture) return D3DERR_INVALIDCALL;
+    if (!pDevice || !ppTexture) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
     *ppTexture = nullptr;
     HRESULT hr = CheckTextureRequirements(pDevice, false, Usage, &Width, &Height, &MipLevels, &Format);
     if (FAILED(hr)) return hr;
@@ -18,7 +18,7 @@ HRESULT D3DXCreateTexture(IDirect3DDevice9* pDevice, UINT Width, UINT Height, UI
 }
 
 HRESULT D3DXFillTexture(IDirect3DTexture9* pTexture, LPD3DXFILL2D pFunction, void* pData) {
-    if (!pTexture || !pFunction) return D3DERR_INVALIDCALL;
+    if (!pTexture || !pFunction) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
     std::vector<D3DXVECTOR4> row;
     std::vector<BYTE> encoded;
     for (UINT level = 0; level < pTexture->GetLevelCount(); ++level) {
@@ -26,10 +26,7 @@ HRESULT D3DXFillTexture(IDirect3DTexture9* pTexture, LPD3DXFILL2D pFunction, voi
         HRESULT hr = pTexture->GetLevelDesc(level, &desc);
         if (FAILED(hr)) return hr;
         const UINT texelSize = BytesPerTexel(desc.Format);
-        if (texelSize == 0) {
-            DebugPrintf("D3DXFillTexture: format %u is not supported", (unsigned)desc.Format);
-            return D3DERR_INVALIDCALL;
-        }
+        if (texelSize == 0) return Misuse(MisuseCode::D3dxFormat, "D3DXFillTexture, format %u", unsigned(desc.Format));
         D3DLOCKED_RECT locked;
         hr = pTexture->LockRect(level, &locked, nullptr, 0);
         if (FAILED(hr)) return hr;
@@ -53,10 +50,11 @@ HRESULT D3DXFillTexture(IDirect3DTexture9* pTexture, LPD3DXFILL2D pFunction, voi
 
 HRESULT D3DXFilterTexture(IDirect3DBaseTexture9* pBaseTexture, const PALETTEENTRY* pPalette, UINT SrcLevel,
                           DWORD Filter) {
-    if (!pBaseTexture || !IsValidD3DXFilter(Filter)) return D3DERR_INVALIDCALL;
+    if (!pBaseTexture) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
+    if (!IsValidD3DXFilter(Filter)) return Misuse(MisuseCode::D3dxFilter, "0x%x", unsigned(Filter));
     if (SrcLevel == D3DX_DEFAULT) SrcLevel = 0;
     const UINT levels = pBaseTexture->GetLevelCount();
-    if (SrcLevel >= levels) return D3DERR_INVALIDCALL;
+    if (SrcLevel >= levels) return Misuse(MisuseCode::D3dxSourceLevel, "level %u of %u", SrcLevel, levels);
     if (SrcLevel + 1 == levels || Filter == D3DX_FILTER_NONE) return S_OK;
     TextureImage image;
     HRESULT hr = ReadTextureImage(pBaseTexture, &image);

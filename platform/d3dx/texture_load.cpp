@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3d/d3d_misuse.h"
 #include "platform/d3dx/d3dx9_tex.h"
 #include "platform/d3dx/d3dx_file_io.h"
 #include "platform/d3dx/dds_file.h"
@@ -62,7 +63,8 @@ UINT SizeFromFile(UINT requested, UINT fileSize) {
 HRESULT CreateFromImage(IDirect3DDevice9* pDevice, const char* path, const TextureImage& source, UINT width,
                         UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
                         DWORD mipFilter, IDirect3DBaseTexture9** ppTexture) {
-    if (!IsValidD3DXFilter(filter) || !IsValidD3DXFilter(mipFilter)) return D3DERR_INVALIDCALL;
+    if (!IsValidD3DXFilter(filter) || !IsValidD3DXFilter(mipFilter))
+        return Misuse(MisuseCode::D3dxFilter, "filter 0x%x, mip filter 0x%x", unsigned(filter), unsigned(mipFilter));
     if (levels == D3DX_FROM_FILE) levels = source.levels;
     if (format == D3DFMT_UNKNOWN || format == D3DFMT_FROM_FILE) format = source.format;
     HRESULT hr = CheckTextureRequirements(pDevice, source.cube, usage, &width, &height, &levels, &format);
@@ -99,7 +101,7 @@ HRESULT CreateFromImage(IDirect3DDevice9* pDevice, const char* path, const Textu
 }  // namespace
 
 HRESULT D3DXGetImageInfoFromFileA(const char* pSrcFile, D3DXIMAGE_INFO* pSrcInfo) {
-    if (!pSrcFile || !pSrcInfo) return D3DERR_INVALIDCALL;
+    if (!pSrcFile || !pSrcInfo) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
     return ReadImageFile(pSrcFile, nullptr, pSrcInfo);
 }
 
@@ -107,7 +109,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* pDevice, const char* pSrc
                                      UINT MipLevels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, DWORD Filter,
                                      DWORD MipFilter, D3DCOLOR ColorKey, D3DXIMAGE_INFO* pSrcInfo,
                                      PALETTEENTRY* pPalette, IDirect3DTexture9** ppTexture) {
-    if (!pDevice || !pSrcFile || !ppTexture) return D3DERR_INVALIDCALL;
+    if (!pDevice || !pSrcFile || !ppTexture) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
     *ppTexture = nullptr;
     TextureImage image;
     D3DXIMAGE_INFO info;
@@ -136,7 +138,7 @@ HRESULT D3DXCreateCubeTextureFromFileExA(IDirect3DDevice9* pDevice, const char* 
                                          DWORD Usage, D3DFORMAT Format, D3DPOOL Pool, DWORD Filter, DWORD MipFilter,
                                          D3DCOLOR ColorKey, D3DXIMAGE_INFO* pSrcInfo, PALETTEENTRY* pPalette,
                                          IDirect3DCubeTexture9** ppCubeTexture) {
-    if (!pDevice || !pSrcFile || !ppCubeTexture) return D3DERR_INVALIDCALL;
+    if (!pDevice || !pSrcFile || !ppCubeTexture) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
     *ppCubeTexture = nullptr;
     TextureImage image;
     D3DXIMAGE_INFO info;

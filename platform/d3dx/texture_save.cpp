@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3d/d3d_misuse.h"
 #include "platform/d3dx/d3dx9_tex.h"
 #include "platform/d3dx/d3dx_file_io.h"
 #include "platform/d3dx/dds_file.h"
@@ -29,7 +30,7 @@ HRESULT EncodeAndReplace(const char* path, D3DXIMAGE_FILEFORMAT type, const Text
 
 HRESULT D3DXSaveTextureToFileA(const char* pDestFile, D3DXIMAGE_FILEFORMAT DestFormat,
                                IDirect3DBaseTexture9* pSrcTexture, const PALETTEENTRY* pSrcPalette) {
-    if (!pDestFile || !pSrcTexture) return D3DERR_INVALIDCALL;
+    if (!pDestFile || !pSrcTexture) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
     TextureImage image;
     HRESULT hr = ReadTextureImage(pSrcTexture, &image);
     if (FAILED(hr)) return hr;
@@ -38,7 +39,7 @@ HRESULT D3DXSaveTextureToFileA(const char* pDestFile, D3DXIMAGE_FILEFORMAT DestF
 
 HRESULT D3DXSaveSurfaceToFileA(const char* pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DSurface9* pSrcSurface,
                                const PALETTEENTRY* pSrcPalette, const RECT* pSrcRect) {
-    if (!pDestFile || !pSrcSurface) return D3DERR_INVALIDCALL;
+    if (!pDestFile || !pSrcSurface) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
     TextureImage image;
     HRESULT hr = ReadSurfaceImage(pSrcSurface, pSrcRect, &image);
     if (FAILED(hr)) return hr;

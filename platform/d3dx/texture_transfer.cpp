@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "platform/d3d/d3d_misuse.h"
 #include "platform/d3dx/pixel_format.h"
-#include "platform/os/debug_output.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ HRESULT GetTextureLevelDesc(IDirect3DBaseTexture9* pTexture, UINT level, D3DSURF
     if (IsCube(pTexture)) return static_cast<IDirect3DCubeTexture9*>(pTexture)->GetLevelDesc(level, pDesc);
     if (pTexture->GetType() == D3DRTYPE_TEXTURE)
         return static_cast<IDirect3DTexture9*>(pTexture)->GetLevelDesc(level, pDesc);
-    return D3DERR_INVALIDCALL;
+    return Misuse(MisuseCode::D3dxNotTexture, "resource type %u", unsigned(pTexture->GetType()));
 }
 
 HRESULT LockTextureLevel(IDirect3DBaseTexture9* pTexture, UINT face, UINT level, D3DLOCKED_RECT* pLocked, DWORD flags) {
@@ -80,8 +80,7 @@ HRESULT ReadTextureImage(IDirect3DBaseTexture9* pTexture, TextureImage* pImage) 
     if (FAILED(hr)) return hr;
     TextureImage image;
     if (!image.Allocate(desc.Format, IsCube(pTexture), desc.Width, desc.Height, pTexture->GetLevelCount())) {
-        DebugPrintf("D3DX: cannot read a texture in format %u", (unsigned)desc.Format);
-        return D3DERR_INVALIDCALL;
+        return Misuse(MisuseCode::D3dxFormat, "reading a texture in format %u", unsigned(desc.Format));
     }
     for (UINT face = 0; face < image.FaceCount(); ++face)
         for (UINT level = 0; level < image.levels; ++level) {
@@ -106,7 +105,11 @@ HRESULT WriteTextureImage(const TextureImage& image, IDirect3DBaseTexture9* pTex
     if (FAILED(hr)) return hr;
     if (desc.Format != image.format || IsCube(pTexture) != image.cube || desc.Width != image.width ||
         desc.Height != image.height || pTexture->GetLevelCount() > image.levels)
-        return D3DERR_INVALIDCALL;
+        return Misuse(MisuseCode::D3dxImageMismatch,
+                      "image %u x %u format %u%s %u levels, texture %u x %u format %u%s %u levels", image.width,
+                      image.height, unsigned(image.format), image.cube ? " cube" : "", image.levels, desc.Width,
+                      desc.Height, unsigned(desc.Format), IsCube(pTexture) ? " cube" : "",
+                      unsigned(pTexture->GetLevelCount()));
     const UINT texelSize = BytesPerTexel(image.format);
     for (UINT face = 0; face < image.FaceCount(); ++face)
         for (UINT level = 0; level < pTexture->GetLevelCount(); ++level) {
@@ -129,11 +132,11 @@ HRESULT ReadSurfaceImage(IDirect3DSurface9* pSurface, const RECT* pRect, Texture
     const RECT r = pRect ? *pRect : RECT{0, 0, (LONG)desc.Width, (LONG)desc.Height};
     if (r.left < 0 || r.top < 0 || r.right <= r.left || r.bottom <= r.top || (UINT)r.right > desc.Width ||
         (UINT)r.bottom > desc.Height)
-        return D3DERR_INVALIDCALL;
+        return Misuse(MisuseCode::D3dxRectOutside, "%ld, %ld to %ld, %ld of %u x %u", long(r.left), long(r.top),
+                      long(r.right), long(r.bottom), desc.Width, desc.Height);
     TextureImage image;
     if (!image.Allocate(desc.Format, false, (UINT)(r.right - r.left), (UINT)(r.bottom - r.top), 1)) {
-        DebugPrintf("D3DX: cannot read a surface in format %u", (unsigned)desc.Format);
-        return D3DERR_INVALIDCALL;
+        return Misuse(MisuseCode::D3dxFormat, "reading a surface in format %u", unsigned(desc.Format));
     }
     hr = ReadSurfaceTexels(pSurface, desc, r, image.Surface(0, 0).data());
     if (FAILED(hr)) return hr;

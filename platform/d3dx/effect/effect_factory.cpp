@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/d3d/d3d_misuse.h"
 #include "platform/d3dx/d3dx9_effect.h"
 #include "platform/d3dx/effect/effect_parser.h"
 #include "platform/d3dx/effect/effect_runtime.h"
@@ -94,9 +95,9 @@ HRESULT D3DXCreateEffectFromFileA(IDirect3DDevice9* pDevice, const char* pSrcFil
                                   ID3DXInclude*, DWORD, ID3DXEffectPool*, ID3DXEffect** ppEffect,
                                   ID3DXBuffer** ppCompilationErrors) {
     if (ppCompilationErrors) *ppCompilationErrors = nullptr;
-    if (!ppEffect) return D3DERR_INVALIDCALL;
+    if (!ppEffect) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
     *ppEffect = nullptr;
-    if (!pDevice || !pSrcFile) return D3DERR_INVALIDCALL;
+    if (!pDevice || !pSrcFile) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
     std::string path = WithForwardSlashes(pSrcFile);
     std::string text, reason;
     HRESULT hr = ReadTextFile(path, &text, &reason);
@@ -111,9 +112,9 @@ HRESULT D3DXCreateEffect(IDirect3DDevice9* pDevice, const void* pSrcData, UINT S
                          ID3DXInclude*, DWORD, ID3DXEffectPool*, ID3DXEffect** ppEffect,
                          ID3DXBuffer** ppCompilationErrors) {
     if (ppCompilationErrors) *ppCompilationErrors = nullptr;
-    if (!ppEffect) return D3DERR_INVALIDCALL;
+    if (!ppEffect) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
     *ppEffect = nullptr;
-    if (!pDevice || (!pSrcData && SrcDataLen)) return D3DERR_INVALIDCALL;
+    if (!pDevice || (!pSrcData && SrcDataLen)) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
     std::string text((const char*)pSrcData, SrcDataLen);
     return CreateFromText(pDevice, kMemoryFileName, text, pDefines, ppEffect, ppCompilationErrors);
 }

@@ -1,6 +1,7 @@
 // Sections: handles; parameter values; programs (built on first use, cached by source text);
 // Begin/Pass/End with the optional state save; reference counting.
 #include "platform/d3dx/effect/effect_runtime.h"
+#include "platform/d3d/d3d_misuse.h"
 
 #include <cstdio>
 #include <cstring>
@@ -64,21 +65,22 @@ public:
     // -- descriptions and handles --
 
     HRESULT GetDevice(IDirect3DDevice9** ppDevice) override {
-        if (!ppDevice) return D3DERR_INVALIDCALL;
+        if (!ppDevice) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
         m_pDevice->AddRef();
         *ppDevice = m_pDevice;
         return D3D_OK;
     }
 
     HRESULT GetDesc(D3DXEFFECT_DESC* pDesc) override {
-        if (!pDesc) return D3DERR_INVALIDCALL;
+        if (!pDesc) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
         *pDesc = {"Glimmerfall effect runtime", (UINT)m_desc.params.size(), (UINT)m_desc.techniques.size(), 0};
         return D3D_OK;
     }
 
     HRESULT GetTechniqueDesc(D3DXHANDLE hTechnique, D3DXTECHNIQUE_DESC* pDesc) override {
+        if (!pDesc) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
         int t = FindTechnique(hTechnique);
-        if (t < 0 || !pDesc) return D3DERR_INVALIDCALL;
+        if (t < 0) return NoTechnique(hTechnique);
         *pDesc = {m_desc.techniques[t].name.c_str(), (UINT)m_desc.techniques[t].passes.size(), 0};
         return D3D_OK;
     }
@@ -101,7 +103,7 @@ public:
 
     HRESULT SetTechnique(D3DXHANDLE hTechnique) override {
         int t = FindTechnique(hTechnique);
-        if (t < 0) return D3DERR_INVALIDCALL;
+        if (t < 0) return NoTechnique(hTechnique);
         m_nTechnique = t;
         return D3D_OK;
     }
@@ -111,19 +113,24 @@ public:
     // -- parameter values --
 
     HRESULT SetMatrix(D3DXHANDLE hParameter, const D3DXMATRIX* pMatrix) override {
+        if (!pMatrix) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
         ParamValue* value = FindValue(hParameter, Kind::Matrix);
-        if (!value || !pMatrix) return D3DERR_INVALIDCALL;
+        if (!value) return NoParameter(hParameter, "matrix");
         std::memcpy(value->registers.data(), &pMatrix->m[0][0], 16 * sizeof(float));
         return D3D_OK;
     }
 
     HRESULT SetVector(D3DXHANDLE hParameter, const D3DXVECTOR4* pVector) override {
-        return pVector ? SetVectorArray(hParameter, pVector, 1) : D3DERR_INVALIDCALL;
+        return pVector ? SetVectorArray(hParameter, pVector, 1) : Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
     }
 
     HRESULT SetVectorArray(D3DXHANDLE hParameter, const D3DXVECTOR4* pVector, UINT Count) override {
+        if (!pVector) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
         ParamValue* value = FindValue(hParameter, Kind::Vector);
-        if (!value || !pVector || Count > value->registers.size() / 4) return D3DERR_INVALIDCALL;
+        if (!value) return NoParameter(hParameter, "vector");
+        if (Count > value->registers.size() / 4)
+            return Misuse(MisuseCode::EffectArrayLength, "%u vectors into \"%s\" of %zu", Count, hParameter,
+                          value->registers.size() / 4);
         std::memcpy(value->registers.data(), pVector, Count * sizeof(D3DXVECTOR4));
         return D3D_OK;
     }
@@ -134,11 +141,12 @@ public:
 
     HRESULT SetTexture(D3DXHANDLE hParameter, IDirect3DBaseTexture9* pTexture) override {
         int p = FindParam(hParameter);
-        if (p < 0 || !IsTextureParam(m_desc.params[p].type)) return D3DERR_INVALIDCALL;
+        if (p < 0 || !IsTextureParam(m_desc.params[p].type)) return NoParameter(hParameter, "texture");
         if (pTexture) {
             D3DRESOURCETYPE want = m_desc.params[p].type == EffectParamType::TextureCube ? D3DRTYPE_CUBETEXTURE
                                                                                          : D3DRTYPE_TEXTURE;
-            if (pTexture->GetType() != want) return D3DERR_INVALIDCALL;
+            if (pTexture->GetType() != want)
+                return Misuse(MisuseCode::EffectTextureType, "\"%s\"", m_desc.params[p].name.c_str());
             pTexture->AddRef();
         }
         SafeRelease(m_values[p].pTexture);
@@ -147,15 +155,17 @@ public:
     }
 
     HRESULT GetVector(D3DXHANDLE hParameter, D3DXVECTOR4* pVector) override {
+        if (!pVector) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
         ParamValue* value = FindValue(hParameter, Kind::Vector);
-        if (!value || !pVector) return D3DERR_INVALIDCALL;
+        if (!value) return NoParameter(hParameter, "vector");
         std::memcpy(pVector, value->registers.data(), sizeof(D3DXVECTOR4));
         return D3D_OK;
     }
 
     HRESULT GetMatrix(D3DXHANDLE hParameter, D3DXMATRIX* pMatrix) override {
+        if (!pMatrix) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
         ParamValue* value = FindValue(hParameter, Kind::Matrix);
-        if (!value || !pMatrix) return D3DERR_INVALIDCALL;
+        if (!value) return NoParameter(hParameter, "matrix");
         std::memcpy(&pMatrix->m[0][0], value->registers.data(), 16 * sizeof(float));
         return D3D_OK;
     }
@@ -163,7 +173,8 @@ public:
     // -- drawing --
 
     HRESULT Begin(UINT* pPasses, DWORD Flags) override {
-        if (m_nTechnique < 0 || m_bBegun) return D3DERR_INVALIDCALL;
+        if (m_nTechnique < 0 || m_bBegun)
+            return Misuse(MisuseCode::EffectBegin, "%s", m_bBegun ? "inside Begin" : "no technique set");
         m_bBegun = true;
         m_nPass = -1;
         m_bSaveState = (Flags & D3DXFX_DONOTSAVESTATE) == 0;
@@ -176,19 +187,21 @@ public:
     HRESULT Pass(UINT Pass) override { return ApplyPass(Pass); }
 
     HRESULT CommitChanges() override {
-        if (!m_bBegun || m_nPass < 0) return D3DERR_INVALIDCALL;
+        if (!m_bBegun) return Misuse(MisuseCode::EffectNotBegun, "%s", __func__);
+        if (m_nPass < 0) return Misuse(MisuseCode::EffectNoPass, "%s", __func__);
         SendParameters(m_programs[m_nTechnique][m_nPass]);
         return D3D_OK;
     }
 
     HRESULT EndPass() override {
-        if (!m_bBegun || m_nPass < 0) return D3DERR_INVALIDCALL;
+        if (!m_bBegun) return Misuse(MisuseCode::EffectNotBegun, "%s", __func__);
+        if (m_nPass < 0) return Misuse(MisuseCode::EffectNoPass, "%s", __func__);
         m_nPass = -1;
         return D3D_OK;
     }
 
     HRESULT End() override {
-        if (!m_bBegun) return D3DERR_INVALIDCALL;
+        if (!m_bBegun) return Misuse(MisuseCode::EffectNotBegun, "%s", __func__);
         if (m_bSaveState) RestoreState();
         m_bBegun = false;
         m_nPass = -1;
@@ -219,6 +232,12 @@ private:
     }
     int FindParam(D3DXHANDLE h) const { return Find(m_paramByHandle, m_paramByName, h); }
     int FindTechnique(D3DXHANDLE h) const { return Find(m_techniqueByHandle, m_techniqueByName, h); }
+    static HRESULT NoTechnique(D3DXHANDLE h) {
+        return Misuse(MisuseCode::EffectNoTechnique, "\"%s\"", h ? h : "(null)");
+    }
+    static HRESULT NoParameter(D3DXHANDLE h, const char* kind) {
+        return Misuse(MisuseCode::EffectNoParameter, "%s \"%s\"", kind, h ? h : "(null)");
+    }
 
     enum class Kind { Vector, Matrix };
 
@@ -233,7 +252,7 @@ private:
 
     HRESULT SetScalar(D3DXHANDLE h, float f) {
         ParamValue* value = FindValue(h, Kind::Vector);
-        if (!value) return D3DERR_INVALIDCALL;
+        if (!value) return NoParameter(h, "scalar");
         value->registers[0] = f;
         return D3D_OK;
     }
@@ -313,7 +332,9 @@ private:
     }
 
     HRESULT ApplyPass(UINT pass) {
-        if (!m_bBegun || pass >= m_programs[m_nTechnique].size()) return D3DERR_INVALIDCALL;
+        if (!m_bBegun) return Misuse(MisuseCode::EffectNotBegun, "BeginPass");
+        if (pass >= m_programs[m_nTechnique].size())
+            return Misuse(MisuseCode::EffectPassIndex, "pass %u of %zu", pass, m_programs[m_nTechnique].size());
         if (!BuildPass(m_nTechnique, pass)) return E_FAIL;
         const PassProgram& program = m_programs[m_nTechnique][pass];
         m_pDevice->SetVertexShader(program.pVertexShader);
@@ -428,9 +449,9 @@ private:
 
 HRESULT CreateEffectObject(IDirect3DDevice9* pDevice, EffectDesc desc, std::vector<EffectDefine> macros,
                            ID3DXEffect** ppEffect) {
-    if (!ppEffect) return D3DERR_INVALIDCALL;
+    if (!ppEffect) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
     *ppEffect = nullptr;
-    if (!pDevice) return D3DERR_INVALIDCALL;
+    if (!pDevice) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
     CEffect* pEffect = new (std::nothrow) CEffect(pDevice, std::move(desc), std::move(macros));
     if (!pEffect) return E_OUTOFMEMORY;
     if (pEffect->GetTechnique(0)) pEffect->SetTechnique(pEffect->GetTechnique(0));
