@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3d/d3d_misuse.h"
 #include "platform/d3dx/d3dx9_tex.h"
 #include "platform/d3dx/dds_file.h"
 #include "platform/os/debug_output.h"
@@ -152,7 +153,9 @@ TEST_F(D3DXTextureTest, FilterTextureBoxFiltersBelowTheSourceLevel) {
     EXPECT_EQ(D3D_OK, D3DXFilterTexture(pTexture, nullptr, D3DX_DEFAULT, D3DX_DEFAULT));
     EXPECT_EQ(25, MemoryTextureLevel(pTexture, 0, 1).Row(0)[0]);
     EXPECT_EQ(D3DERR_INVALIDCALL, D3DXFilterTexture(pTexture, nullptr, 2, D3DX_DEFAULT));
+    EXPECT_EQ(LastMisuse(), MisuseCode::D3dxSourceLevel);
     EXPECT_EQ(D3DERR_INVALIDCALL, D3DXFilterTexture(pTexture, nullptr, 0, 0x77));
+    EXPECT_EQ(LastMisuse(), MisuseCode::D3dxFilter);
     pTexture->Release();
 }
 
@@ -305,6 +308,7 @@ TEST_F(D3DXTextureTest, SavesTexturesAndSurfacesAsPictures) {
     ASSERT_EQ(D3D_OK, D3DXSaveSurfaceToFileA(png.c_str(), D3DXIFF_PNG, pSurface, nullptr, &right));
     const RECT outside = {2, 0, 4, 2};
     EXPECT_EQ(D3DERR_INVALIDCALL, D3DXSaveSurfaceToFileA(png.c_str(), D3DXIFF_PNG, pSurface, nullptr, &outside));
+    EXPECT_EQ(LastMisuse(), MisuseCode::D3dxRectOutside);
     EXPECT_EQ(D3DERR_INVALIDCALL, D3DXSaveTextureToFileA(dir.File("x.jpg").c_str(), D3DXIFF_JPG, pTexture, nullptr));
 
     D3DXIMAGE_INFO info;

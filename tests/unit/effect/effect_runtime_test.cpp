@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/d3d/d3d_misuse.h"
 #include "tests/unit/effect/recording_device.h"
 
 namespace {
@@ -64,7 +65,9 @@ TEST_F(EffectRuntime, AnswersHandlesFromTheFileAndRefusesUnknownOnes) {
 
     EXPECT_STREQ(m_pEffect->GetCurrentTechnique(), "tech_One");  // the first technique is current
     EXPECT_EQ(m_pEffect->SetTechnique(nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastMisuse(), MisuseCode::EffectNoTechnique);
     EXPECT_EQ(m_pEffect->SetTechnique("tech_Three"), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastMisuse(), MisuseCode::EffectNoTechnique);
     EXPECT_EQ(m_pEffect->SetTechnique("tech_Two"), D3D_OK);  // a name works as a handle
     EXPECT_STREQ(m_pEffect->GetCurrentTechnique(), "tech_Two");
     EXPECT_EQ(m_pEffect->SetTechnique(hOne), D3D_OK);
@@ -82,13 +85,19 @@ TEST_F(EffectRuntime, RefusesValuesThatDoNotFitTheParameter) {
     D3DXMATRIX m = {};
     D3DXVECTOR4 v[5] = {};
     EXPECT_EQ(m_pEffect->SetMatrix("fParam_Scale", &m), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastMisuse(), MisuseCode::EffectNoParameter);
     EXPECT_EQ(m_pEffect->SetVector("m44_ModelViewProject", v), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastMisuse(), MisuseCode::EffectNoParameter);
     EXPECT_EQ(m_pEffect->SetVectorArray("afRGBA_Modulate", v, 5), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastMisuse(), MisuseCode::EffectArrayLength);
     EXPECT_EQ(m_pEffect->SetVectorArray("afRGBA_Modulate", v, 4), D3D_OK);
     EXPECT_EQ(m_pEffect->SetFloat("tex2D_Texture0", 1.0f), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastMisuse(), MisuseCode::EffectNoParameter);
     EXPECT_EQ(m_pEffect->SetFloat(nullptr, 1.0f), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastMisuse(), MisuseCode::EffectNoParameter);
     auto* pCube = new CRecordedCubeTexture;
     EXPECT_EQ(m_pEffect->SetTexture("tex2D_Texture0", pCube), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastMisuse(), MisuseCode::EffectTextureType);
     EXPECT_EQ(pCube->Refs(), 1u);
     EXPECT_EQ(m_pEffect->SetTexture("texCUBE_Enviroment", pCube), D3D_OK);
     pCube->Release();
@@ -119,8 +128,10 @@ TEST_F(EffectRuntime, PassSendsWhatItsFunctionsReachToTheirRegisterFiles) {
     ASSERT_EQ(m_pEffect->CommitChanges(), D3D_OK);
     EXPECT_EQ(m_pDevice->pixelConstants[8][0], 2.0f);
     EXPECT_EQ(m_pEffect->Pass(1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastMisuse(), MisuseCode::EffectPassIndex);
     ASSERT_EQ(m_pEffect->End(), D3D_OK);
     EXPECT_EQ(m_pEffect->Pass(0), D3DERR_INVALIDCALL);  // outside Begin/End
+    EXPECT_EQ(LastMisuse(), MisuseCode::EffectNotBegun);
 
     EXPECT_NE(m_pDevice->vertexShader, nullptr);
     EXPECT_NE(m_pDevice->pixelShader, nullptr);
