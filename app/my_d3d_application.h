@@ -134,6 +134,8 @@ public:
     D3DFORMAT GetRenderTargetFormat() const { return m_fmtRenderTarget; }
     D3DFORMAT GetGlareFormat() const { return m_fmtGlare; }
     bool IsDofUnavailable() const { return m_bDofUnavailable; }
+    // Whether the composite applies the display gamma itself instead of the device's sRGB write.
+    bool IsGammaInProgram() const;
     int GetMultisample() const { return m_nMultisample; }
     int GetGlareType() const { return m_nGlareType; }
     int GetDofType() const { return m_nDofType; }

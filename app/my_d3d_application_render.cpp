@@ -2,11 +2,10 @@
 // average, glare, the luminance measurement and the composite into the back buffer.
 #include "app/my_d3d_application.h"
 
-#include <cstring>
-
 #include "app/option_tables.h"
 #include "app/view_cull.h"
 #include "appbase/rigid_transform.h"
+#include "hdr/hdr_formats.h"
 #include "hdr/tex_util.h"
 #include "platform/d3d/debug_group.h"
 
@@ -197,15 +196,15 @@ void CMyD3DApplication::MeasureLuminance(const CRenderTex* pReduced) {
     m_pTexIntensity->Measure(pReduced, m_Lens.m_fExposureScale / 16.0f, g_anDecodePair[m_nVariant]);
 }
 
+bool CMyD3DApplication::IsGammaInProgram() const {
+    return ::IsGammaInProgram(m_dwBackBufferUsage & D3DUSAGE_QUERY_SRGBWRITE, m_nVariant, m_dwDeviceQuirks);
+}
+
 HRESULT CMyD3DApplication::Composite(const CRenderTex* pScene, const GLAREOUTPUT& glare) {
     const CDebugGroup group(m_pd3dDevice, "composite");
-    // Gamma in the program where the back buffer cannot convert to sRGB, and in the RGBE8Q
-    // variant on "NVIDIA GeForce FX" devices, whose sRGB writes are not used there.
-    bool bGammaInProgram = !(m_dwBackBufferUsage & D3DUSAGE_QUERY_SRGBWRITE);
-    if (m_nVariant == HDR_VARIANT_RGBE8Q && std::strstr(m_strDeviceStats, "NVIDIA GeForce FX")) bGammaInProgram = true;
     HRESULT hr = m_pRenderGlare->RestoreGlare(m_pBackBuffer, (int)m_d3dsdBackBuffer.Width,
                                               (int)m_d3dsdBackBuffer.Height, pScene, glare, m_Lens.m_fGlareScale,
-                                              bGammaInProgram);
+                                              IsGammaInProgram());
     // The next frame renders into the scene texture again.
     m_pd3dDevice->SetTexture(0, nullptr);
     return hr;

@@ -1,6 +1,7 @@
 #include "hdr/hdr_formats.h"
 
 #include "hdr/hdr_encoding.h"
+#include "platform/d3d/device_quirks.h"
 
 namespace {
 // Candidates of each choice, best first.
@@ -38,4 +39,9 @@ HRESULT SelectHdrFormats(const HdrFormatCheck& check, HDRFORMATS* pOut) {
                            ? FirstSupported(check, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, g_afmtRGBE8Q, &f.fmtGlare)
                            : FirstSupported(check, D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, g_afmtGlare, &f.fmtGlare);
     return FAILED(hr) ? E_NOTIMPL : S_OK;
+}
+
+bool IsGammaInProgram(bool bBackBufferSrgbWrite, int nVariant, DWORD dwDeviceQuirks) {
+    if (!bBackBufferSrgbWrite) return true;
+    return nVariant == HDR_VARIANT_RGBE8Q && (dwDeviceQuirks & DEVICEQUIRK_NO_SRGBWRITE_PACKED_HDR);
 }

@@ -100,6 +100,7 @@ HRESULT CD3DApplication::CreateDevice() {
     if (!m_factory.pfnCreate) {
         m_factory.pfnCreate = m_bHeadless ? CreateDefaultHeadlessDevice : CreateDefaultWindowDevice;
         m_factory.pfnDescribe = GetDeviceDescription;
+        m_factory.pfnQuirks = GetDeviceQuirks;
     }
     FillPresentParameters();
     const char* pszProfile = m_d3dSettings.strDeviceProfile.empty() ? nullptr : m_d3dSettings.strDeviceProfile.c_str();
@@ -118,6 +119,7 @@ HRESULT CD3DApplication::CreateDevice() {
     ReadBackBufferDesc();
     const char* pszDescription = m_factory.pfnDescribe ? m_factory.pfnDescribe(m_pd3dDevice) : "";
     std::snprintf(m_strDeviceStats, sizeof m_strDeviceStats, "%s", pszDescription ? pszDescription : "");
+    m_dwDeviceQuirks = m_factory.pfnQuirks ? m_factory.pfnQuirks(m_pd3dDevice) : DeviceQuirksOfAdapter(pszDescription);
     m_bDeviceLost = false;
     return S_OK;
 }

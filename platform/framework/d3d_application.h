@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/d3d/d3d9.h"
+#include "platform/d3d/device_quirks.h"
 #include "platform/framework/frame_timer.h"
 #include "platform/framework/window_messages.h"
 #include "platform/framework/window_overlay.h"
@@ -40,6 +41,8 @@ struct D3DAppSettings {
 struct D3DAppDeviceFactory {
     HRESULT (*pfnCreate)(const char* pszProfile, D3DPRESENT_PARAMETERS* pPresent, IDirect3DDevice9** ppDevice);
     const char* (*pfnDescribe)(IDirect3DDevice9* pDevice);
+    // DEVICEQUIRK_ bits; null: those known for the description's adapter name.
+    DWORD (*pfnQuirks)(IDirect3DDevice9* pDevice) = nullptr;
 };
 
 class CD3DApplication {
@@ -132,6 +135,7 @@ protected:
     float m_fElapsedTime = 0.0f;  // since the previous frame, seconds
     float m_fFPS = 0.0f;
     char m_strDeviceStats[90] = {};
+    DWORD m_dwDeviceQuirks = 0;  // DEVICEQUIRK_ bits (platform/d3d/device_quirks.h)
     CFrameTimer m_timer;
 
     // ---- written by derived classes ----

@@ -84,8 +84,9 @@ bool GlDevice::Init(const D3DPRESENT_PARAMETERS& present) {
     glVertexAttrib4f(kGlAttribColor0, 1.0f, 1.0f, 1.0f, 1.0f);  // no diffuse colour: white, as Direct3D
     if (!m_programs.Init()) return false;
     m_samplers = std::make_unique<GlSamplers>();
-    m_strDescription = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + " - " +
-                       m_pProfile->info.name;
+    const char* pszRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    m_strDescription = std::string(pszRenderer) + " - " + m_pProfile->info.name;
+    m_dwQuirks = m_pProfile->quirks | DeviceQuirksOfAdapter(pszRenderer);
     m_present = present;
     if (FAILED(CreateSwapChainSurfaces())) return false;
     ApplyPresentationInterval();

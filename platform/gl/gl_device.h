@@ -138,6 +138,8 @@ public:
     void OnShaderDestroyed(std::uint32_t id) { m_programs.ForgetShader(id); }
     const GlProfile& Profile() const { return *m_pProfile; }
     const char* Description() const { return m_strDescription.c_str(); }
+    // The profile's quirks and those known for the GL renderer's name.
+    DWORD Quirks() const { return m_dwQuirks; }
     void SetOverlay(PresentOverlayCallback callback, void* user) {
         m_overlay = callback;
         m_pOverlayUser = user;
@@ -191,6 +193,7 @@ private:
     const GlProfile* m_pProfile;
     std::unique_ptr<GlContext> m_context;
     std::string m_strDescription;
+    DWORD m_dwQuirks = 0;
     D3DPRESENT_PARAMETERS m_present{};
     GlSurface* m_pBackBuffer = nullptr;
     GlSurface* m_pAutoDepth = nullptr;

@@ -62,6 +62,8 @@ const char* GetDeviceDescription(IDirect3DDevice9* pDevice) {
     return pDevice ? static_cast<GlDevice*>(pDevice)->Description() : "";
 }
 
+DWORD GetDeviceQuirks(IDirect3DDevice9* pDevice) { return pDevice ? static_cast<GlDevice*>(pDevice)->Quirks() : 0; }
+
 const char* GetDeviceProfileName(IDirect3DDevice9* pDevice) {
     return pDevice ? static_cast<GlDevice*>(pDevice)->Profile().info.name : "";
 }

@@ -31,6 +31,8 @@ HRESULT CreateWindowDevice(const char* profileName, D3DPRESENT_PARAMETERS* pPres
 // "llvmpipe (LLVM 15.0.6, 256 bits) - full-float": the renderer and the profile of a device.
 const char* GetDeviceDescription(IDirect3DDevice9* pDevice);
 const char* GetDeviceProfileName(IDirect3DDevice9* pDevice);
+// The DEVICEQUIRK_ bits of a device (platform/d3d/device_quirks.h).
+DWORD GetDeviceQuirks(IDirect3DDevice9* pDevice);
 
 // Called by Present between putting the back buffer into the window and swapping, so that the
 // menu and dialogs can draw with their own GL code; afterwards the device's state shadow is

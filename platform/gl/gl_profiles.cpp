@@ -7,7 +7,8 @@
 #include "platform/gl/gl_formats.h"
 
 namespace {
-// What a profile takes away from a device that has everything.
+// What a profile takes away from a device that has everything, and the quirks of the card it
+// models.
 enum : unsigned {
     NO_FLOAT_TARGETS = 1u << 0,
     NO_UNORM16_TARGETS = 1u << 1,
@@ -16,6 +17,7 @@ enum : unsigned {
     POW2_ONLY = 1u << 4,
     NO_SRGB_BACKBUFFER = 1u << 5,
     INDEX16_ONLY = 1u << 6,
+    QUIRK_NO_SRGBWRITE_PACKED_HDR = 1u << 7,
 };
 
 constexpr GlProfile Profile(const char* name, const char* description, unsigned without, DWORD renderTargets = 4) {
@@ -27,7 +29,8 @@ constexpr GlProfile Profile(const char* name, const char* description, unsigned 
                      !(without & POW2_ONLY),
                      !(without & NO_SRGB_BACKBUFFER),
                      !(without & INDEX16_ONLY),
-                     renderTargets};
+                     renderTargets,
+                     (without & QUIRK_NO_SRGBWRITE_PACKED_HDR) ? DEVICEQUIRK_NO_SRGBWRITE_PACKED_HDR : 0u};
 }
 
 constexpr GlProfile g_aProfiles[] = {
@@ -40,6 +43,8 @@ constexpr GlProfile g_aProfiles[] = {
     Profile("no-srgb-backbuffer", "the back buffer cannot convert to sRGB", NO_SRGB_BACKBUFFER),
     Profile("index16-only", "16-bit indices only (at most 65536 vertices a draw)", INDEX16_ONLY),
     Profile("single-render-target", "one render target at a time (no multiple render targets)", 0, 1),
+    Profile("rgba8-srgb-quirk", "8-bit render targets only, sRGB writes not used for the packed frame (GeForce FX)",
+            NO_FLOAT_TARGETS | NO_UNORM16_TARGETS | QUIRK_NO_SRGBWRITE_PACKED_HDR),
 };
 
 bool DriverSupports(GLenum target, GLenum internalFormat, GLenum what) {

@@ -4,6 +4,7 @@
 // the extension string).
 #pragma once
 
+#include "platform/d3d/device_quirks.h"
 #include "platform/gl/gl_device_factory.h"
 
 struct GlProfile {
@@ -16,6 +17,7 @@ struct GlProfile {
     bool srgbBackBuffer;      // D3DUSAGE_QUERY_SRGBWRITE on the back-buffer format
     bool index32;             // D3DFMT_INDEX32 (else MaxVertexIndex 0xFFFF and 16-bit indices only)
     DWORD renderTargets = 4;  // D3DCAPS9.NumSimultaneousRTs: render-target indices 0 .. n - 1
+    DWORD quirks = 0;         // DEVICEQUIRK_ bits (platform/d3d/device_quirks.h) of the card it models
 };
 
 const GlProfile* GlProfiles(size_t* pCount);

@@ -25,8 +25,9 @@ public:
     HRESULT hrPresent = D3D_OK;
     // Null answers D3D_OK for every format question.
     std::function<HRESULT(DWORD usage, D3DRESOURCETYPE type, D3DFORMAT format)> checkDeviceFormat;
-    D3DPRESENT_PARAMETERS present{};              // back buffer and depth surface descriptions
-    D3DFORMAT backBufferFormat = D3DFMT_UNKNOWN;  // when set, the back buffer's format instead
+    D3DPRESENT_PARAMETERS present{};                 // back buffer and depth surface descriptions
+    D3DFORMAT backBufferFormat = D3DFMT_UNKNOWN;     // when set, the back buffer's format instead
+    std::string description = "fake device - test";  // what the framework's factory describes it as
 
     // ---- what tests read ----
     std::vector<std::string> calls;  // "GetDeviceCaps", "CreatePixelShader", "SetPixelShader", ...

@@ -10,7 +10,7 @@ HRESULT CreateFake(const char*, D3DPRESENT_PARAMETERS* pPresent, IDirect3DDevice
     *ppDevice = g_pFakeDevice;
     return D3D_OK;
 }
-const char* DescribeFake(IDirect3DDevice9*) { return "fake device - test"; }
+const char* DescribeFake(IDirect3DDevice9*) { return g_pFakeDevice->description.c_str(); }
 }  // namespace
 
 CRecordingBaseLayerApp::CRecordingBaseLayerApp(FakeDevice* pDevice, double fFrameStep) {

@@ -39,6 +39,7 @@ public:
     IDirect3DDevice9* Device() const { return m_pd3dDevice; }
     HWND Window() const { return m_hWnd; }
     const char* DeviceStats() const { return m_strDeviceStats; }
+    DWORD DeviceQuirks() const { return m_dwDeviceQuirks; }
     D3DFORMAT DepthStencilFormat() const { return m_fmtDepthStencil; }
     bool IsWindowed() const { return m_bWindowed; }
     void SetFixedFrameStep(double fSeconds) { m_timer.SetFixedStep(fSeconds); }

@@ -84,8 +84,9 @@ bool PictureGlare::Open(const GlareSettings& settings, const std::string& effect
     for (D3DFORMAT fmt : {D3DFMT_A32B32G32R32F, D3DFMT_A16B16G16R16F})
         if (!m_fmtLinear && SUCCEEDED(check(D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, fmt))) m_fmtLinear = fmt;
     // As the program decides for its back buffer.
-    m_bGammaInProgram = FAILED(
+    const bool bSrgbWrite = SUCCEEDED(
         check(D3DUSAGE_QUERY_SRGBWRITE | D3DUSAGE_RENDERTARGET, D3DRTYPE_SURFACE, D3DFMT_X8R8G8B8));
+    m_bGammaInProgram = IsGammaInProgram(bSrgbWrite, m_Formats.nVariant, GetDeviceQuirks(m_pDevice));
 
     ClearDebugOutput();
     // Fixed ghost jitter: the same picture always gives the same output.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/d3d/d3d_misuse.h"
+#include "platform/d3d/device_quirks.h"
 #include "platform/gl/gl_device_factory.h"
 #include "platform/os/debug_output.h"
 #include "tests/support/headless_device.h"
@@ -188,6 +189,7 @@ struct ProfileCase {
     const char* profile;
     bool floatTarget, unorm16Target, unorm16Cube, border, nonPow2, srgbBackBuffer, index32;
     DWORD renderTargets;
+    DWORD quirks = 0;
 };
 
 TEST(DeviceProfiles, CheckDeviceFormatAndCapsFollowTheProfile) {
@@ -201,6 +203,7 @@ TEST(DeviceProfiles, CheckDeviceFormatAndCapsFollowTheProfile) {
         {"no-srgb-backbuffer", true, true, true, true, true, false, true, 4},
         {"index16-only", true, true, true, true, true, true, false, 4},
         {"single-render-target", true, true, true, true, true, true, true, 1},
+        {"rgba8-srgb-quirk", false, false, true, true, true, true, true, 4, DEVICEQUIRK_NO_SRGBWRITE_PACKED_HDR},
     };
     size_t count = 0;
     const DeviceProfileInfo* profiles = GetDeviceProfiles(&count);
@@ -241,6 +244,7 @@ TEST(DeviceProfiles, CheckDeviceFormatAndCapsFollowTheProfile) {
         EXPECT_GE(caps.MaxTextureWidth, 2048u);
         EXPECT_EQ(caps.NumSimultaneousRTs, c.renderTargets);
         EXPECT_EQ(caps.MaxVertexIndex, c.index32 ? 0xFFFFFFu : 0xFFFFu);
+        EXPECT_EQ(GetDeviceQuirks(device), c.quirks);
 
         // Creation follows the answers.
         IDirect3DTexture9* texture = nullptr;

@@ -3,10 +3,11 @@
 // 1/2.2 in the program or sRGB conversion by the device; every composite program.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 
 #include "glare/glare_tables.h"
 #include "tests/gpu/glarer/glare_fixture.h"
+#include "tests/support/display_curves.h"
 #include "tests/support/headless_device.h"
 
 namespace {
@@ -38,12 +39,6 @@ protected:
 
     GLAREOUTPUT m_output;  // what PrepareInputs' Render wrote
 };
-
-float Gamma(float c) { return c > 0 ? std::pow(c, 1.0f / 2.2f) : 0.0f; }
-float SrgbEncode(float c) {
-    c = std::clamp(c, 0.0f, 1.0f);
-    return c <= 0.0031308f ? 12.92f * c : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
-}
 
 // Into a float target. The linear programs leave the sRGB conversion to the device, which applies
 // it on write (clamped to 0 .. 1); the gamma programs write their values unclamped; the linear
