@@ -105,6 +105,7 @@ TEST_F(DeviceLifecycleTest, ReadBackWithDoNotWaitAnswersStillDrawingUntilTheCopy
     IDirect3DSurface9* small = nullptr;
     m_pDevice->CreateOffscreenPlainSurface(8, 8, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &small, nullptr);
     EXPECT_EQ(m_pDevice->GetRenderTargetData(target, small), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastMisuse(), MisuseCode::ReadBackMismatch);
     small->Release();
     copy->Release();
     target->Release();
@@ -260,6 +261,7 @@ TEST(DeviceProfiles, CheckDeviceFormatAndCapsFollowTheProfile) {
         IDirect3DIndexBuffer9* indices = nullptr;
         EXPECT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &indices, nullptr),
                   c.index32 ? D3D_OK : D3DERR_INVALIDCALL);
+        if (!c.index32) EXPECT_EQ(LastMisuse(), MisuseCode::Index32NotAvailable);
         SafeRelease(indices);
         EXPECT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr), D3D_OK);
         SafeRelease(indices);

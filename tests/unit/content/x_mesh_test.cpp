@@ -1,4 +1,5 @@
 // The .x path: D3DX meshes in processor memory, the isolated importer, normals.
+#include "platform/d3d/d3d_misuse.h"
 #include "platform/d3dx/d3dx9_mesh.h"
 #include "platform/d3dx/mesh_file_import.h"
 #include "platform/os/debug_output.h"
@@ -36,13 +37,18 @@ TEST(D3DXMesh, FVFVertexSizes) {
 
 TEST(D3DXMesh, CreateRefusesWhatItsIndicesCannotAddress) {
     ID3DXMesh* mesh = nullptr;
+    ClearLastMisuse();
     EXPECT_EQ(D3DXCreateMeshFVF(1, 65537, D3DXMESH_SYSTEMMEM, D3DFVF_XYZ, nullptr, &mesh), D3DERR_INVALIDCALL);
+    EXPECT_EQ(LastMisuse(), MisuseCode::D3dxMeshSize);
     ASSERT_EQ(D3DXCreateMeshFVF(1, 65536, D3DXMESH_SYSTEMMEM, D3DFVF_XYZ, nullptr, &mesh), S_OK);
     mesh->Release();
     ASSERT_EQ(D3DXCreateMeshFVF(1, 65537, D3DXMESH_32BIT, D3DFVF_XYZ, nullptr, &mesh), S_OK);
     mesh->Release();
-    EXPECT_EQ(D3DXCreateMeshFVF(0, 3, 0, D3DFVF_XYZ, nullptr, &mesh), D3DERR_INVALIDCALL);
-    EXPECT_EQ(D3DXCreateMeshFVF(1, 3, 0, D3DFVF_NORMAL, nullptr, &mesh), D3DERR_INVALIDCALL);
+    for (const auto& [faces, fvf] : {std::pair<DWORD, DWORD>{0, D3DFVF_XYZ}, {1, D3DFVF_NORMAL}}) {
+        ClearLastMisuse();
+        EXPECT_EQ(D3DXCreateMeshFVF(faces, 3, 0, fvf, nullptr, &mesh), D3DERR_INVALIDCALL) << faces << " " << fvf;
+        EXPECT_EQ(LastMisuse(), MisuseCode::D3dxMeshSize);
+    }
 }
 
 TEST(D3DXMesh, CloneKeepsSharedElementsAndNormalsFaceTheViewerOfClockwiseTriangles) {
