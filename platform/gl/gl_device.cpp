@@ -427,9 +427,11 @@ HRESULT GlDevice::CreateVertexShader(const char* pFunction, IDirect3DVertexShade
 HRESULT GlDevice::CreatePixelShader(const char* pFunction, IDirect3DPixelShader9** ppShader, std::string* pCompileLog) {
     if (!pFunction || !ppShader) return Misuse(MisuseCode::NullArgument, "%s", __func__);
     MakeCurrent();
-    GLuint shader = GlCompileStage(GL_FRAGMENT_SHADER, GlPixelStageSource(pFunction), "pixel shader", pCompileLog);
+    GLuint shader = GlCompileStage(GL_FRAGMENT_SHADER, GlPixelStageSource(pFunction, GlPixelEpilogue{}), "pixel shader",
+                                   pCompileLog);
     if (!shader) return Misuse(MisuseCode::ShaderCompile, "the pixel shader was not created");
     *ppShader = new GlPixelShader(this, shader, ++m_nNextShaderId);
+    m_programs.AddPixelSource(m_nNextShaderId, pFunction);
     return D3D_OK;
 }
 

@@ -2,6 +2,7 @@
 // framebuffer, render states, viewport, scissor, textures and samplers, program and its
 // uniforms, vertex input) and then issues one GL draw call.
 #include <algorithm>
+#include <cstring>
 
 #include "platform/d3d/d3d_misuse.h"
 #include "platform/gl/gl_buffers.h"
@@ -91,17 +92,22 @@ void GlDevice::ApplyTextures() {
 }
 
 bool GlDevice::ApplyProgram(bool pretransformed) {
-    GlProgram* program = m_programs.Get(m_pVertexShader ? m_pVertexShader->Id() : 0,
-                                        m_pVertexShader ? m_pVertexShader->Shader() : 0,
-                                        m_pPixelShader ? m_pPixelShader->Id() : 0,
+    const DWORD* rs = m_renderStates;
+    GlProgramKey key;
+    key.vsId = m_pVertexShader ? m_pVertexShader->Id() : 0;
+    key.psId = m_pPixelShader ? m_pPixelShader->Id() : 0;
+    key.epilogue.alphaFunc = std::int32_t(rs[D3DRS_ALPHATESTENABLE] ? rs[D3DRS_ALPHAFUNC] : D3DCMP_ALWAYS);
+    key.epilogue.srgbWrite = rs[D3DRS_SRGBWRITEENABLE] ? 1 : 0;
+    GlFixedFunctionStages stages{};
+    if (!m_pPixelShader) {
+        stages = GlMakeFixedFunctionStages(m_stageStates, m_renderStates[D3DRS_TEXTUREFACTOR],
+                                           (m_apTextures[0] ? 1u : 0u) | (m_apTextures[1] ? 2u : 0u));
+        std::memcpy(key.ops, stages.ops, sizeof key.ops);
+    }
+    GlProgram* program = m_programs.Get(key, m_pVertexShader ? m_pVertexShader->Shader() : 0,
                                         m_pPixelShader ? m_pPixelShader->Shader() : 0);
     if (!program) return false;
     m_shadow.UseProgram(program->Name());
-    GlFixedFunctionStages stages{};
-    if (!m_pPixelShader)
-        stages = GlMakeFixedFunctionStages(m_stageStates, m_renderStates[D3DRS_TEXTUREFACTOR],
-                                           (m_apTextures[0] ? 1u : 0u) | (m_apTextures[1] ? 2u : 0u));
-    const DWORD* rs = m_renderStates;
     GlProgramInputs in{};
     in.vertexConstants = m_vertexConstants;
     in.vertexGeneration = m_nVertexGeneration;
@@ -113,11 +119,9 @@ bool GlDevice::ApplyProgram(bool pretransformed) {
     in.viewport[1] = float(m_viewport.Y);
     in.viewport[2] = float(m_viewport.Width);
     in.viewport[3] = float(m_viewport.Height);
-    in.alphaFunc = std::int32_t(rs[D3DRS_ALPHATESTENABLE] ? rs[D3DRS_ALPHAFUNC] : D3DCMP_ALWAYS);
     in.alphaRef = float(rs[D3DRS_ALPHAREF] & 0xFF) / 255.0f;
-    in.srgbWrite = rs[D3DRS_SRGBWRITEENABLE] ? 1 : 0;
     in.pretransformed = pretransformed ? 1 : 0;
-    in.stages = m_pPixelShader ? nullptr : &stages;
+    in.textureFactor = m_pPixelShader ? nullptr : stages.textureFactor;
     program->Update(in);
     return true;
 }

@@ -1,6 +1,6 @@
 #include "platform/gl/gl_fixed_function.h"
 
-#include <cstring>
+#include <string>
 
 const char* const kGlFixedFunctionVertexSource = R"(
 uniform int gf_PreTransformed;
@@ -20,11 +20,11 @@ void main() {
 }
 )";
 
-// Ops and arguments use the D3DTOP / D3DTA values.
-const char* const kGlFixedFunctionPixelSource = R"(
+namespace {
+// Ops and arguments use the D3DTOP / D3DTA values; gf_Stages is declared in front of it.
+const char* const kFixedFunctionPixelBody = R"(
 uniform sampler2D s0;
 uniform sampler2D s1;
-uniform ivec4 gf_Stages[4];
 uniform vec4 gf_TextureFactor;
 vec4 gf_Coord(int index) {
     vec4 t[8] = vec4[8](t0, t1, t2, t3, t4, t5, t6, t7);
@@ -76,9 +76,16 @@ void main() {
     oC0 = current;
 }
 )";
+}  // namespace
 
-bool GlFixedFunctionStages::operator!=(const GlFixedFunctionStages& o) const {
-    return std::memcmp(this, &o, sizeof o) != 0;
+std::string GlFixedFunctionPixelSource(const std::int32_t (&ops)[GL_FIXED_FUNCTION_OPS]) {
+    std::string source = "const ivec4 gf_Stages[4] = ivec4[4](";
+    for (int i = 0; i < GL_FIXED_FUNCTION_OPS; ++i) {
+        if (i % 4 == 0) source += i ? "), ivec4(" : "ivec4(";
+        source += std::to_string(ops[i]);
+        if (i % 4 != 3) source += ", ";
+    }
+    return source + "));" + kFixedFunctionPixelBody;
 }
 
 GlFixedFunctionStages GlMakeFixedFunctionStages(const DWORD (*stageStates)[D3DTSS_MAX], DWORD textureFactor,

@@ -91,14 +91,14 @@ vec4 oC0 = vec4(0.0, 0.0, 0.0, 1.0);
 vec4 oC1 = vec4(0.0, 0.0, 0.0, 1.0);
 vec4 oC2 = vec4(0.0, 0.0, 0.0, 1.0);
 vec4 oC3 = vec4(0.0, 0.0, 0.0, 1.0);
-uniform int gf_AlphaFunc;
 uniform float gf_AlphaRef;
-uniform int gf_SrgbWrite;
+)";
+const char* const kPixelMainRename = R"(
 #define main gf_ShaderMain
 #line 1
 )";
 
-// gf_AlphaFunc is a D3DCMPFUNC; the device passes ALWAYS (8) while the alpha test is off.
+// gf_AlphaFunc is a D3DCMPFUNC, ALWAYS (8) while the alpha test is off.
 const char* const kPixelEpilogue = R"(
 #undef main
 bool gf_AlphaPasses(float a) {
@@ -156,7 +156,12 @@ void ReportCompileLog(const char* what, const std::string& log, std::string* pCo
 
 std::string GlVertexStageSource(const char* source) { return std::string(kVertexPreamble) + source + kVertexEpilogue; }
 
-std::string GlPixelStageSource(const char* source) { return std::string(kPixelPreamble) + source + kPixelEpilogue; }
+std::string GlPixelStageSource(const char* source, const GlPixelEpilogue& epilogue) {
+    char constants[96];
+    std::snprintf(constants, sizeof constants, "const int gf_AlphaFunc = %d;\nconst int gf_SrgbWrite = %d;",
+                  int(epilogue.alphaFunc), int(epilogue.srgbWrite));
+    return std::string(kPixelPreamble) + constants + kPixelMainRename + source + kPixelEpilogue;
+}
 
 GLuint GlCompileStage(GLenum stage, const std::string& fullSource, const char* what, std::string* pCompileLog) {
     GLuint shader = glCreateShader(stage);

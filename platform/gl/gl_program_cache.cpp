@@ -4,19 +4,31 @@
 #include <string>
 #include <vector>
 
-#include "platform/gl/gl_glsl_contract.h"
 #include "platform/os/debug_output.h"
+
+bool GlProgramKey::operator==(const GlProgramKey& o) const {
+    return vsId == o.vsId && psId == o.psId && epilogue == o.epilogue && std::memcmp(ops, o.ops, sizeof ops) == 0;
+}
+
+size_t GlProgramKeyHash::operator()(const GlProgramKey& key) const {
+    // FNV-1a over the fields.
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint32_t v) { h = (h ^ v) * 1099511628211ull; };
+    mix(key.vsId);
+    mix(key.psId);
+    mix(std::uint32_t(key.epilogue.alphaFunc));
+    mix(std::uint32_t(key.epilogue.srgbWrite));
+    for (std::int32_t op : key.ops) mix(std::uint32_t(op));
+    return size_t(h);
+}
 
 GlProgram::GlProgram(GLuint program)
     : m_program(program),
       m_locVc(glGetUniformLocation(program, "vc")),
       m_locC(glGetUniformLocation(program, "c")),
       m_locViewport(glGetUniformLocation(program, "gf_Viewport")),
-      m_locAlphaFunc(glGetUniformLocation(program, "gf_AlphaFunc")),
       m_locAlphaRef(glGetUniformLocation(program, "gf_AlphaRef")),
-      m_locSrgb(glGetUniformLocation(program, "gf_SrgbWrite")),
       m_locPre(glGetUniformLocation(program, "gf_PreTransformed")),
-      m_locStages(glGetUniformLocation(program, "gf_Stages")),
       m_locTFactor(glGetUniformLocation(program, "gf_TextureFactor")) {
     // Samplers sN read texture stage N; fixed once here.
     for (int unit = 0; unit < 16; ++unit) {
@@ -43,27 +55,18 @@ void GlProgram::Update(const GlProgramInputs& in) {
         std::memcpy(m_viewport, in.viewport, sizeof m_viewport);
         glProgramUniform4fv(m_program, m_locViewport, 1, m_viewport);
     }
-    if (m_alphaFunc != in.alphaFunc) {
-        m_alphaFunc = in.alphaFunc;
-        glProgramUniform1i(m_program, m_locAlphaFunc, m_alphaFunc);
-    }
-    if (m_alphaRef != in.alphaRef) {
+    if (m_locAlphaRef >= 0 && m_alphaRef != in.alphaRef) {
         m_alphaRef = in.alphaRef;
         glProgramUniform1f(m_program, m_locAlphaRef, m_alphaRef);
-    }
-    if (m_srgb != in.srgbWrite) {
-        m_srgb = in.srgbWrite;
-        glProgramUniform1i(m_program, m_locSrgb, m_srgb);
     }
     if (m_locPre >= 0 && m_pre != in.pretransformed) {
         m_pre = in.pretransformed;
         glProgramUniform1i(m_program, m_locPre, m_pre);
     }
-    if (m_locStages >= 0 && in.stages && (!m_bStagesSet || m_stages != *in.stages)) {
-        m_stages = *in.stages;
-        m_bStagesSet = true;
-        glProgramUniform4iv(m_program, m_locStages, 4, m_stages.ops);
-        glProgramUniform4fv(m_program, m_locTFactor, 1, m_stages.textureFactor);
+    if (m_locTFactor >= 0 && in.textureFactor &&
+        std::memcmp(m_textureFactor, in.textureFactor, sizeof m_textureFactor) != 0) {
+        std::memcpy(m_textureFactor, in.textureFactor, sizeof m_textureFactor);
+        glProgramUniform4fv(m_program, m_locTFactor, 1, m_textureFactor);
     }
 }
 
@@ -72,25 +75,51 @@ GlProgramCache::~GlProgramCache() { ReleaseAll(); }
 bool GlProgramCache::Init() {
     m_builtInVs = GlCompileStage(GL_VERTEX_SHADER, GlVertexStageSource(kGlFixedFunctionVertexSource),
                                  "the built-in vertex shader");
-    m_builtInPs = GlCompileStage(GL_FRAGMENT_SHADER, GlPixelStageSource(kGlFixedFunctionPixelSource),
-                                 "the built-in pixel shader");
-    return m_builtInVs && m_builtInPs;
+    // The built-in pixel shader with every stage off, so that a driver rejecting it fails here.
+    return m_builtInVs && PixelStage(GlProgramKey{}, 0);
 }
 
 void GlProgramCache::ReleaseAll() {
     m_programs.clear();
+    for (auto& stage : m_pixelStages) glDeleteShader(stage.second);
+    m_pixelStages.clear();
+    m_pixelSources.clear();
     if (m_builtInVs) glDeleteShader(m_builtInVs);
-    if (m_builtInPs) glDeleteShader(m_builtInPs);
-    m_builtInVs = m_builtInPs = 0;
+    m_builtInVs = 0;
 }
 
-GlProgram* GlProgramCache::Get(std::uint32_t vsId, GLuint vs, std::uint32_t psId, GLuint ps) {
-    const std::uint64_t key = (std::uint64_t(vsId) << 32) | psId;
+void GlProgramCache::AddPixelSource(std::uint32_t id, const char* source) { m_pixelSources[id] = source; }
+
+GLuint GlProgramCache::PixelStage(const GlProgramKey& key, GLuint ps) {
+    // The shader object itself was compiled with the default epilogue.
+    if (key.psId != 0 && key.epilogue == GlPixelEpilogue{}) return ps;
+    GlProgramKey stageKey = key;
+    stageKey.vsId = 0;
+    auto found = m_pixelStages.find(stageKey);
+    if (found != m_pixelStages.end()) return found->second;
+    GLuint shader = 0;
+    if (key.psId == 0) {
+        shader = GlCompileStage(GL_FRAGMENT_SHADER,
+                                GlPixelStageSource(GlFixedFunctionPixelSource(key.ops).c_str(), key.epilogue),
+                                "the built-in pixel shader");
+    } else {
+        auto source = m_pixelSources.find(key.psId);
+        if (source == m_pixelSources.end()) return 0;
+        shader = GlCompileStage(GL_FRAGMENT_SHADER, GlPixelStageSource(source->second.c_str(), key.epilogue),
+                                "pixel shader");
+    }
+    if (shader) m_pixelStages.emplace(stageKey, shader);
+    return shader;
+}
+
+GlProgram* GlProgramCache::Get(const GlProgramKey& key, GLuint vs, GLuint ps) {
     auto found = m_programs.find(key);
     if (found != m_programs.end()) return found->second.get();
+    const GLuint pixelStage = PixelStage(key, ps);
+    if (!pixelStage) return nullptr;
     GLuint program = glCreateProgram();
-    glAttachShader(program, vsId ? vs : m_builtInVs);
-    glAttachShader(program, psId ? ps : m_builtInPs);
+    glAttachShader(program, key.vsId ? vs : m_builtInVs);
+    glAttachShader(program, pixelStage);
     glLinkProgram(program);
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
@@ -111,9 +140,18 @@ GlProgram* GlProgramCache::Get(std::uint32_t vsId, GLuint vs, std::uint32_t psId
 
 void GlProgramCache::ForgetShader(std::uint32_t id) {
     for (auto it = m_programs.begin(); it != m_programs.end();) {
-        if (std::uint32_t(it->first >> 32) == id || std::uint32_t(it->first) == id)
+        if (it->first.vsId == id || it->first.psId == id)
             it = m_programs.erase(it);
         else
             ++it;
     }
+    for (auto it = m_pixelStages.begin(); it != m_pixelStages.end();) {
+        if (it->first.psId == id) {
+            glDeleteShader(it->second);
+            it = m_pixelStages.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_pixelSources.erase(id);
 }
