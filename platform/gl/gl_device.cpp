@@ -17,13 +17,9 @@ namespace {
 thread_local GlDevice* t_pCurrentDevice = nullptr;
 
 #ifndef NDEBUG
-void GLAPIENTRY ReportGlDebugMessage(GLenum source, GLenum type, GLuint, GLenum severity, GLsizei,
-                                     const GLchar* message, const void*) {
+void GLAPIENTRY ReportGlDebugMessage(GLenum, GLenum type, GLuint, GLenum severity, GLsizei, const GLchar* message,
+                                     const void*) {
     if (severity == GL_DEBUG_SEVERITY_NOTIFICATION) return;
-    // The compiler's errors come back with the failed compile (GlCompileStage); its warnings
-    // about the effect programs' parameter copies (globals filled at the start of main) are not
-    // faults.
-    if (source == GL_DEBUG_SOURCE_SHADER_COMPILER && type != GL_DEBUG_TYPE_ERROR) return;
     DebugPrintf("GL debug (%s): %s", type == GL_DEBUG_TYPE_ERROR ? "error" : "warning", message);
 }
 #endif

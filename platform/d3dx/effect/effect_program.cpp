@@ -107,9 +107,12 @@ EffectStageProgram BuildEffectStage(const EffectDesc& desc, const EffectTechniqu
             copies += CopyFromRegisters(p, file);
         }
     }
-    AddGenerated(program, declarations);
+    // The copies stand in a function before the effect's code, so that the compiler meets every
+    // parameter's assignment before its first use (placed after the code, they made it warn that
+    // the parameters were used uninitialized).
+    AddGenerated(program, declarations + "void copyParameters_() {\n" + copies + "}\n");
     program.source += code;
     program.lineMap.insert(program.lineMap.end(), codeLines.begin(), codeLines.end());
-    AddGenerated(program, "void main() {\n" + copies + "    " + entry + "();\n}\n");
+    AddGenerated(program, "void main() {\n    copyParameters_();\n    " + entry + "();\n}\n");
     return program;
 }

@@ -2,10 +2,10 @@
 //
 // The source starts with the creation macros and the technique's defines, declares every
 // numeric parameter as a variable of its GLSL type and every texture as its sampler (pixel
-// stage), then the shared and stage code (functions the entry cannot reach
-// blanked out, lines kept), and a main() that copies the parameters from their
-// registers and calls the entry function. The device reports compile errors by line of the
-// source it was given; lineMap turns those lines back into file lines.
+// stage), then a function that copies the parameters from their registers, the shared and stage
+// code (functions the entry cannot reach blanked out, lines kept), and a main() that calls the
+// copy and the entry function. The device reports compile errors by line of the source it was
+// given; lineMap turns those lines back into file lines.
 #pragma once
 
 #include <string>

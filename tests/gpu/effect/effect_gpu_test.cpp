@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -135,6 +136,35 @@ TEST_F(EffectOnDevice, VectorParameterReachesThePixelProgram) {
     for (const Rgba& p : Draw("tech_Color")) ExpectPixel(p, {0.25f, 2.5f, -1.0f, 1000.0f}, "tech_Color");
     // A pass without a vertex function draws through the device's own vertex path.
     for (const Rgba& p : Draw("tech_FixedVertex")) ExpectPixel(p, {0.25f, 2.5f, -1.0f, 1000.0f}, "tech_FixedVertex");
+}
+
+// The programs copy the parameters from their registers before the effect's code, so the
+// compiler does not warn that a parameter read in a function is used uninitialized (with
+// assertions on, its warnings reach the debug output). The code carries the time: a compile
+// the driver's shader cache remembers would say nothing.
+TEST_F(EffectOnDevice, ParametersReadInFunctionsCompileWithoutWarnings) {
+    const std::string effect =
+        "@parameters\nfloat4 fRGBA_Color\nfloat fScale\n"
+        "@vertex\nvoid vs_Through() {\n    gl_Position = a_Position;\n    t0 = a_TexCoord0;\n}\n"
+        "@pixel\n// " +
+        std::to_string(std::chrono::system_clock::now().time_since_epoch().count()) +
+        "\nvec4 Scaled() { return fRGBA_Color * fScale; }\nvoid ps_Scaled() { oC0 = Scaled(); }\n"
+        "@technique tech_Scaled\npass vertex=vs_Through pixel=ps_Scaled ZEnable=false CullMode=None\n";
+    SetDebugOutputToStderr(false);
+    ClearDebugOutput();
+    ID3DXBuffer* pErrors = nullptr;
+    const HRESULT hr = D3DXCreateEffect(m_pDevice, effect.data(), UINT(effect.size()), nullptr, nullptr, 0, nullptr,
+                                        &m_pEffect, &pErrors);
+    const std::string errors = pErrors ? (const char*)pErrors->GetBufferPointer() : "";
+    SafeRelease(pErrors);
+    ASSERT_EQ(hr, D3D_OK) << errors;
+    const D3DXVECTOR4 colour(0.25f, 0.5f, 1.0f, 2.0f);
+    ASSERT_EQ(m_pEffect->SetVector("fRGBA_Color", &colour), D3D_OK);
+    ASSERT_EQ(m_pEffect->SetFloat("fScale", 4.0f), D3D_OK);
+    for (const Rgba& p : Draw("tech_Scaled")) ExpectPixel(p, {1.0f, 2.0f, 4.0f, 8.0f}, "tech_Scaled");
+    const std::vector<std::string> texts = DebugOutputTexts();
+    SetDebugOutputToStderr(true);
+    for (const std::string& text : texts) ADD_FAILURE() << text;
 }
 
 TEST_F(EffectOnDevice, MatrixParameterTransformsRowVectors) {
