@@ -1,6 +1,7 @@
 // CHDRImage::LoadRadiance: a Radiance picture file into a float RGB image.
 #include "content/hdr_image.h"
 
+#include "content/not_loaded.h"
 #include "content/radiance_reader.h"
 #include "content/rgbe.h"
 #include "platform/os/debug_output.h"
@@ -81,13 +82,6 @@ void ConvertScanline(const BYTE* rgbe, UINT n, float* out) {
     }
 }
 
-// Names why fileName was not loaded, on the debug output and to the caller.
-HRESULT NotLoaded(const std::string& fileName, const std::string& why, std::string* pReason) {
-    const std::string reason = fileName + ": not loaded: " + why;
-    DebugPrintf("%s\n", reason.c_str());
-    if (pReason) *pReason = reason;
-    return E_FAIL;
-}
 }  // namespace
 
 const char* CHDRImage::CubeCrossShape(UINT width, UINT height) {
@@ -97,7 +91,7 @@ const char* CHDRImage::CubeCrossShape(UINT width, UINT height) {
 }
 
 HRESULT CHDRImage::LoadRadiance(const char* fileName, std::string* pReason, ShapeCheck check) {
-    if (!fileName) return NotLoaded("(no file name)", "no file was named", pReason);
+    if (!fileName) return ReportNotLoaded("(no file name)", "no file was named", pReason);
     std::string name = fileName;
     if (name.find('.') == std::string::npos) name += ".hdr";
 
@@ -106,20 +100,20 @@ HRESULT CHDRImage::LoadRadiance(const char* fileName, std::string* pReason, Shap
     std::unique_ptr<BYTE[]> data = ReadWholeFile(name.c_str(), &size, &reason);
     RADIANCEINFO info;
     if (data && FAILED(ParseRadianceHeader(data.get(), size, &info, &reason))) data.reset();
-    if (!data) return NotLoaded(name, reason ? reason : "it cannot be read", pReason);
+    if (!data) return ReportNotLoaded(name, reason ? reason : "it cannot be read", pReason);
     if (const char* refused = check ? check(info.scanlineLength, info.scanlineCount) : nullptr)
-        return NotLoaded(name,
-                         std::to_string(info.scanlineLength) + " x " + std::to_string(info.scanlineCount) + ": " +
-                             refused,
-                         pReason);
+        return ReportNotLoaded(name,
+                               std::to_string(info.scanlineLength) + " x " + std::to_string(info.scanlineCount) + ": " +
+                                   refused,
+                               pReason);
 
     const UINT n = info.scanlineLength;
     CHDRImage image;
     if (FAILED(image.Allocate(HDRFMT_RGB32F, n, info.scanlineCount)) || !GrowScanlineBuffer(4ull * n)) {
-        return NotLoaded(name,
-                         "a " + std::to_string(n) + "x" + std::to_string(info.scanlineCount) +
-                             " picture does not fit in memory",
-                         pReason);
+        return ReportNotLoaded(name,
+                               "a " + std::to_string(n) + "x" + std::to_string(info.scanlineCount) +
+                                   " picture does not fit in memory",
+                               pReason);
     }
 
     RadianceCursor cursor = {data.get() + info.pixelOffset, data.get() + size};

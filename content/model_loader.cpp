@@ -1,5 +1,6 @@
 #include "content/model_loader.h"
 
+#include "content/not_loaded.h"
 #include "content/path.h"
 #include "platform/os/debug_output.h"
 
@@ -32,16 +33,17 @@ const char* UnviewableMeshReason(const PRIMDATA* data) {
 }
 }  // namespace
 
-HRESULT CModelLoader::LoadModel(const CStr& path, bool bUpdateDir) {
-    if (path.IsEmpty()) return E_FAIL;
+HRESULT CModelLoader::LoadModel(const CStr& path, bool bUpdateDir, std::string* pReason) {
+    if (path.IsEmpty()) return ReportNotLoaded("(no name)", "no model file was named", pReason);
     const CStr found = m_pHost->FindMediaFile(path, m_strModelDir);
+    if (found.IsEmpty()) return ReportNotLoaded(path.GetString(), "there is no such file", pReason);
     if (found == m_strModelPath) return S_OK;
 
     m_pHost->ShowMessage("Loading model... Please wait");
     const CStr oldPath = m_strModelPath, oldDir = m_strModelDir;
     m_strModelPath = found;
     if (bUpdateDir) m_strModelDir = GetPathDir(found);
-    const HRESULT hr = ReloadModel();
+    const HRESULT hr = ReloadModel(pReason);
     if (FAILED(hr)) {
         m_strModelPath = oldPath;
         m_strModelDir = oldDir;
@@ -56,24 +58,27 @@ HRESULT CModelLoader::LoadModel(const CStr& path, bool bUpdateDir) {
     return S_OK;
 }
 
-HRESULT CModelLoader::ReloadModel() {
+HRESULT CModelLoader::ReloadModel(std::string* pReason) {
+    const std::string path = m_strModelPath.GetString();
     CStr ext = GetPathExt(m_strModelPath);
     ext.MakeLower();
+    std::string reason;
     HRESULT hr;
     if (ext == ".pvi")
-        hr = m_pPrimitive->LoadPVI(m_strModelPath);
+        hr = m_pPrimitive->LoadPVI(m_strModelPath, &reason);
     else if (ext == ".x")
-        hr = LoadXFile(m_strModelPath);
-    else if (IsImportedMeshFile(m_strModelPath.GetString()))
-        hr = LoadImportedFile(m_strModelPath);
-    else {
-        DebugPrintf("%s: not loaded: %s\n", m_strModelPath.GetString(), UnknownModelTypeReason(ext).c_str());
-        return E_FAIL;
+        hr = LoadXFile(m_strModelPath, &reason);
+    else if (IsImportedMeshFile(path))
+        hr = LoadImportedFile(m_strModelPath, &reason);
+    else
+        hr = ReportNotLoaded(path, UnknownModelTypeReason(ext), &reason);
+    if (SUCCEEDED(hr)) {
+        if (const char* refused = UnviewableMeshReason(m_pPrimitive->GetMeshData()))
+            hr = ReportNotLoaded(path, refused, &reason);
     }
-    if (FAILED(hr)) return hr;
-    if (const char* refused = UnviewableMeshReason(m_pPrimitive->GetMeshData())) {
-        DebugPrintf("%s: not loaded: %s\n", m_strModelPath.GetString(), refused);
-        return E_FAIL;
+    if (FAILED(hr)) {
+        if (pReason) *pReason = reason;
+        return hr;
     }
 
     CStr name = StripPathExt(GetPathFile(m_strModelPath));
@@ -89,33 +94,33 @@ HRESULT CModelLoader::ReloadModel() {
     return S_OK;
 }
 
-HRESULT CModelLoader::LoadXFile(const CStr& path) {
+HRESULT CModelLoader::LoadXFile(const CStr& path, std::string* pReason) {
     IDirect3DDevice9* device = m_pPrimitive->GetDevice();
     ID3DXMesh* loaded = nullptr;
-    HRESULT hr = D3DXLoadMeshFromXA(path, D3DXMESH_SYSTEMMEM, device, nullptr, nullptr, nullptr, nullptr, &loaded);
+    HRESULT hr = D3DXLoadMeshFromXA(path, D3DXMESH_SYSTEMMEM, device, nullptr, nullptr, nullptr, nullptr, &loaded,
+                                    pReason);
     if (FAILED(hr)) return hr;
     // Position and normal only, 24 bytes a vertex, normals recomputed.
     ID3DXMesh* mesh = nullptr;
     hr = loaded->CloneMeshFVF(D3DXMESH_SYSTEMMEM | (loaded->GetOptions() & D3DXMESH_32BIT), D3DFVF_XYZ | D3DFVF_NORMAL,
                               device, &mesh);
     loaded->Release();
-    if (FAILED(hr)) return hr;
-    hr = D3DXComputeNormals(mesh, nullptr);
-    if (SUCCEEDED(hr)) hr = m_pPrimitive->CreateFromMesh(mesh);
-    mesh->Release();
+    if (SUCCEEDED(hr)) {
+        hr = D3DXComputeNormals(mesh, nullptr);
+        if (SUCCEEDED(hr)) hr = m_pPrimitive->CreateFromMesh(mesh);
+        mesh->Release();
+    }
+    if (FAILED(hr)) ReportMeshNotLoaded(hr, path, "the device cannot hold it", pReason);
     return hr;
 }
 
-HRESULT CModelLoader::LoadImportedFile(const CStr& path) {
+HRESULT CModelLoader::LoadImportedFile(const CStr& path, std::string* pReason) {
     IMPORTEDMESH mesh;
-    std::string reason;
-    if (!ImportMeshFileFlattened(path, &mesh, &reason)) {
-        DebugPrintf("%s: mesh not loaded: %s\n", path.GetString(), reason.c_str());
-        return E_FAIL;
-    }
+    std::string why;
+    if (!ImportMeshFileFlattened(path, &mesh, &why)) return ReportMeshNotLoaded(E_FAIL, path, why, pReason);
     // Normals come as the file gives them, or smooth ones the importer made.
     const HRESULT hr = m_pPrimitive->CreateFromImportedMesh(mesh);
-    if (FAILED(hr)) DebugPrintf("%s: mesh not loaded: the device cannot hold it\n", path.GetString());
+    if (FAILED(hr)) ReportMeshNotLoaded(hr, path, "the device cannot hold it", pReason);
     return hr;
 }
 

@@ -43,11 +43,13 @@ public:
     CModelLoader& operator=(const CModelLoader&) = delete;
 
     // Loads the path (through the media-file lookup in the model directory); the path already
-    // loaded does nothing. On failure the previous model is loaded again and the failure returned.
-    HRESULT LoadModel(const CStr& path, bool bUpdateDir);
+    // loaded does nothing. On failure the previous model is loaded again and the failure returned
+    // with its reason (as ReloadModel gives it).
+    HRESULT LoadModel(const CStr& path, bool bUpdateDir, std::string* pReason = nullptr);
     // Loads the current path by its extension (any letter case): .pvi, .x through the D3DX mesh
-    // path, the importer's formats; others are refused.
-    HRESULT ReloadModel();
+    // path, the importer's formats; others are refused. A failure names the file and why ("FILE:
+    // not loaded: why", "FILE: mesh not loaded: why") on the debug output and in *pReason.
+    HRESULT ReloadModel(std::string* pReason = nullptr);
     // The next .pvi or .x file of the model directory (the kinds alternate), or an empty string.
     CStr FindNextModelFile();
     // Switches to the next model file: S_FALSE when there is nothing to switch to.
@@ -59,8 +61,8 @@ public:
     const CStr& GetModelDir() const { return m_strModelDir; }
 
 private:
-    HRESULT LoadXFile(const CStr& path);
-    HRESULT LoadImportedFile(const CStr& path);
+    HRESULT LoadXFile(const CStr& path, std::string* pReason);
+    HRESULT LoadImportedFile(const CStr& path, std::string* pReason);
 
     IModelHost* m_pHost;
     CPrimitive* m_pPrimitive;

@@ -1,7 +1,7 @@
 #include "content/prim_data.h"
 
+#include "content/not_loaded.h"
 #include "platform/d3dx/d3dx9_mesh.h"
-#include "platform/os/debug_output.h"
 #include "platform/os/file_system.h"
 
 #include <cstdio>
@@ -85,35 +85,25 @@ HRESULT ParsePVI(const BYTE* bytes, size_t size, PRIMDATA* pData, const char** p
     return S_OK;
 }
 
-HRESULT ReadPVIFile(const char* path, PRIMDATA* pData) {
+HRESULT ReadPVIFile(const char* path, PRIMDATA* pData, std::string* pReason) {
+    if (!path) return ReportNotLoaded("(no name)", "the file cannot be opened", pReason);
+    std::string why;
+    std::FILE* file = OsOpenRegularFile(path, &why);
+    if (!file) return ReportNotLoaded(path, "the file cannot be opened: " + why, pReason);
     const char* reason = nullptr;
     std::unique_ptr<BYTE[]> bytes;
     long size = -1;
-    std::string why;
-    if (std::FILE* file = path ? OsOpenRegularFile(path, &why) : nullptr) {
-        if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-        if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0)
-            reason = "cannot be read";
-        else if ((size_t)size > GF_MAX_PVI_FILE_SIZE)
-            reason = "is larger than the reader allows";
-        else if (!(bytes.reset(new (std::nothrow) BYTE[size ? (size_t)size : 1]), bytes))
-            reason = "does not fit in memory";
-        else if (std::fread(bytes.get(), 1, (size_t)size, file) != (size_t)size)
-            reason = "cannot be read";
-        std::fclose(file);
-    } else if (path) {
-        DebugPrintf("%s: not loaded: the file cannot be opened: %s\n", path, why.c_str());
-        return E_FAIL;
-    } else {
-        reason = "cannot be opened";
-    }
-    if (!reason && FAILED(ParsePVI(bytes.get(), (size_t)size, pData, &reason))) {
-        DebugPrintf("%s: not loaded: %s\n", path, reason);
-        return E_FAIL;
-    }
-    if (reason) {
-        DebugPrintf("%s: not loaded: the file %s\n", path ? path : "(no name)", reason);
-        return E_FAIL;
-    }
+    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0)
+        reason = "cannot be read";
+    else if ((size_t)size > GF_MAX_PVI_FILE_SIZE)
+        reason = "is larger than the reader allows";
+    else if (!(bytes.reset(new (std::nothrow) BYTE[size ? (size_t)size : 1]), bytes))
+        reason = "does not fit in memory";
+    else if (std::fread(bytes.get(), 1, (size_t)size, file) != (size_t)size)
+        reason = "cannot be read";
+    std::fclose(file);
+    if (reason) return ReportNotLoaded(path, std::string("the file ") + reason, pReason);
+    if (FAILED(ParsePVI(bytes.get(), (size_t)size, pData, &reason))) return ReportNotLoaded(path, reason, pReason);
     return S_OK;
 }

@@ -13,6 +13,7 @@
 #include "platform/d3d/d3d9_types.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 // The header of a .pvi file: ten little-endian DWORDs and 8 reserved bytes.
@@ -45,5 +46,6 @@ UINT GetPrimitiveCount(const PRIMDATA& data);
 // the vertex count, or an index count that does not fit the primitive type. *pData is only
 // written on success.
 HRESULT ParsePVI(const BYTE* bytes, size_t size, PRIMDATA* pData, const char** pReason);
-// Reads and parses a file; failures name the file and the reason on the debug output.
-HRESULT ReadPVIFile(const char* path, PRIMDATA* pData);
+// Reads and parses a file; a failure names the file and the reason ("FILE: not loaded: why") on
+// the debug output and in *pReason (when given).
+HRESULT ReadPVIFile(const char* path, PRIMDATA* pData, std::string* pReason = nullptr);

@@ -1,5 +1,6 @@
 #include "content/primitive.h"
 
+#include "content/not_loaded.h"
 #include "platform/os/debug_output.h"
 
 #include <algorithm>
@@ -87,13 +88,15 @@ HRESULT CPrimitive::InvalidateDeviceObjects() {
     return ID3DResourceManage::InvalidateDeviceObjects();
 }
 
-HRESULT CPrimitive::LoadPVI(const char* path) {
+HRESULT CPrimitive::LoadPVI(const char* path, std::string* pReason) {
     IDirect3DDevice9* pd3dDevice = m_pd3dDevice;
     ReleaseAll();
     auto data = std::make_unique<PRIMDATA>();
-    if (FAILED(ReadPVIFile(path, data.get()))) return E_FAIL;
+    if (FAILED(ReadPVIFile(path, data.get(), pReason))) return E_FAIL;
     m_pMeshData = std::move(data);
-    return Rebuild(pd3dDevice);
+    const HRESULT hr = Rebuild(pd3dDevice);
+    if (FAILED(hr)) ReportNotLoaded(path, "the device cannot hold the mesh", pReason);
+    return hr;
 }
 
 HRESULT CPrimitive::CreateFromMesh(ID3DXMesh* pMesh) {

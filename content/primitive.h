@@ -20,6 +20,7 @@
 #include "platform/d3dx/mesh_file_import.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class CPrimitive : public ID3DResourceManage {
@@ -36,8 +37,9 @@ public:
     // Unbinds the streams and indices, releases both buffers.
     HRESULT InvalidateDeviceObjects() override;
 
-    // Reconfigure from a .pvi file (E_FAIL, and an empty primitive, when it cannot be used).
-    HRESULT LoadPVI(const char* path);
+    // Reconfigure from a .pvi file (E_FAIL, and an empty primitive, when it cannot be used; the
+    // reason "FILE: not loaded: why" on the debug output and in *pReason when given).
+    HRESULT LoadPVI(const char* path, std::string* pReason = nullptr);
     // Reconfigure from a mesh (16- or 32-bit indices): E_NOTIMPL for write-only meshes.
     HRESULT CreateFromMesh(ID3DXMesh* pMesh);
     // Reconfigure from position-and-normal vertices and a triangle list (E_FAIL when they do not

@@ -11,6 +11,8 @@
 // &clone); D3DXComputeNormals(clone, nullptr); clone->LockVertexBuffer(D3DLOCK_READONLY, &p).
 #pragma once
 
+#include <string>
+
 #include "platform/d3d/d3d9.h"
 #include "platform/d3dx/d3dx9_buffer.h"
 
@@ -59,9 +61,13 @@ HRESULT D3DXComputeNormals(ID3DXMesh* pMesh, const DWORD* pAdjacency);
 // position-and-normal vertices (D3DFVF_XYZ | D3DFVF_NORMAL, normals as the file gives them or
 // smooth ones where it has none). The file is imported in a child process with time and memory
 // limits (mesh_file_import.h), so that a malformed file can only fail the load: the reason then
-// goes to the debug output with the file name. More than
-// 65536 vertices give a D3DXMESH_32BIT mesh. The adjacency, material and effect outputs are
-// set to null (materials are not read).
+// goes to the debug output and into *pReason (when given) with the file name ("FILE: mesh not
+// loaded: why"). More than 65536 vertices give a D3DXMESH_32BIT mesh. The adjacency, material and
+// effect outputs are set to null (materials are not read).
 HRESULT D3DXLoadMeshFromXA(const char* pFilename, DWORD Options, IDirect3DDevice9* pD3DDevice,
                            ID3DXBuffer** ppAdjacency, ID3DXBuffer** ppMaterials, ID3DXBuffer** ppEffectInstances,
-                           DWORD* pNumMaterials, ID3DXMesh** ppMesh);
+                           DWORD* pNumMaterials, ID3DXMesh** ppMesh, std::string* pReason = nullptr);
+
+// Names why a mesh file gave no mesh ("FILE: mesh not loaded: why") on the debug output and in
+// *pReason (when given); returns hr. For every loader of mesh files, so that they say it alike.
+HRESULT ReportMeshNotLoaded(HRESULT hr, const char* pFilename, const std::string& why, std::string* pReason);

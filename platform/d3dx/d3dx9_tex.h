@@ -15,6 +15,8 @@
 // system-memory or dynamic); render targets are read back through GetRenderTargetData.
 #pragma once
 
+#include <string>
+
 #include "platform/d3d/d3d9.h"
 #include "platform/d3dx/d3dx9_math.h"
 
@@ -86,7 +88,9 @@ HRESULT D3DXFillTexture(IDirect3DTexture9* pTexture, LPD3DXFILL2D pFunction, voi
 HRESULT D3DXFilterTexture(IDirect3DBaseTexture9* pBaseTexture, const PALETTEENTRY* pPalette, UINT SrcLevel,
                           DWORD Filter);
 
-HRESULT D3DXGetImageInfoFromFileA(const char* pSrcFile, D3DXIMAGE_INFO* pSrcInfo);
+// The file's size, format, kind and levels (a picture's pixels are not decoded). A file that
+// cannot be read or used is named with why on the debug output and in *pReason (when given).
+HRESULT D3DXGetImageInfoFromFileA(const char* pSrcFile, D3DXIMAGE_INFO* pSrcInfo, std::string* pReason = nullptr);
 
 // Width/Height: D3DX_DEFAULT (or 0) = the file's size rounded up to a power of two,
 // D3DX_DEFAULT_NONPOW2 or D3DX_FROM_FILE = the file's size; another size scales the picture with

@@ -58,36 +58,38 @@ bool WriteFlushed(const std::string& path, const std::vector<BYTE>& bytes) {
 }
 }  // namespace
 
-HRESULT ReadWholeD3DXFile(const char* path, std::vector<BYTE>* pBytes) {
+HRESULT ReportD3DXFileFailure(HRESULT hr, const std::string& why, std::string* pReason) {
+    DebugPrintf("D3DX: %s", why.c_str());
+    if (pReason) *pReason = why;
+    return hr;
+}
+
+HRESULT ReadWholeD3DXFile(const char* path, std::vector<BYTE>* pBytes, std::string* pReason) {
     pBytes->clear();
-    if (!path || !*path) {
-        DebugPrintf("D3DX: no file name given");
-        return E_FAIL;
-    }
+    if (!path || !*path) return ReportD3DXFileFailure(E_FAIL, "no file name given", pReason);
+    const std::string quoted = std::string("\"") + path + "\"";
     std::string reason;
     std::FILE* f = OsOpenRegularFile(path, &reason);
     if (!f) {
-        DebugPrintf("D3DX: cannot open \"%s\": %s", path, reason.c_str());
-        return reason == std::strerror(ENOENT) ? HRESULT_FILE_NOT_FOUND : E_FAIL;
+        return ReportD3DXFileFailure(reason == std::strerror(ENOENT) ? HRESULT_FILE_NOT_FOUND : E_FAIL,
+                                     "cannot open " + quoted + ": " + reason, pReason);
     }
     struct stat st {};
     if (fstat(fileno(f), &st) != 0) {
-        DebugPrintf("D3DX: cannot read \"%s\": %s", path, std::strerror(errno));
+        const std::string why = "cannot read " + quoted + ": " + std::strerror(errno);
         std::fclose(f);
-        return E_FAIL;
+        return ReportD3DXFileFailure(E_FAIL, why, pReason);
     }
     if ((unsigned long long)st.st_size > kMaxD3DXFileSize) {
-        DebugPrintf("D3DX: \"%s\" is too large (%lld bytes)", path, (long long)st.st_size);
         std::fclose(f);
-        return E_FAIL;
+        return ReportD3DXFileFailure(E_FAIL,
+                                     quoted + " is too large (" + std::to_string((long long)st.st_size) + " bytes)",
+                                     pReason);
     }
     std::vector<BYTE> bytes((size_t)st.st_size);
     const size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
-    if (got != bytes.size()) {
-        DebugPrintf("D3DX: cannot read \"%s\": short read", path);
-        return E_FAIL;
-    }
+    if (got != bytes.size()) return ReportD3DXFileFailure(E_FAIL, "cannot read " + quoted + ": short read", pReason);
     *pBytes = std::move(bytes);
     return S_OK;
 }

@@ -11,8 +11,12 @@
 constexpr std::size_t kMaxD3DXFileSize = std::size_t(1) << 30;
 
 // The whole file; HRESULT_FILE_NOT_FOUND when it does not exist, E_FAIL when it cannot be read or
-// is too large. Failures are reported on the debug output with the path and the reason.
-HRESULT ReadWholeD3DXFile(const char* path, std::vector<BYTE>* pBytes);
+// is too large. A failure is reported as ReportD3DXFileFailure does, naming the path and why.
+HRESULT ReadWholeD3DXFile(const char* path, std::vector<BYTE>* pBytes, std::string* pReason = nullptr);
+
+// Why a D3DX file function failed, e.g. "cannot open \"PATH\": why": to the debug output (after
+// "D3DX: ") and into *pReason (when given). Returns hr.
+HRESULT ReportD3DXFileFailure(HRESULT hr, const std::string& why, std::string* pReason);
 
 // Writes the bytes to a temporary name in the same directory ("<path>.tmp<process id>") and
 // renames it over `path`, so an interrupted write never leaves a broken file. E_FAIL (reported,

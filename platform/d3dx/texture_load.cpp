@@ -11,13 +11,11 @@
 #include "platform/d3dx/texture_filter.h"
 #include "platform/d3dx/texture_requirements.h"
 #include "platform/d3dx/texture_transfer.h"
-#include "platform/os/debug_output.h"
 
 namespace {
 
-HRESULT Refuse(const char* path, const std::string& reason) {
-    DebugPrintf("D3DX: cannot use \"%s\": %s", path, reason.c_str());
-    return D3DXERR_INVALIDDATA;
+HRESULT Refuse(const char* path, const std::string& reason, std::string* pReason = nullptr) {
+    return ReportD3DXFileFailure(D3DXERR_INVALIDDATA, "cannot use \"" + std::string(path) + "\": " + reason, pReason);
 }
 
 void FillInfo(const TextureImage& image, D3DXIMAGE_FILEFORMAT type, D3DXIMAGE_INFO* pInfo) {
@@ -31,21 +29,22 @@ void FillInfo(const TextureImage& image, D3DXIMAGE_FILEFORMAT type, D3DXIMAGE_IN
 }
 
 // The file as an image; pixel data is decoded only when pImage is given.
-HRESULT ReadImageFile(const char* path, TextureImage* pImage, D3DXIMAGE_INFO* pInfo) {
+HRESULT ReadImageFile(const char* path, TextureImage* pImage, D3DXIMAGE_INFO* pInfo, std::string* pReason = nullptr) {
     std::vector<BYTE> bytes;
-    HRESULT hr = ReadWholeD3DXFile(path, &bytes);
+    HRESULT hr = ReadWholeD3DXFile(path, &bytes, pReason);
     if (FAILED(hr)) return hr;
     D3DXIMAGE_FILEFORMAT type;
-    if (!IdentifyImageFile(bytes.data(), bytes.size(), path, &type)) return Refuse(path, "unrecognised file type");
+    if (!IdentifyImageFile(bytes.data(), bytes.size(), path, &type))
+        return Refuse(path, "unrecognised file type", pReason);
     std::string reason;
     TextureImage image;
     if (type == D3DXIFF_DDS) {
-        if (!ParseDds(bytes.data(), bytes.size(), &image, &reason)) return Refuse(path, reason);
+        if (!ParseDds(bytes.data(), bytes.size(), &image, &reason)) return Refuse(path, reason, pReason);
     } else if (pImage) {
-        if (!DecodePicture(bytes.data(), bytes.size(), type, &image, &reason)) return Refuse(path, reason);
+        if (!DecodePicture(bytes.data(), bytes.size(), type, &image, &reason)) return Refuse(path, reason, pReason);
     } else {
         if (!ReadPictureInfo(bytes.data(), bytes.size(), type, &image.width, &image.height, &image.format, &reason))
-            return Refuse(path, reason);
+            return Refuse(path, reason, pReason);
         image.levels = 1;
     }
     FillInfo(image, type, pInfo);
@@ -100,9 +99,9 @@ HRESULT CreateFromImage(IDirect3DDevice9* pDevice, const char* path, const Textu
 
 }  // namespace
 
-HRESULT D3DXGetImageInfoFromFileA(const char* pSrcFile, D3DXIMAGE_INFO* pSrcInfo) {
+HRESULT D3DXGetImageInfoFromFileA(const char* pSrcFile, D3DXIMAGE_INFO* pSrcInfo, std::string* pReason) {
     if (!pSrcFile || !pSrcInfo) return Misuse(MisuseCode::D3dxNullArgument, "%s", __func__);
-    return ReadImageFile(pSrcFile, nullptr, pSrcInfo);
+    return ReadImageFile(pSrcFile, nullptr, pSrcInfo, pReason);
 }
 
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* pDevice, const char* pSrcFile, UINT Width, UINT Height,

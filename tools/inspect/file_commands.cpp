@@ -26,16 +26,6 @@ struct Command {
     int (*run)(const std::vector<std::string>& args);
 };
 
-// The reason the last reader gave on the debug output, without its trailing newline, for the
-// readers that hand none back (the image-information call and the model loader).
-std::string LastReason(const char* fallback) {
-    const std::vector<std::string> texts = DebugOutputTexts();
-    if (texts.empty()) return fallback;
-    std::string text = texts.back();
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
-
 int Fail(const std::string& line) {
     std::fprintf(stderr, "%s\n", line.c_str());
     return 1;
@@ -114,8 +104,8 @@ const char* FormatName(D3DFORMAT format) {
 
 int DdsInfo(const std::vector<std::string>& args) {
     D3DXIMAGE_INFO info = {};
-    if (FAILED(D3DXGetImageInfoFromFileA(args[0].c_str(), &info)))
-        return Fail(LastReason((args[0] + ": cannot be read").c_str()));
+    std::string reason;
+    if (FAILED(D3DXGetImageInfoFromFileA(args[0].c_str(), &info, &reason))) return Fail(reason);
     std::printf("size: %u x %u\nformat: %s (%u)\ncube map: %s\nmip levels: %u\n", info.Width, info.Height,
                 FormatName(info.Format), (unsigned)info.Format,
                 info.ResourceType == D3DRTYPE_CUBETEXTURE ? "yes" : "no", info.MipLevels);
@@ -139,11 +129,11 @@ bool LoadMesh(const std::string& path, CPrimitive* prim, ToolModelHost* host, st
     CModelLoader loader(host, prim);
     loader.SetModelDir(GetPathDir(full));
     loader.SetModelPath(full);
-    ClearDebugOutput();
-    if (FAILED(loader.ReloadModel())) {
-        std::string last = LastReason("cannot be loaded");
-        *reason = last.compare(0, std::strlen(full), full) == 0 ? path + last.substr(std::strlen(full))
-                                                                : path + ": " + last;
+    std::string why;
+    if (FAILED(loader.ReloadModel(&why))) {
+        // The reason names the file by its full path; the user's own spelling is clearer.
+        *reason = why.compare(0, std::strlen(full), full) == 0 ? path + why.substr(std::strlen(full))
+                                                               : path + ": " + why;
         return false;
     }
     return true;

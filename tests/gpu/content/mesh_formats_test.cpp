@@ -97,10 +97,11 @@ TEST_F(MeshFormatsTest, EachFormatLoadsFitsAndDrawsAndADamagedOneLeavesThePrevio
 
         ClearDebugOutput();
         const std::string damaged = dir.Write("damaged_" + c.name, c.damaged);
-        EXPECT_EQ(loader.LoadModel(damaged.c_str(), true), E_FAIL);
-        const std::string line = DebugLineWith("mesh not loaded: ");
-        EXPECT_NE(line.find(damaged), std::string::npos) << line;
-        EXPECT_NE(line.find(c.reason), std::string::npos) << line;
+        std::string reason;
+        EXPECT_EQ(loader.LoadModel(damaged.c_str(), true, &reason), E_FAIL);
+        EXPECT_EQ(reason.rfind(damaged + ": mesh not loaded: ", 0), 0u) << reason;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
+        EXPECT_EQ(DebugLineWith("mesh not loaded: "), reason + "\n");
         EXPECT_EQ(loader.GetModelPath(), file.c_str());
         ASSERT_NE(prim.GetMeshData(), nullptr);
         EXPECT_EQ(prim.GetMeshData()->dwNumFaces, 8u);
@@ -134,10 +135,16 @@ TEST_F(MeshFormatsTest, UnknownExtensionIsRefusedNamingTheOnesThatAreRead) {
     for (const Case& c : cases) {
         ClearDebugOutput();
         const std::string file = dir.Write(c.name, "v 0 0 0\n");
-        EXPECT_EQ(loader.LoadModel(file.c_str(), true), E_FAIL);
-        const std::string line = DebugLineWith(c.quoted);
-        EXPECT_NE(line, "") << c.name;
+        std::string reason;
+        EXPECT_EQ(loader.LoadModel(file.c_str(), true, &reason), E_FAIL);
+        EXPECT_EQ(reason.rfind(file + ": not loaded: ", 0), 0u) << reason;
+        EXPECT_NE(reason.find(c.quoted), std::string::npos) << reason;
+        EXPECT_EQ(DebugLineWith(c.quoted), reason + "\n");
         for (const char* ext : {".pvi", ".x", ".obj", ".ply", ".stl", ".off", ".gltf", ".glb", ".fbx", ".dae", ".3ds"})
-            EXPECT_NE(line.find(ext), std::string::npos) << ext;
+            EXPECT_NE(reason.find(ext), std::string::npos) << ext;
     }
+    // A name the lookup does not find is said to be missing (not to be of an unknown type).
+    std::string reason;
+    EXPECT_EQ(loader.LoadModel("none.obj", true, &reason), E_FAIL);
+    EXPECT_EQ(reason, "none.obj: not loaded: there is no such file");
 }

@@ -116,7 +116,9 @@ TEST(PVI, PrimitiveCounts) {
         const char* reason = nullptr;
         ASSERT_EQ(ParsePVI(b.data(), b.size(), &data, &reason), c.accepted ? S_OK : E_FAIL)
             << c.type << "/" << c.indices;
-        if (c.accepted) EXPECT_EQ(GetPrimitiveCount(data), c.primitives) << c.type << "/" << c.indices;
+        if (c.accepted) {
+            EXPECT_EQ(GetPrimitiveCount(data), c.primitives) << c.type << "/" << c.indices;
+        }
     }
 }
 
@@ -129,10 +131,13 @@ TEST(PVI, ReadFileNamesFileAndReason) {
     ClearDebugOutput();
     Bytes bad = Quad();
     PutDword(bad, 0, 0x00020000);
-    EXPECT_EQ(ReadPVIFile(dir.Write("bad.pvi", bad).c_str(), &data), E_FAIL);
+    std::string reason;
+    EXPECT_EQ(ReadPVIFile(dir.Write("bad.pvi", bad).c_str(), &data, &reason), E_FAIL);
+    EXPECT_EQ(reason, dir.File("bad.pvi") + ": not loaded: the version is not 1.x");
     ASSERT_FALSE(DebugOutputTexts().empty());
-    EXPECT_NE(DebugOutputTexts().back().find("bad.pvi: not loaded: the version is not 1.x"), std::string::npos);
-    EXPECT_EQ(ReadPVIFile(dir.File("none.pvi").c_str(), &data), E_FAIL);
-    EXPECT_NE(DebugOutputTexts().back().find("none.pvi: not loaded: the file cannot be opened"), std::string::npos);
+    EXPECT_EQ(DebugOutputTexts().back(), reason + "\n");
+    EXPECT_EQ(ReadPVIFile(dir.File("none.pvi").c_str(), &data, &reason), E_FAIL);
+    EXPECT_EQ(reason.rfind(dir.File("none.pvi") + ": not loaded: the file cannot be opened: ", 0), 0u) << reason;
+    EXPECT_EQ(DebugOutputTexts().back(), reason + "\n");
     SetDebugOutputToStderr(true);
 }

@@ -281,6 +281,18 @@ TEST_F(D3DXTextureTest, FileFailuresAreReportedWithNameAndReason) {
     EXPECT_TRUE(DebugOutputMentions(truncated, "truncated header"));
     EXPECT_EQ(D3DXERR_INVALIDDATA, D3DXGetImageInfoFromFileA(unknown.c_str(), &info));
     EXPECT_TRUE(DebugOutputMentions(unknown, "unrecognised"));
+    // The caller gets the same reason directly.
+    struct ReasonCase {
+        const std::string& path;
+        const char* why;
+    };
+    for (const ReasonCase& c : {ReasonCase{missing, "cannot open \""}, ReasonCase{truncated, "cannot use \""},
+                                ReasonCase{unknown, "cannot use \""}}) {
+        std::string reason;
+        EXPECT_LT(D3DXGetImageInfoFromFileA(c.path.c_str(), &info, &reason), 0) << c.path;
+        EXPECT_EQ(reason.rfind(c.why + c.path + "\": ", 0), 0u) << reason;
+        EXPECT_EQ(DebugOutputTexts().back(), "D3DX: " + reason);
+    }
 
     IDirect3DCubeTexture9* pCube = reinterpret_cast<IDirect3DCubeTexture9*>(1);
     EXPECT_EQ(D3DXERR_INVALIDDATA, D3DXCreateCubeTextureFromFileExA(&device, flat.c_str(), D3DX_DEFAULT, 1, 0,
