@@ -6,12 +6,10 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "app/allocation_counter.h"
 #include "hdr/dof_kernels.h"
 #include "hdr/hdr_encoding.h"
 #include "hdr/render_tex.h"
@@ -19,18 +17,6 @@
 #include "hdr/tex_intensity.h"
 #include "hdr/tex_util.h"
 #include "platform/gl/gl_device_factory.h"
-
-namespace {
-std::atomic<long> g_nAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    ++g_nAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -98,10 +84,10 @@ public:
         double seconds = 0;
         long allocations = 0;
         for (auto _ : state) {
-            const long before = g_nAllocations.load();
+            const unsigned long long before = CountedAllocations();
             const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < kPasses; ++i) pass();
-            allocations += g_nAllocations.load() - before;
+            allocations += long(CountedAllocations() - before);
             Finish(last);
             seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }

@@ -126,7 +126,9 @@ TEST_F(ProgramTest, InformationalOptionsAndBadValuesExitWithTheirCodes) {
         EXPECT_EQ(run.code, c.code);
         EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
-        if (c.code == 2) EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        if (c.code == 2) {
+            EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        }
     }
 }
 

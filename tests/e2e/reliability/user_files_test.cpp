@@ -379,10 +379,13 @@ TEST_F(UserFilesTest, NamesMeanWhatTheyMeanInAShellAndFailuresLoseNothing) {
         if (c.make) c.make(w);
         const std::vector<std::string> argv = c.args(w);
         const ProgramRun run = RunMeasured(w.Work(), argv, w.Out(), c.unsetEnv);
-        if (!c.sizedFile.empty())
+        if (!c.sizedFile.empty()) {
             EXPECT_LT(run.peakKiB, PeakBoundKiB(argv[0] == ProgramPath() ? programKiB : toolKiB, w.Work(c.sizedFile)));
+        }
         EXPECT_EQ(run.code, c.code) << run.err;
-        if (!c.message.empty()) EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        if (!c.message.empty()) {
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        }
         EXPECT_EQ(run.err.find("WORN: "), std::string::npos) << run.err;
         if (c.check) c.check(w);
     }

@@ -71,7 +71,9 @@ void ExpectIris(const Spread& spread, const IrisCase& c, float fAmount) {
     // The outline's symmetry is the iris's: its harmonic is the strongest of 3- to 7-fold.
     const Spread::Symmetry fold = spread.Fold(int(c.nCorners));
     for (int m = 3; m <= 7; ++m)
-        if (m != int(c.nCorners)) EXPECT_GT(fold.fStrength, 2 * spread.Fold(m).fStrength) << m << "-fold";
+        if (m != int(c.nCorners)) {
+            EXPECT_GT(fold.fStrength, 2 * spread.Fold(m).fStrength) << m << "-fold";
+        }
     const float step = 2 * kPi / float(c.nCorners);
     const float rel = AngleBetween(fold.fCorner, c.fFirstCorner + c.fAngle);
     const float off = rel - step * std::round(rel / step);

@@ -14,7 +14,7 @@
 namespace {
 
 std::string Numbered(int i) {
-    char name[16];
+    char name[32];
     std::snprintf(name, sizeof name, "_%03d.bmp", i);
     return name;
 }

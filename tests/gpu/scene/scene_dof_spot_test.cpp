@@ -81,7 +81,9 @@ void ExpectIris(const Picture& p, int nInFocusArea, int nCorners, float fFirstCo
     spread.Recentre();
     const Spread::Symmetry fold = spread.Fold(nCorners);
     for (int m = 3; m <= 7; ++m)
-        if (m != nCorners) EXPECT_GT(fold.fStrength, 2 * spread.Fold(m).fStrength) << m << "-fold";
+        if (m != nCorners) {
+            EXPECT_GT(fold.fStrength, 2 * spread.Fold(m).fStrength) << m << "-fold";
+        }
     const float step = 2 * 3.14159265f / float(nCorners);
     const float rel = AngleBetween(fold.fCorner, fFirstCorner + fLensParam);
     EXPECT_LT(std::fabs(rel - step * std::round(rel / step)), 3 * kDeg) << "a corner at " << fold.fCorner / kDeg;

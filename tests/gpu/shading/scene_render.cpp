@@ -231,8 +231,9 @@ std::vector<Rgba> SceneRenderTest::Render(const MATERIALPARAM& material, int nVa
     m_pDevice->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     m_pDevice->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     m_pDevice->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
-    if (IsMaterialVisible(material) && bPerPixel)
+    if (IsMaterialVisible(material) && bPerPixel) {
         EXPECT_EQ(m_Shading.DrawModel(world, view, projection, SCENE_FORM_COLOR, material, state, *m_pModel), D3D_OK);
+    }
     if (IsMaterialVisible(material) && !bPerPixel) {
         m_Shading.ApplyMaterial(material, false, state);
         m_Shading.SetModelMatrices(world, view, projection, state, *m_pModel);

@@ -75,8 +75,11 @@ TEST(PrimitiveLayout, IndexSizeAndDrawCallsFollowTheDevice) {
             drawn += part.nPrimCount;
         }
         EXPECT_EQ(drawn, c.triangles);
-        if (c.split) EXPECT_EQ(layout.aIndices.size(), data.aIndices.size());
-        if (!c.split) EXPECT_EQ(layout.nNumVertices, c.vertices);
+        if (c.split) {
+            EXPECT_EQ(layout.aIndices.size(), data.aIndices.size());
+        } else {
+            EXPECT_EQ(layout.nNumVertices, c.vertices);
+        }
     }
 }
 

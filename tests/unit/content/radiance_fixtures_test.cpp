@@ -94,7 +94,9 @@ TEST_F(RadianceFixture, HeaderRules) {
         CHDRImage img;
         const std::string path = dir.Write("h.hdr", c.file);
         EXPECT_EQ(img.LoadRadiance(path.c_str()), c.loads ? S_OK : E_FAIL) << c.what;
-        if (c.loads) EXPECT_FLOAT_EQ(At(img, 1, 0, 0), 100.5f / 256.0f) << c.what;
+        if (c.loads) {
+            EXPECT_FLOAT_EQ(At(img, 1, 0, 0), 100.5f / 256.0f) << c.what;
+        }
     }
 }
 
@@ -130,10 +132,10 @@ TEST_F(RadianceFixture, ResolutionLineRules) {
         EXPECT_EQ(img.LoadRadiance(path.c_str(), &reason), c.width ? S_OK : E_FAIL) << c.line;
         EXPECT_EQ(img.GetWidth(), c.width) << c.line;
         EXPECT_EQ(img.GetHeight(), c.height) << c.line;
-        if (c.reason) EXPECT_TRUE(DebugMentions(std::string("r.hdr: not loaded: ") + "the ")) << c.line;
-        if (c.reason) EXPECT_TRUE(DebugMentions(c.reason)) << c.line;
-        // The caller gets the reason itself, not through the debug output.
         if (c.reason) {
+            EXPECT_TRUE(DebugMentions(std::string("r.hdr: not loaded: ") + "the ")) << c.line;
+            EXPECT_TRUE(DebugMentions(c.reason)) << c.line;
+            // The caller gets the reason itself, not through the debug output.
             EXPECT_EQ(reason.rfind(path + ": not loaded: the ", 0), 0u) << reason;
             EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
         } else {

@@ -160,7 +160,9 @@ TEST_F(FileBrowserTest, SubmittingATypedNameEntersAFolderChoosesAFileOrStays) {
         ASSERT_EQ(m_browser.Submit(), c.outcome);
         EXPECT_EQ(c.outcome == CFileBrowser::kChosen ? m_browser.ChosenPath() : m_browser.Directory(), c.result);
         EXPECT_EQ(!m_browser.Message().empty(), c.bMessage) << m_browser.Message();
-        if (c.outcome != CFileBrowser::kChosen) EXPECT_EQ(m_browser.ChosenPath(), "");
+        if (c.outcome != CFileBrowser::kChosen) {
+            EXPECT_EQ(m_browser.ChosenPath(), "");
+        }
     }
 }
 

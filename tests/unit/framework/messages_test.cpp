@@ -93,7 +93,9 @@ TEST(SdlMessages, RightClickOpensTheFrameworksContextMenuButNotTheBaseLayers) {
         for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
             for (const WindowMessage& m : Translate(MouseButton(type, SDL_BUTTON_RIGHT, 5, 5)))
                 pApp->SendMessage(m.uMsg, m.wParam, m.lParam);
-        if (pApp == &baseLayer) EXPECT_EQ(nMenus, 0);
+        if (pApp == &baseLayer) {
+            EXPECT_EQ(nMenus, 0);
+        }
     }
     EXPECT_EQ(nMenus, 1);
 }

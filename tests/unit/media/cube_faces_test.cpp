@@ -85,10 +85,12 @@ TEST(CubeFaces, CrossSeamsAreContinuous) {
         for (int x = 0; x < cross.width; ++x) {
             const Vec3 here = at(x, y);
             if (Length(here) == 0) continue;
-            if (x + 1 < cross.width && Length(at(x + 1, y)) > 0)
+            if (x + 1 < cross.width && Length(at(x + 1, y)) > 0) {
                 EXPECT_GT(Dot(here, at(x + 1, y)), limit) << x << "," << y;
-            if (y + 1 < cross.height && Length(at(x, y + 1)) > 0)
+            }
+            if (y + 1 < cross.height && Length(at(x, y + 1)) > 0) {
                 EXPECT_GT(Dot(here, at(x, y + 1)), limit) << x << "," << y;
+            }
         }
 }
 
