@@ -91,7 +91,9 @@ public:
 
     // How the bloom levels are blurred: their first passes side by side in one work target
     // (the default; two target changes instead of eight) or each level on its own, as the
-    // blur's two passes on the level's own textures. The values are the same.
+    // blur's two passes on the level's own textures. Level 1 is the same to the bit; in the
+    // smaller levels, placed further along the row, a few texels in a thousand may differ by
+    // one step of the 16-bit work channels (their coordinates round differently there).
     void SetBloomSideBySide(bool bSideBySide) { m_bBloomSideBySide = bSideBySide; }
 
     // Told after each step of Render (null, the default: nobody); not owned.

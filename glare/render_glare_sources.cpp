@@ -6,6 +6,7 @@
 #include "glare/glare_tables.h"
 #include "glare/render_glare.h"
 #include "hdr/hdr_encoding.h"
+#include "hdr/resource_registry.h"
 #include "hdr/tex_util.h"
 #include "platform/d3d/debug_group.h"
 
@@ -144,23 +145,48 @@ HRESULT CRenderGlare::PrepareSources(CTexUtil* pTexUtil, const CRenderTex* pScen
     }
     m_pd3dDevice->SetSamplerState(0, D3DSAMP_ADDRESSU, m_dwGlareAddress);
     m_pd3dDevice->SetSamplerState(0, D3DSAMP_ADDRESSV, m_dwGlareAddress);
-    HRESULT hr = DrawTaps(pTexUtil, m_apSrcTex[0], 0, pReduceFrom, nTaps, g_avOffset, g_avWeight, nReductionPair);
-    if (FAILED(hr)) return hr;
+    // Bright pass: what exceeds 1.0 after exposure, in units of the work range.
+    const float e = m_fExposure / m_fWorkScale;
+    const float o = -1.0f / m_fWorkScale;
+    const D3DXVECTOR4 brightWeight(e, e, e, 0), brightOffset(o, o, o, 0);
+    CRenderTex* pReduced = m_apSrcTex[0];
+    CRenderTex* pBright = m_apSrcTex[1];
+    const bool bSourceChain = GetGlarePasses(type).m_bSourceChain;
 
-    if (!GetGlarePasses(type).m_bSourceChain) return S_OK;
+    // Where the device has several targets, a half-float reduction and its bright pass are one
+    // draw: the bright pass takes the reduction as its target stores it. Read back through the
+    // filter instead, a few texels in a thousand come out one step of the 16-bit work channels
+    // apart. Border addressing only: the bright pass keeps no black frame in the same draw.
+    const D3DCAPS9* pCaps = D3DResourceManage::GetCaps();
+    const bool bBrightTogether = bSourceChain && nTaps == 16 && pReduced->GetFormat() == D3DFMT_A16B16G16R16F &&
+                                 m_nSrcEnc == HDR_ENC_RGB && m_dwGlareAddress == D3DTADDRESS_BORDER && pCaps &&
+                                 pCaps->NumSimultaneousRTs >= 2 && pTexUtil->HasMadTapsAndHalfOffset(nReductionPair);
+    HRESULT hr = S_OK;
+    if (bBrightTogether) {
+        hr = pReduced->SetRenderTarget(0);
+        if (SUCCEEDED(hr)) hr = m_pd3dDevice->SetRenderTarget(1, pBright->GetSurface());
+        if (SUCCEEDED(hr))
+            hr = pTexUtil->MadTapsAndHalfOffset(TexQuad(*pReduced, *pReduceFrom), g_avOffset, g_avWeight,
+                                                pReduceFrom->GetTexture(), brightWeight, brightOffset, nReductionPair,
+                                                D3DXFX_DONOTSAVESTATE);
+        m_pd3dDevice->SetRenderTarget(1, nullptr);
+        if (FAILED(hr)) return hr;
+    } else {
+        hr = DrawTaps(pTexUtil, pReduced, 0, pReduceFrom, nTaps, g_avOffset, g_avWeight, nReductionPair);
+        if (FAILED(hr)) return hr;
+        if (!bSourceChain) return S_OK;
+    }
 
     // Where the work textures are clamped (no border addressing, or float work) the passes keep
     // a one-texel black frame, so that samples outside the image read black.
     if (m_dwGlareAddress != D3DTADDRESS_BORDER) m_pd3dDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
 
-    // Bright pass: what exceeds 1.0 after exposure, in units of the work range.
-    const float e = m_fExposure / m_fWorkScale;
-    const float o = -1.0f / m_fWorkScale;
-    CRenderTex* pBright = m_apSrcTex[1];
-    hr = pBright->SetRenderTarget(0, RENDERTEX_BORDER);
-    if (SUCCEEDED(hr))
-        hr = pTexUtil->MadOffset1(TexQuad(*pBright, *m_apSrcTex[0]), D3DXVECTOR4(e, e, e, 0), D3DXVECTOR4(o, o, o, 0),
-                                  m_apSrcTex[0]->GetTexture(), m_nSrcEnc, D3DXFX_DONOTSAVESTATE);
+    if (!bBrightTogether) {
+        hr = pBright->SetRenderTarget(0, RENDERTEX_BORDER);
+        if (SUCCEEDED(hr))
+            hr = pTexUtil->MadOffset1(TexQuad(*pBright, *pReduced), brightWeight, brightOffset, pReduced->GetTexture(),
+                                      m_nSrcEnc, D3DXFX_DONOTSAVESTATE);
+    }
 
     // Blurs with growing gains, then 2 : 1 reductions.
     const bool bBlur12 = pTexUtil->HasMadTaps(12, m_nGlareEnc);

@@ -172,6 +172,7 @@ void CTexUtil::LookUpHandles() {
     m_hTexture0 = m_pEffect->GetParameterByName(nullptr, "tex2D_Texture0");
     m_hTargetOffset16 = m_pEffect->GetParameterByName(nullptr, "afUV_TargetOffset16");
     m_hTargetModulate32 = m_pEffect->GetParameterByName(nullptr, "afRGBA_TargetModulate32");
+    m_hSecondModulate = m_pEffect->GetParameterByName(nullptr, "afRGBA_SecondModulate");
     char szName[96];
     for (UINT i = 0; i < MAX_SAMPLES; ++i) {
         std::snprintf(szName, sizeof szName, "%s%d", "tex2D_Texture", int(i));
@@ -196,6 +197,8 @@ void CTexUtil::LookUpHandles() {
                 std::snprintf(szName, sizeof szName, "tech_MadTargets%d_S%d%s", int(t), int(m), pszSuffix);
                 m_ahMadTargets[t - 2][m - 1][p] = m_pEffect->GetTechniqueByName(szName);
             }
+        std::snprintf(szName, sizeof szName, "tech_MadT1_S16_HalfOffset%s", pszSuffix);
+        m_ahMadTapsHalfOffset[p] = m_pEffect->GetTechniqueByName(szName);
         std::snprintf(szName, sizeof szName, "tech_GlareGhost_PointSymmetryT4_S8_TrimT1_S8%s", pszSuffix);
         m_ahGhostTrim[p] = m_pEffect->GetTechniqueByName(szName);
         std::snprintf(szName, sizeof szName, "tech_GlareGhost_PointSymmetryT3_S8%s", pszSuffix);
@@ -205,7 +208,7 @@ void CTexUtil::LookUpHandles() {
 
 void CTexUtil::ForgetHandles() {
     m_hTexCoordOffsetV8 = m_hTexCoordOffsetP8 = m_hTexCoordCenter8 = m_hTexCoordScaler8 = nullptr;
-    m_hModulate = m_hOffset = m_hTexture0 = m_hTargetOffset16 = m_hTargetModulate32 = nullptr;
+    m_hModulate = m_hOffset = m_hTexture0 = m_hTargetOffset16 = m_hTargetModulate32 = m_hSecondModulate = nullptr;
     for (D3DXHANDLE& h : m_ahTexture) h = nullptr;
     for (auto& row : m_ahMadTaps)
         for (D3DXHANDLE& h : row) h = nullptr;
@@ -216,5 +219,5 @@ void CTexUtil::ForgetHandles() {
     for (auto& table : m_ahMadTargets)
         for (auto& row : table)
             for (D3DXHANDLE& h : row) h = nullptr;
-    for (int p = 0; p < PAIRS; ++p) m_ahGhostTrim[p] = m_ahGhost[p] = nullptr;
+    for (int p = 0; p < PAIRS; ++p) m_ahMadTapsHalfOffset[p] = m_ahGhostTrim[p] = m_ahGhost[p] = nullptr;
 }

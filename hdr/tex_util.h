@@ -110,6 +110,14 @@ public:
                           const D3DXVECTOR4* pWeights, IDirect3DBaseTexture9* const* ppTextures, int nPair,
                           DWORD dwFlags);
     bool HasMadTargetTaps(UINT nTargets, UINT n, int nPair) const;
+    // A 16-sample MadTaps pass into a half-float render target 0 and, in the same draw, MadOffset1
+    // of what that target stores (the sum rounded to half floats) x weight + offset into render
+    // target 1 (the caller binds both, of one size). The pair's source side is the texture's,
+    // its destination side both targets'. E_NOTIMPL, drawing nothing, where the effect lacks it.
+    HRESULT MadTapsAndHalfOffset(const TEXQUAD& quad, const D3DXVECTOR4* pOffsets, const D3DXVECTOR4* pWeights,
+                                 IDirect3DBaseTexture9* pTexture, const D3DXVECTOR4& weight, const D3DXVECTOR4& offset,
+                                 int nPair, DWORD dwFlags);
+    bool HasMadTapsAndHalfOffset(int nPair) const;
 
     // ---- Gaussian blur (tex_util_blur.cpp) ----
     // Horizontal pass into pTemp, vertical pass into pDest, scaled by fGain in all channels and
@@ -196,6 +204,7 @@ protected:
     D3DXHANDLE m_ahTexture[MAX_SAMPLES] = {};
     D3DXHANDLE m_hTargetOffset16 = nullptr;
     D3DXHANDLE m_hTargetModulate32 = nullptr;
+    D3DXHANDLE m_hSecondModulate = nullptr;
 
     // Technique handles by encoding pair.
     static constexpr int PAIRS = HDR_PAIR_COUNT;
@@ -204,6 +213,7 @@ protected:
     D3DXHANDLE m_ahMadTextures[TEXTURE_COUNTS][PAIRS] = {};
     D3DXHANDLE m_ahMadOffset[2][PAIRS] = {};
     D3DXHANDLE m_ahMadTargets[MAX_TARGETS - 1][MAX_VERTEX_TAPS][PAIRS] = {};  // [targets - 2][n - 1]
+    D3DXHANDLE m_ahMadTapsHalfOffset[PAIRS] = {};                             // tech_MadT1_S16_HalfOffset
     D3DXHANDLE m_ahGhostTrim[PAIRS] = {};  // tech_GlareGhost_PointSymmetryT4_S8_TrimT1_S8
     D3DXHANDLE m_ahGhost[PAIRS] = {};      // tech_GlareGhost_PointSymmetryT3_S8
 

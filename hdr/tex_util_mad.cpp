@@ -96,6 +96,27 @@ HRESULT CTexUtil::MadTargetTaps(const TEXQUAD& quad, UINT nTargets, UINT n, cons
     return DrawTechnique(m_ahMadTargets[nTargets - 2][n - 1][nPair], quad, dwFlags);
 }
 
+bool CTexUtil::HasMadTapsAndHalfOffset(int nPair) const {
+    return IsPair(nPair) && m_ahMadTapsHalfOffset[nPair] != nullptr && m_hSecondModulate != nullptr;
+}
+
+HRESULT CTexUtil::MadTapsAndHalfOffset(const TEXQUAD& quad, const D3DXVECTOR4* pOffsets, const D3DXVECTOR4* pWeights,
+                                       IDirect3DBaseTexture9* pTexture, const D3DXVECTOR4& weight,
+                                       const D3DXVECTOR4& offset, int nPair, DWORD dwFlags) {
+    if (!HasMadTapsAndHalfOffset(nPair)) return E_NOTIMPL;
+    if (!m_pd3dDevice || !m_pEffect) return E_FAIL;
+    const UINT m = MAX_SAMPLES;
+    for (UINT k = 0; k < MAX_VERTEX_TAPS; ++k) g_avOffsetV[k] = pOffsets[k];
+    m_pEffect->SetVectorArray(m_hTexCoordOffsetV8, g_avOffsetV, MAX_VERTEX_TAPS);
+    for (UINT k = MAX_VERTEX_TAPS; k < m; ++k) g_avOffsetP[k - MAX_VERTEX_TAPS] = pOffsets[k] - pOffsets[0];
+    m_pEffect->SetVectorArray(m_hTexCoordOffsetP8, g_avOffsetP, m - MAX_VERTEX_TAPS);
+    m_pEffect->SetVectorArray(m_hModulate, StageWeights(m, pWeights), m);
+    m_pEffect->SetVector(m_hSecondModulate, &weight);
+    m_pEffect->SetVector(m_hOffset, &offset);
+    m_pEffect->SetTexture(m_hTexture0, pTexture);
+    return DrawTechnique(m_ahMadTapsHalfOffset[nPair], quad, dwFlags);
+}
+
 HRESULT CTexUtil::MadTextures(const TEXQUAD& quad, UINT n, IDirect3DBaseTexture9* const* ppTextures,
                               const D3DXVECTOR4* pWeights, int nPair, DWORD dwFlags) {
     const int nIndex = MadTexturesIndex(n);

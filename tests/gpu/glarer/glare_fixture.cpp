@@ -126,6 +126,20 @@ Image PointScene(UINT width, UINT height, UINT workX, UINT workY, float v) {
     return image;
 }
 
+Image SpeckledScene(UINT width, UINT height, float top) {
+    Image image(width, height);
+    unsigned state = 12345;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 16) / 65536.0f;
+    };
+    for (D3DXVECTOR4& t : image.texels) {
+        const float r = next(), g = next(), b = next();
+        t = D3DXVECTOR4(top * r, top * g, top * b, 1.0f);
+    }
+    return image;
+}
+
 double Energy(const Image& image, int channel) {
     double sum = 0;
     for (const D3DXVECTOR4& t : image.texels) {

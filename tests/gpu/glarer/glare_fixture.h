@@ -59,6 +59,10 @@ GLARETYPE GlareTypeWith(bool bloom, bool ghosts, bool stars, bool afterimage, in
 // texel (x, y), each of value v.
 Image PointScene(UINT width, UINT height, UINT workX, UINT workY, float v);
 
+// A W x H image whose texels vary from one to the next (edges included): RGB each in [0, top)
+// from a fixed pseudo-random sequence, alpha 1.
+Image SpeckledScene(UINT width, UINT height, float top);
+
 // Sum of the RGB channels (mean of the three) over the image; optionally only red, green, blue.
 double Energy(const Image& image, int channel = -1);
 // The profiles the renderer is tested under.
