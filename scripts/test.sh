@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then runs four stages and stops at the first that fails:
 #   0. the formatting check: every tracked C++ file as .clang-format has it (scripts/format.sh);
-#   1. the normal build (build/) and the whole test suite;
+#   1. the normal build (build/, warnings are errors) and the whole test suite;
 #   2. the unit and gpu suites built with AddressSanitizer, UndefinedBehaviorSanitizer and
 #      LeakSanitizer (build-asan/; library leaks are suppressed by scripts/lsan.supp, nothing of
 #      ours). Not e2e: the long run does not finish within the test timeout, and in a real window SDL unloads the GL
@@ -19,7 +19,8 @@ echo "== formatting"
 "$GF_ROOT/scripts/format.sh" --check
 
 echo "== normal build"
-gf_build
+# Both builds treat warnings as errors: the code compiles without any.
+gf_build -DGF_WERROR=ON
 gf_ctest
 
 echo "== sanitizer build"
@@ -35,7 +36,8 @@ GF_BUILD=${GF_ASAN_BUILD:-$GF_ROOT/build-asan}
 # At -O1 the sanitizer build compiles faster; only what the unit and gpu suites need is built.
 # Without NDEBUG: assertions are checked, and the GL device asks for a debug context and passes
 # the driver's debug messages to the debug output.
-gf_configure -DGF_SANITIZE=ON -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
+gf_configure -DGF_SANITIZE=ON -DGF_WERROR=ON -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g"
 suites=$(ninja -C "$GF_BUILD" -t targets all | sed -n 's/^\(\(unit\|gpu\)_[a-z0-9_]*_tests\): phony$/\1/p')
 # shellcheck disable=SC2086  # one target per word
 cmake --build "$GF_BUILD" --parallel "$(nproc)" --target gf_media_effects gf_media_generated $suites

@@ -261,7 +261,9 @@ TEST(DeviceProfiles, CheckDeviceFormatAndCapsFollowTheProfile) {
         IDirect3DIndexBuffer9* indices = nullptr;
         EXPECT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX32, D3DPOOL_DEFAULT, &indices, nullptr),
                   c.index32 ? D3D_OK : D3DERR_INVALIDCALL);
-        if (!c.index32) EXPECT_EQ(LastMisuse(), MisuseCode::Index32NotAvailable);
+        if (!c.index32) {
+            EXPECT_EQ(LastMisuse(), MisuseCode::Index32NotAvailable);
+        }
         SafeRelease(indices);
         EXPECT_EQ(device->CreateIndexBuffer(12, 0, D3DFMT_INDEX16, D3DPOOL_DEFAULT, &indices, nullptr), D3D_OK);
         SafeRelease(indices);
