@@ -19,7 +19,7 @@ LightEnvironmentPictures MakeLightEnvironmentPictures(const Environment& env, in
 }
 
 bool WriteLightEnvironment(const std::string& lemPath, const std::string& pictureName, const std::string& comment,
-                           const LightEnvironmentPictures& pictures) {
+                           const LightEnvironmentPictures& pictures, std::string* pReason) {
     const std::size_t slash = lemPath.find_last_of('/');
     const std::string directory = slash == std::string::npos ? "." : lemPath.substr(0, slash);
     const std::string envName = pictureName + "_env", irrName = pictureName + "_irr";
@@ -28,9 +28,11 @@ bool WriteLightEnvironment(const std::string& lemPath, const std::string& pictur
     const FloatPicture& env = pictures.environmentCross;
     const FloatPicture& irr = pictures.irradianceCross;
     // All three or none: the previous light environment of that name stays whole on failure.
-    return SUCCEEDED(ReplaceD3DXFiles({
-        {directory + "/" + envName + ".hdr", EncodeRadiance(env.width, env.height, env.rgb.data())},
-        {directory + "/" + irrName + ".hdr", EncodeRadiance(irr.width, irr.height, irr.rgb.data())},
-        {lemPath, {text.begin(), text.end()}},
-    }));
+    return SUCCEEDED(ReplaceD3DXFiles(
+        {
+            {directory + "/" + envName + ".hdr", EncodeRadiance(env.width, env.height, env.rgb.data())},
+            {directory + "/" + irrName + ".hdr", EncodeRadiance(irr.width, irr.height, irr.rgb.data())},
+            {lemPath, {text.begin(), text.end()}},
+        },
+        pReason));
 }

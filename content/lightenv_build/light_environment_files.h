@@ -29,7 +29,8 @@ LightEnvironmentPictures MakeLightEnvironmentPictures(const Environment& env, in
                                                       int samples = 2, const ProgressFunction& progress = {});
 
 // Writes both pictures (`pictureName` + "_env.hdr" and "_irr.hdr", beside the .lem file) and the
-// .lem file naming them, all three or none: on failure (false) any previous files of those names
-// are left as they were and nothing half-written remains.
+// .lem file naming them, all three or none: on failure (false, with the reason in *pReason when
+// given: "cannot write \"PATH\": why") any previous files of those names are left as they were
+// and nothing half-written remains.
 bool WriteLightEnvironment(const std::string& lemPath, const std::string& pictureName, const std::string& comment,
-                           const LightEnvironmentPictures& pictures);
+                           const LightEnvironmentPictures& pictures, std::string* pReason = nullptr);

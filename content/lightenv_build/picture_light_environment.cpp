@@ -93,8 +93,9 @@ bool LightEnvironmentForPicture(const std::string& picturePath, std::string* pLe
     if (!sampler.Attach(picture, error)) return *pError = picturePath + ": " + error, false;
     const LightEnvironmentPictures pictures = MakePicturesFromSource(sampler, kProgramFaceSize,
                                                                      PictureSamplesPerTexel(sampler, kProgramFaceSize));
-    if (!WriteLightEnvironment(*pLemPath, name, std::string("Converted from ") + full, pictures))
-        return *pError = *pLemPath + ": the converted light environment cannot be written", false;
+    std::string reason;
+    if (!WriteLightEnvironment(*pLemPath, name, std::string("Converted from ") + full, pictures, &reason))
+        return *pError = *pLemPath + ": the converted light environment cannot be written (" + reason + ")", false;
     *pMade = true;
     return true;
 }

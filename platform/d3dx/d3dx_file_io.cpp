@@ -94,29 +94,28 @@ HRESULT ReadWholeD3DXFile(const char* path, std::vector<BYTE>* pBytes, std::stri
     return S_OK;
 }
 
-HRESULT ReplaceD3DXFile(const char* path, const std::vector<BYTE>& bytes) {
-    if (!path || !*path) {
-        DebugPrintf("D3DX: no file name given");
-        return E_FAIL;
-    }
-    return ReplaceD3DXFiles({{path, bytes}});
+HRESULT ReplaceD3DXFile(const char* path, const std::vector<BYTE>& bytes, std::string* pReason) {
+    if (!path || !*path) return ReportD3DXFileFailure(E_FAIL, "no file name given", pReason);
+    return ReplaceD3DXFiles({{path, bytes}}, pReason);
 }
 
-HRESULT ReplaceD3DXFiles(const std::vector<D3DXFILEPART>& files) {
+HRESULT ReplaceD3DXFiles(const std::vector<D3DXFILEPART>& files, std::string* pReason) {
+    auto cannotWrite = [pReason](const std::string& path, const char* why) {
+        return ReportD3DXFileFailure(E_FAIL, "cannot write \"" + path + "\": " + why, pReason);
+    };
     for (const D3DXFILEPART& file : files) {
         struct stat st {};
-        if (file.path.empty() || (::stat(file.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))) {
-            DebugPrintf("D3DX: cannot write \"%s\": %s", file.path.c_str(),
-                        file.path.empty() ? "no file name given" : "something that is not a file has that name");
-            return E_FAIL;
-        }
+        if (file.path.empty() || (::stat(file.path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)))
+            return cannotWrite(file.path,
+                               file.path.empty() ? "no file name given" : "something that is not a file has that name");
     }
+    HRESULT hr = S_OK;
     size_t written = 0;
     for (; written < files.size(); ++written) {
         const std::string& path = files[written].path;
         RemoveStaleTemporaries(DirectoryOf(path));
         if (!WriteFlushed(TemporaryName(path), files[written].bytes)) {
-            DebugPrintf("D3DX: cannot write \"%s\": %s", path.c_str(), std::strerror(errno));
+            hr = cannotWrite(path, std::strerror(errno));
             std::remove(TemporaryName(path).c_str());
             break;
         }
@@ -124,10 +123,10 @@ HRESULT ReplaceD3DXFiles(const std::vector<D3DXFILEPART>& files) {
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string temporary = TemporaryName(files[i].path);
         if (written == files.size() && std::rename(temporary.c_str(), files[i].path.c_str()) != 0) {
-            DebugPrintf("D3DX: cannot write \"%s\": %s", files[i].path.c_str(), std::strerror(errno));
+            hr = cannotWrite(files[i].path, std::strerror(errno));
             written = i;  // the rest are removed below
         }
         if (written != files.size()) std::remove(temporary.c_str());
     }
-    return written == files.size() ? S_OK : E_FAIL;
+    return hr;
 }

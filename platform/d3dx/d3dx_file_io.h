@@ -19,10 +19,10 @@ HRESULT ReadWholeD3DXFile(const char* path, std::vector<BYTE>* pBytes, std::stri
 HRESULT ReportD3DXFileFailure(HRESULT hr, const std::string& why, std::string* pReason);
 
 // Writes the bytes to a temporary name in the same directory ("<path>.tmp<process id>") and
-// renames it over `path`, so an interrupted write never leaves a broken file. E_FAIL (reported,
-// temporary removed) on failure. Temporaries that processes no longer running left in that
-// directory are removed first.
-HRESULT ReplaceD3DXFile(const char* path, const std::vector<BYTE>& bytes);
+// renames it over `path`, so an interrupted write never leaves a broken file. E_FAIL (reported as
+// ReportD3DXFileFailure does, temporary removed) on failure. Temporaries that processes no longer
+// running left in that directory are removed first.
+HRESULT ReplaceD3DXFile(const char* path, const std::vector<BYTE>& bytes, std::string* pReason = nullptr);
 
 struct D3DXFILEPART {
     std::string path;
@@ -30,5 +30,6 @@ struct D3DXFILEPART {
 };
 // Several files replaced together: every target is checked (an existing one must be a regular
 // file) and every file written to its temporary name before the first rename, so that a failure
-// (a full disk, a directory in the way) leaves each previous file as it was.
-HRESULT ReplaceD3DXFiles(const std::vector<D3DXFILEPART>& files);
+// (a full disk, a directory in the way) leaves each previous file as it was; the failure is
+// reported as ReplaceD3DXFile's.
+HRESULT ReplaceD3DXFiles(const std::vector<D3DXFILEPART>& files, std::string* pReason = nullptr);

@@ -88,11 +88,7 @@ bool WriteOpenExr(const std::string& path, int width, int height, const std::vec
         return false;
     }
     const std::string text = stream.str();
-    ClearDebugOutput();
-    if (FAILED(ReplaceD3DXFile(path.c_str(), std::vector<BYTE>(text.begin(), text.end())))) {
-        error = LastDebugReason(path + ": cannot be written");
-        return false;
-    }
+    if (FAILED(ReplaceD3DXFile(path.c_str(), std::vector<BYTE>(text.begin(), text.end()), &error))) return false;
     return true;
 }
 
@@ -129,11 +125,7 @@ RadianceAxes RadianceAxesOf(const std::string& line) {
 bool ReadGlarePicture(const std::string& path, FloatPicture& picture, std::string& error) {
     if (IsOpenExrFile(path)) return ReadOpenExrPicture(path, picture, error);
     std::vector<BYTE> bytes;
-    ClearDebugOutput();
-    if (FAILED(ReadWholeD3DXFile(path.c_str(), &bytes))) {
-        error = LastDebugReason(path + ": cannot be read");
-        return false;
-    }
+    if (FAILED(ReadWholeD3DXFile(path.c_str(), &bytes, &error))) return false;
     if (!LooksLikePfm(bytes.data(), bytes.size())) return ReadRadiance(path, bytes, picture, error);
     UINT width = 0, height = 0;
     const char* reason = nullptr;

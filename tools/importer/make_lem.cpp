@@ -165,15 +165,10 @@ bool MakeLem(const MakeLemOptions& options, std::string& error) {
                                           [&progress](double done) { progress.Update(done); });
     }
     const std::string comment = "Imported from " + (fromFaces ? source : FileStem(options.input));
-    ClearDebugOutput();
-    if (!WriteLightEnvironment(options.output, options.name, comment, pictures)) {
-        // The writer's last text names the file that failed and why.
-        const std::vector<std::string> texts = DebugOutputTexts();
-        std::string reason = texts.empty() ? std::string() : texts.back();
-        const std::size_t at = reason.find("cannot write");
-        reason = at == std::string::npos ? reason : reason.substr(at);
-        while (!reason.empty() && reason.back() == '\n') reason.pop_back();
-        error = options.output + ": cannot write the light environment" + (reason.empty() ? "" : " (" + reason + ")");
+    std::string reason;
+    if (!WriteLightEnvironment(options.output, options.name, comment, pictures, &reason)) {
+        // The reason names the file that failed and why.
+        error = options.output + ": cannot write the light environment (" + reason + ")";
         return false;
     }
     return true;

@@ -33,10 +33,15 @@ TEST(FileReplace, ASetIsWrittenWholeOrTheOldFilesStay) {
     ScratchDir dir;
     for (const char* name : {"a.hdr", "b.hdr"}) dir.Write(name, "old");
     std::filesystem::create_directory(dir.File("c.lem"));  // in the way of the last file
+    std::string reason;
     EXPECT_EQ(ReplaceD3DXFiles({{dir.File("a.hdr"), Bytes("new")},
                                 {dir.File("b.hdr"), Bytes("new")},
-                                {dir.File("c.lem"), Bytes("new")}}),
+                                {dir.File("c.lem"), Bytes("new")}},
+                               &reason),
               E_FAIL);
+    // The caller gets the reason the debug output gets.
+    EXPECT_EQ(reason, "cannot write \"" + dir.File("c.lem") + "\": something that is not a file has that name");
+    EXPECT_EQ(DebugOutputTexts().back(), "D3DX: " + reason);
     EXPECT_EQ(Text(dir.File("a.hdr")), "old");
     EXPECT_EQ(Text(dir.File("b.hdr")), "old");
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"a.hdr", "b.hdr", "c.lem"}));
@@ -81,8 +86,9 @@ TEST(FileReplace, OnlyRegularFilesAreReadAndAFifoDoesNotBlock) {
         EXPECT_EQ(OsOpenRegularFile(c.path.c_str(), &reason), nullptr) << c.path;
         EXPECT_EQ(reason, c.reason);
         std::vector<BYTE> bytes;
-        EXPECT_LT(ReadWholeD3DXFile(c.path.c_str(), &bytes), 0);
-        EXPECT_NE(DebugOutputTexts().back().find(c.path), std::string::npos);
+        EXPECT_LT(ReadWholeD3DXFile(c.path.c_str(), &bytes, &reason), 0);
+        EXPECT_EQ(reason, "cannot open \"" + c.path + "\": " + c.reason);
+        EXPECT_EQ(DebugOutputTexts().back(), "D3DX: " + reason);
     }
     SetDebugOutputToStderr(true);
 }
