@@ -96,7 +96,11 @@ bool GlDevice::ApplyProgram(bool pretransformed) {
     GlProgramKey key;
     key.vsId = m_pVertexShader ? m_pVertexShader->Id() : 0;
     key.psId = m_pPixelShader ? m_pPixelShader->Id() : 0;
-    key.epilogue.alphaFunc = std::int32_t(rs[D3DRS_ALPHATESTENABLE] ? rs[D3DRS_ALPHAFUNC] : D3DCMP_ALWAYS);
+    // A comparison outside NEVER..ALWAYS passes every pixel, as ALWAYS does: one program for all.
+    const DWORD alphaFunc = rs[D3DRS_ALPHAFUNC];
+    key.epilogue.alphaFunc = std::int32_t(
+        rs[D3DRS_ALPHATESTENABLE] && alphaFunc >= D3DCMP_NEVER && alphaFunc <= D3DCMP_ALWAYS ? alphaFunc
+                                                                                             : D3DCMP_ALWAYS);
     key.epilogue.srgbWrite = rs[D3DRS_SRGBWRITEENABLE] ? 1 : 0;
     GlFixedFunctionStages stages{};
     if (!m_pPixelShader) {

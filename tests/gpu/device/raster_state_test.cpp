@@ -198,7 +198,8 @@ TEST_F(RasterStateTest, AlphaTestComparesAgainstAlphaRef) {
     } cases[] = {{D3DCMP_GREATER, false, true},
                  {D3DCMP_LESS, true, false},
                  {D3DCMP_ALWAYS, true, true},
-                 {D3DCMP_NEVER, false, false}};
+                 {D3DCMP_NEVER, false, false},
+                 {D3DCMP_ALWAYS + 1, true, true}};  // no comparison: nothing is rejected
     for (const auto& c : cases) {
         m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
         m_pDevice->SetRenderState(D3DRS_ALPHAFUNC, c.func);
