@@ -19,7 +19,7 @@ std::vector<std::uint8_t> EncodePfm(UINT width, UINT height, const float* rgb) {
     return bytes;
 }
 
-HRESULT SavePfm(const std::string& path, UINT width, UINT height, const float* rgb) {
+HRESULT SavePfm(const std::string& path, UINT width, UINT height, const float* rgb, std::string* pReason) {
     if (width == 0 || height == 0 || !rgb) return E_INVALIDARG;
-    return ReplaceD3DXFile(path.c_str(), EncodePfm(width, height, rgb));
+    return ReplaceD3DXFile(path.c_str(), EncodePfm(width, height, rgb), pReason);
 }

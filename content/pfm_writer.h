@@ -14,4 +14,5 @@
 #include "platform/d3d/d3d9_types.h"
 
 std::vector<std::uint8_t> EncodePfm(UINT width, UINT height, const float* rgb);
-HRESULT SavePfm(const std::string& path, UINT width, UINT height, const float* rgb);
+// Replaces the file (ReplaceD3DXFile; the reason of a failure in *pReason when given).
+HRESULT SavePfm(const std::string& path, UINT width, UINT height, const float* rgb, std::string* pReason = nullptr);

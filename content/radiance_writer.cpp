@@ -87,8 +87,8 @@ std::vector<std::uint8_t> EncodeRadiance(UINT width, UINT height, const float* r
     return out;
 }
 
-HRESULT SaveRadiance(const std::string& path, UINT width, UINT height, const float* rgb) {
+HRESULT SaveRadiance(const std::string& path, UINT width, UINT height, const float* rgb, std::string* pReason) {
     if (width == 0 || height == 0 || !rgb) return E_INVALIDARG;
     const std::vector<std::uint8_t> bytes = EncodeRadiance(width, height, rgb);
-    return ReplaceD3DXFile(path.c_str(), bytes);
+    return ReplaceD3DXFile(path.c_str(), bytes, pReason);
 }

@@ -20,4 +20,6 @@
 void EncodeRGBE(BYTE out[4], float red, float green, float blue);
 
 std::vector<std::uint8_t> EncodeRadiance(UINT width, UINT height, const float* rgb);
-HRESULT SaveRadiance(const std::string& path, UINT width, UINT height, const float* rgb);
+// Replaces the file (ReplaceD3DXFile; the reason of a failure in *pReason when given).
+HRESULT SaveRadiance(const std::string& path, UINT width, UINT height, const float* rgb,
+                     std::string* pReason = nullptr);

@@ -113,12 +113,15 @@ HRESULT D3DXCreateCubeTextureFromFileExA(IDirect3DDevice9* pDevice, const char* 
 // D3DXIFF_DDS: 2D and cube textures with all their levels, in A8R8G8B8, X8R8G8B8, A8B8G8R8,
 // A4R4G4B4, A8, A16B16G16R16, A16B16G16R16F or A32B32G32R32F. D3DXIFF_BMP and D3DXIFF_PNG: level 0
 // (of the +X face for cubes). Written to a temporary name in the same directory and renamed, so
-// an interrupted save never leaves a broken file.
+// an interrupted save never leaves a broken file. A failure is named with the path on the debug
+// output and in *pReason (when given).
 HRESULT D3DXSaveTextureToFileA(const char* pDestFile, D3DXIMAGE_FILEFORMAT DestFormat,
-                               IDirect3DBaseTexture9* pSrcTexture, const PALETTEENTRY* pSrcPalette);
+                               IDirect3DBaseTexture9* pSrcTexture, const PALETTEENTRY* pSrcPalette,
+                               std::string* pReason = nullptr);
 
 // D3DXIFF_BMP (24-bit, bottom-up rows), D3DXIFF_PNG (8-bit RGB or RGBA) or D3DXIFF_DDS, of the
 // surface or of pSrcRect within it. Render targets and the back buffer are read back through
-// GetRenderTargetData. Written through a temporary name like D3DXSaveTextureToFileA.
+// GetRenderTargetData. Written through a temporary name, failures named, like
+// D3DXSaveTextureToFileA.
 HRESULT D3DXSaveSurfaceToFileA(const char* pDestFile, D3DXIMAGE_FILEFORMAT DestFormat, IDirect3DSurface9* pSrcSurface,
-                               const PALETTEENTRY* pSrcPalette, const RECT* pSrcRect);
+                               const PALETTEENTRY* pSrcPalette, const RECT* pSrcRect, std::string* pReason = nullptr);

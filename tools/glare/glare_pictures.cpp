@@ -142,12 +142,7 @@ bool WriteLinearPicture(const std::string& path, int width, int height, const st
                         std::string& error) {
     const std::string ext = LowerExtension(path);
     if (ext == ".exr") return WriteOpenExr(path, width, height, rgb, error);
-    ClearDebugOutput();
-    const HRESULT hr = ext == ".pfm" ? SavePfm(path, (UINT)width, (UINT)height, rgb.data())
-                                     : SaveRadiance(path, (UINT)width, (UINT)height, rgb.data());
-    if (FAILED(hr)) {
-        error = LastDebugReason(path + ": cannot be written");
-        return false;
-    }
-    return true;
+    const HRESULT hr = ext == ".pfm" ? SavePfm(path, (UINT)width, (UINT)height, rgb.data(), &error)
+                                     : SaveRadiance(path, (UINT)width, (UINT)height, rgb.data(), &error);
+    return SUCCEEDED(hr);
 }

@@ -309,13 +309,8 @@ bool PictureGlare::SaveDisplay(const std::string& path, std::string& error) {
     const size_t dot = path.find_last_of('.');
     std::string ext = dot == std::string::npos ? "" : path.substr(dot);
     for (char& c : ext) c = (char)std::tolower((unsigned char)c);
-    ClearDebugOutput();
-    if (FAILED(D3DXSaveSurfaceToFileA(path.c_str(), ext == ".png" ? D3DXIFF_PNG : D3DXIFF_BMP, m_pDisplay, nullptr,
-                                      nullptr))) {
-        error = LastDebugReason(path + ": cannot be written");
-        return false;
-    }
-    return true;
+    return SUCCEEDED(D3DXSaveSurfaceToFileA(path.c_str(), ext == ".png" ? D3DXIFF_PNG : D3DXIFF_BMP, m_pDisplay,
+                                            nullptr, nullptr, &error));
 }
 
 bool PictureGlare::ReadLinear(std::vector<float>& rgb, std::string& error) {

@@ -319,9 +319,15 @@ TEST_F(D3DXTextureTest, SavesTexturesAndSurfacesAsPictures) {
     const RECT right = {1, 0, 3, 2};
     ASSERT_EQ(D3D_OK, D3DXSaveSurfaceToFileA(png.c_str(), D3DXIFF_PNG, pSurface, nullptr, &right));
     const RECT outside = {2, 0, 4, 2};
-    EXPECT_EQ(D3DERR_INVALIDCALL, D3DXSaveSurfaceToFileA(png.c_str(), D3DXIFF_PNG, pSurface, nullptr, &outside));
+    std::string reason;
+    EXPECT_EQ(D3DERR_INVALIDCALL,
+              D3DXSaveSurfaceToFileA(png.c_str(), D3DXIFF_PNG, pSurface, nullptr, &outside, &reason));
     EXPECT_EQ(LastMisuse(), MisuseCode::D3dxRectOutside);
-    EXPECT_EQ(D3DERR_INVALIDCALL, D3DXSaveTextureToFileA(dir.File("x.jpg").c_str(), D3DXIFF_JPG, pTexture, nullptr));
+    EXPECT_EQ(reason, "cannot save \"" + png + "\": the picture cannot be read from the source");
+    const std::string jpg = dir.File("x.jpg");
+    EXPECT_EQ(D3DERR_INVALIDCALL, D3DXSaveTextureToFileA(jpg.c_str(), D3DXIFF_JPG, pTexture, nullptr, &reason));
+    EXPECT_EQ(reason, "cannot save \"" + jpg + "\": this file type cannot be written");
+    EXPECT_EQ(DebugOutputTexts().back(), "D3DX: " + reason);
 
     D3DXIMAGE_INFO info;
     ASSERT_EQ(D3D_OK, D3DXGetImageInfoFromFileA(bmp.c_str(), &info));
