@@ -90,7 +90,7 @@ public:
     float GetWorkScale() const { return m_fWorkScale; }
 
     // How the bloom levels are blurred: their first passes side by side in one work target
-    // (the default; two target changes instead of eight) or each level on its own, as the
+    // (the default; five target changes instead of eight) or each level on its own, as the
     // blur's two passes on the level's own textures. Level 1 is the same to the bit; in the
     // smaller levels, placed further along the row, a few texels in a thousand may differ by
     // one step of the 16-bit work channels (their coordinates round differently there).

@@ -173,6 +173,8 @@ protected:
     void ForgetHandles();
     // Binds the technique and the vertex declaration's quad; E_NOTIMPL for a null technique.
     HRESULT DrawTechnique(D3DXHANDLE hTechnique, const TEXQUAD& quad, DWORD dwFlags);
+    // MadTaps' offsets and weights for m samples, of which the first n are given (the rest zero).
+    void StageTaps(UINT m, UINT n, const D3DXVECTOR4* pOffsets, const D3DXVECTOR4* pWeights);
     // The depth of field's chain fitting the source's allocated size and format with at least
     // nLevels levels.
     HRESULT FitDofChain(IDirect3DTexture9* pSource, UINT nLevels);

@@ -54,6 +54,12 @@ HRESULT CTexUtil::MadTaps(const TEXQUAD& quad, UINT n, const D3DXVECTOR4* pOffse
     while (m <= MAX_SAMPLES && !HasMadTaps(m, nPair)) ++m;
     if (m > MAX_SAMPLES) return E_NOTIMPL;
 
+    StageTaps(m, n, pOffsets, pWeights);
+    if (pTexture) m_pEffect->SetTexture(m_hTexture0, pTexture);
+    return DrawTechnique(m_ahMadTaps[m - 1][nPair], quad, dwFlags);
+}
+
+void CTexUtil::StageTaps(UINT m, UINT n, const D3DXVECTOR4* pOffsets, const D3DXVECTOR4* pWeights) {
     const UINT nVertex = m < MAX_VERTEX_TAPS ? m : MAX_VERTEX_TAPS;
     for (UINT k = 0; k < nVertex; ++k) g_avOffsetV[k] = k < n ? pOffsets[k] : kZero;
     m_pEffect->SetVectorArray(m_hTexCoordOffsetV8, g_avOffsetV, nVertex);
@@ -66,8 +72,6 @@ HRESULT CTexUtil::MadTaps(const TEXQUAD& quad, UINT n, const D3DXVECTOR4* pOffse
     }
     for (UINT k = 0; k < m; ++k) g_avWeight[k] = k < n ? pWeights[k] : kZero;
     m_pEffect->SetVectorArray(m_hModulate, g_avWeight, m);
-    if (pTexture) m_pEffect->SetTexture(m_hTexture0, pTexture);
-    return DrawTechnique(m_ahMadTaps[m - 1][nPair], quad, dwFlags);
 }
 
 bool CTexUtil::HasMadTargetTaps(UINT nTargets, UINT n, int nPair) const {
@@ -105,12 +109,7 @@ HRESULT CTexUtil::MadTapsAndHalfOffset(const TEXQUAD& quad, const D3DXVECTOR4* p
                                        const D3DXVECTOR4& offset, int nPair, DWORD dwFlags) {
     if (!HasMadTapsAndHalfOffset(nPair)) return E_NOTIMPL;
     if (!m_pd3dDevice || !m_pEffect) return E_FAIL;
-    const UINT m = MAX_SAMPLES;
-    for (UINT k = 0; k < MAX_VERTEX_TAPS; ++k) g_avOffsetV[k] = pOffsets[k];
-    m_pEffect->SetVectorArray(m_hTexCoordOffsetV8, g_avOffsetV, MAX_VERTEX_TAPS);
-    for (UINT k = MAX_VERTEX_TAPS; k < m; ++k) g_avOffsetP[k - MAX_VERTEX_TAPS] = pOffsets[k] - pOffsets[0];
-    m_pEffect->SetVectorArray(m_hTexCoordOffsetP8, g_avOffsetP, m - MAX_VERTEX_TAPS);
-    m_pEffect->SetVectorArray(m_hModulate, StageWeights(m, pWeights), m);
+    StageTaps(MAX_SAMPLES, MAX_SAMPLES, pOffsets, pWeights);
     m_pEffect->SetVector(m_hSecondModulate, &weight);
     m_pEffect->SetVector(m_hOffset, &offset);
     m_pEffect->SetTexture(m_hTexture0, pTexture);
