@@ -139,6 +139,8 @@ public:
     int GetMultisample() const { return m_nMultisample; }
     int GetGlareType() const { return m_nGlareType; }
     int GetDofType() const { return m_nDofType; }
+    // The selected type as CTexUtil::DepthOfField takes it.
+    UINT DofTypeValue() const;
     int GetMaterial() const { return m_nMaterial; }
     int GetShowInfo() const { return m_nShowInfo; }
     bool IsFillInside() const { return m_bFillInside; }

@@ -84,8 +84,17 @@ HRESULT CMyD3DApplication::RenderSubFrames(int n) {
 
 const CRenderTex* CMyD3DApplication::AverageSubFrames(int n) {
     const CDebugGroup group(m_pd3dDevice, "combine");
-    if (n > 1) m_pRenderTexSet->Combine(0, 1, (UINT)n, g_anCombinePair[m_nVariant], 1.0f);
-    return m_pRenderTexSet->GetTexture(0);
+    CRenderTex* pScene = m_pRenderTexSet->GetTexture(0);
+    if (n <= 1 || !pScene) return pScene;
+    // The depth of field's chain starts with a copy of the scene: the average writes it too, in
+    // the same draw, which saves the depth of field the copy.
+    CTexUtil* pTexUtil = m_bDofUnavailable ? nullptr : CTexUtil::GetInstance();
+    if (pTexUtil) CTexUtil::ReleaseInstance();
+    IDirect3DSurface9* pChainTop = pTexUtil ? pTexUtil->GetDofChainTop(DofTypeValue(), *pScene) : nullptr;
+    if (m_pRenderTexSet->Combine(0, 1, (UINT)n, g_anCombinePair[m_nVariant], 1.0f, pChainTop) == S_OK && pChainTop)
+        pTexUtil->SetDofChainTopWritten(pScene->GetTexture());
+    SafeRelease(pChainTop);
+    return pScene;
 }
 
 HRESULT CMyD3DApplication::RenderSubFrame(int i, float w) {
@@ -167,6 +176,8 @@ void CMyD3DApplication::DrawPlanet(const D3DXMATRIX& W, const D3DXMATRIX& V, con
     }
 }
 
+UINT CMyD3DApplication::DofTypeValue() const { return (UINT)g_aDofTypeOption[m_nDofType].nValue; }
+
 const CRenderTex* CMyD3DApplication::ApplyDepthOfField(const CRenderTex* pScene) {
     // Both floating-point variants (0 and 3) carry the blur amount in the scene's alpha, so both
     // draw the depth of field their menu offers; the packed variants offer none.
@@ -178,8 +189,8 @@ const CRenderTex* CMyD3DApplication::ApplyDepthOfField(const CRenderTex* pScene)
     // The scene, texture 0, is blurred in place through textures 1 and 2, which hold no more
     // sub-frames now.
     const float fAspect = float(m_d3dsdBackBuffer.Width) / float(m_d3dsdBackBuffer.Height);
-    pTexUtil->DepthOfField((UINT)g_aDofTypeOption[m_nDofType].nValue, m_pRenderTexSet, 0, 0, 1, 2, fAspect,
-                           m_Lens.m_fBlurScale, m_Lens.m_fLensParam, true);
+    pTexUtil->DepthOfField(DofTypeValue(), m_pRenderTexSet, 0, 0, 1, 2, fAspect, m_Lens.m_fBlurScale,
+                           m_Lens.m_fLensParam, true);
     return m_pRenderTexSet->GetTexture(0);
 }
 

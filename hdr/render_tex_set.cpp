@@ -152,7 +152,7 @@ HRESULT CRenderTexSet::ClearAll(D3DCOLOR color, float z, DWORD stencil) {
     return hr;
 }
 
-HRESULT CRenderTexSet::Combine(int nDest, int nFirst, UINT nCount, int nPair, float fWeight) {
+HRESULT CRenderTexSet::Combine(int nDest, int nFirst, UINT nCount, int nPair, float fWeight, IDirect3DSurface9* pCopy) {
     if (!m_pd3dDevice) return E_FAIL;
     CRenderTex* pDest = GetTexture(UINT(nDest < 0 ? m_nCurrent : nDest));
     if (!pDest || nFirst < 0 || nCount == 0 || UINT(nFirst) + nCount > m_nTexture) return E_FAIL;
@@ -168,9 +168,15 @@ HRESULT CRenderTexSet::Combine(int nDest, int nFirst, UINT nCount, int nPair, fl
     const float u = source.GetUsedU(), v = source.GetUsedV();
     HRESULT hr = m_pd3dDevice->SetRenderTarget(0, pDest->GetSurface());
     if (FAILED(hr)) return hr;
+    D3DCAPS9 caps{};
+    const bool bTwice = pCopy && SUCCEEDED(m_pd3dDevice->GetDeviceCaps(&caps)) && caps.NumSimultaneousRTs >= 2 &&
+                        pTexUtil->HasMadTexturesTwice(nCount, nPair) &&
+                        SUCCEEDED(m_pd3dDevice->SetRenderTarget(1, pCopy));
     const float w = fWeight / float(nCount);
     D3DXVECTOR4 aWeights[CTexUtil::MAX_SAMPLES];
     for (UINT i = 0; i < std::min(nCount, UINT(CTexUtil::MAX_SAMPLES)); ++i) aWeights[i] = D3DXVECTOR4(w, w, w, w);
-    return pTexUtil->MadRenderTextures(TexQuad(*pDest, u, v), nCount, &m_pTexture[nFirst], aWeights, nPair,
-                                       D3DXFX_DONOTSAVESTATE);
+    hr = pTexUtil->MadRenderTextures(TexQuad(*pDest, u, v), nCount, &m_pTexture[nFirst], aWeights, nPair,
+                                     D3DXFX_DONOTSAVESTATE, bTwice);
+    if (bTwice) m_pd3dDevice->SetRenderTarget(1, nullptr);
+    return SUCCEEDED(hr) && pCopy && !bTwice ? S_FALSE : hr;
 }

@@ -32,8 +32,11 @@ public:
     // Clears every texture (and the depth surface with texture 0); the bound target is kept.
     HRESULT ClearAll(D3DCOLOR color, float z, DWORD stencil);
     // Texture nDest (negative: the current one) = the sum of nCount textures from nFirst, each
-    // times fWeight / nCount. E_NOTIMPL for counts the texture passes do not support.
-    HRESULT Combine(int nDest, int nFirst, UINT nCount, int nPair, float fWeight);
+    // times fWeight / nCount. E_NOTIMPL for counts the texture passes do not support. pCopy (a
+    // surface of texture nDest's size and format, not one of the set's) gets the same values in
+    // the same draw where the device has two render targets and the effect that pass; S_FALSE
+    // when only texture nDest was written.
+    HRESULT Combine(int nDest, int nFirst, UINT nCount, int nPair, float fWeight, IDirect3DSurface9* pCopy = nullptr);
 
     CRenderTex* GetTexture(UINT i) const { return i < m_nTexture ? &m_pTexture[i] : nullptr; }
     UINT GetCount() const { return m_nTexture; }

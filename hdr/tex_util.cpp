@@ -187,6 +187,8 @@ void CTexUtil::LookUpHandles() {
         for (int i = 0; i < TEXTURE_COUNTS; ++i) {
             std::snprintf(szName, sizeof szName, "tech_MadT%d%s", int(g_anMadTextureCounts[i]), pszSuffix);
             m_ahMadTextures[i][p] = m_pEffect->GetTechniqueByName(szName);
+            std::snprintf(szName, sizeof szName, "tech_MadT%d_Twice%s", int(g_anMadTextureCounts[i]), pszSuffix);
+            m_ahMadTexturesTwice[i][p] = m_pEffect->GetTechniqueByName(szName);
         }
         for (int i = 0; i < 2; ++i) {
             std::snprintf(szName, sizeof szName, "tech_MadOffsetT%d%s", i + 1, pszSuffix);
@@ -213,6 +215,8 @@ void CTexUtil::ForgetHandles() {
     for (auto& row : m_ahMadTaps)
         for (D3DXHANDLE& h : row) h = nullptr;
     for (auto& row : m_ahMadTextures)
+        for (D3DXHANDLE& h : row) h = nullptr;
+    for (auto& row : m_ahMadTexturesTwice)
         for (D3DXHANDLE& h : row) h = nullptr;
     for (auto& row : m_ahMadOffset)
         for (D3DXHANDLE& h : row) h = nullptr;

@@ -89,11 +89,14 @@ public:
     HRESULT MadTaps(const TEXQUAD& quad, UINT n, const D3DXVECTOR4* pOffsets, const D3DXVECTOR4* pWeights,
                     IDirect3DBaseTexture9* pTexture, int nPair, DWORD dwFlags);
     // Sum over i < n of decode(textures[i](uv)) x weights[i] (null weights: all 1), for n in
-    // {2, 3, 4, 6, 8, 9, 10, 12, 16}; E_NOTIMPL, drawing nothing, for other counts.
+    // {2, 3, 4, 6, 8, 9, 10, 12, 16}; E_NOTIMPL, drawing nothing, for other counts. bTwice: the
+    // same values into render target 1 too (the caller binds it, of target 0's size and format);
+    // E_NOTIMPL where the effect lacks that pass.
     HRESULT MadTextures(const TEXQUAD& quad, UINT n, IDirect3DBaseTexture9* const* ppTextures,
-                        const D3DXVECTOR4* pWeights, int nPair, DWORD dwFlags);
+                        const D3DXVECTOR4* pWeights, int nPair, DWORD dwFlags, bool bTwice = false);
     HRESULT MadRenderTextures(const TEXQUAD& quad, UINT n, const CRenderTex* pTextures, const D3DXVECTOR4* pWeights,
-                              int nPair, DWORD dwFlags);
+                              int nPair, DWORD dwFlags, bool bTwice = false);
+    bool HasMadTexturesTwice(UINT n, int nPair) const;
     // decode(texture(uv)) x weight + offset (a null texture keeps the one set before).
     HRESULT MadOffset1(const TEXQUAD& quad, const D3DXVECTOR4& weight, const D3DXVECTOR4& offset,
                        IDirect3DBaseTexture9* pTexture, int nPair, DWORD dwFlags);
@@ -154,6 +157,13 @@ public:
     // default pool); without it they read the source itself.
     HRESULT DepthOfField(UINT nType, CRenderTexSet* pSet, int nSource, int nDest, int nWork1, int nWork2, float fAspect,
                          float fBlurScale, float fAngle, bool bSetState);
+    // For the pass that writes the next DepthOfField's source: level 0 of the chain that type
+    // nType makes of it (made now if needed; the caller releases the surface), for that pass to
+    // write with the same values in the same draw; null for a type without passes or where the
+    // chain cannot be made. Once written, SetDofChainTopWritten(source) saves the next
+    // DepthOfField of that source its copy into level 0.
+    IDirect3DSurface9* GetDofChainTop(UINT nType, const CRenderTex& source);
+    void SetDofChainTopWritten(IDirect3DTexture9* pSource) { m_pDofChainTopOf = pSource; }
 
     // ---- lookup texture (tex_util_fresnel.cpp) ----
     // A8, managed, floor(log2 width) - 3 levels (at least 1): Fresnel(u, 4v) over the texture.
@@ -176,11 +186,11 @@ protected:
     // MadTaps' offsets and weights for m samples, of which the first n are given (the rest zero).
     void StageTaps(UINT m, UINT n, const D3DXVECTOR4* pOffsets, const D3DXVECTOR4* pWeights);
     // The depth of field's chain fitting the source's allocated size and format with at least
-    // nLevels levels.
+    // nLevels levels: S_OK for the one there was, S_FALSE for a new one.
     HRESULT FitDofChain(IDirect3DTexture9* pSource, UINT nLevels);
-    // Level 0 = the source, each further level reduced from the one below (weights bounded by
-    // fBound).
-    HRESULT BuildDofChain(IDirect3DTexture9* pSource, UINT nLevels, float fBound);
+    // Level 0 = the source (copied unless bTopWritten: it holds the source already), each further
+    // level reduced from the one below (weights bounded by fBound).
+    HRESULT BuildDofChain(IDirect3DTexture9* pSource, UINT nLevels, float fBound, bool bTopWritten);
     void ReleaseDofChain();
     // The shared part of the two ghost passes: centres, scalers, colours, sources, the quad.
     HRESULT DrawGhostPass(D3DXHANDLE hTechnique, UINT nSources, const CRenderTex* const* apSource, CRenderTex* pDest,
@@ -192,6 +202,7 @@ protected:
     IDirect3DVertexDeclaration9* m_pVertexDecl = nullptr;
     static constexpr UINT kDofChainLevelLimit = 12;
     IDirect3DTexture9* m_pDofChain = nullptr;
+    IDirect3DTexture9* m_pDofChainTopOf = nullptr;  // the source level 0 of the chain holds, if any
     D3DXVECTOR4 m_avJitter[JITTER_COUNT] = {};
     static inline long long s_nJitterSeed = -1;
 
@@ -213,6 +224,7 @@ protected:
     static constexpr int TEXTURE_COUNTS = 9;
     D3DXHANDLE m_ahMadTaps[MAX_SAMPLES][PAIRS] = {};  // [m - 1]: m samples
     D3DXHANDLE m_ahMadTextures[TEXTURE_COUNTS][PAIRS] = {};
+    D3DXHANDLE m_ahMadTexturesTwice[TEXTURE_COUNTS][PAIRS] = {};  // tech_MadT<n>_Twice
     D3DXHANDLE m_ahMadOffset[2][PAIRS] = {};
     D3DXHANDLE m_ahMadTargets[MAX_TARGETS - 1][MAX_VERTEX_TAPS][PAIRS] = {};  // [targets - 2][n - 1]
     D3DXHANDLE m_ahMadTapsHalfOffset[PAIRS] = {};                             // tech_MadT1_S16_HalfOffset

@@ -71,7 +71,18 @@ IDirect3DSurface9* Level(IDirect3DTexture9* pTexture, UINT nLevel) {
 }
 }  // namespace
 
-void CTexUtil::ReleaseDofChain() { SafeRelease(m_pDofChain); }
+void CTexUtil::ReleaseDofChain() {
+    SafeRelease(m_pDofChain);
+    m_pDofChainTopOf = nullptr;
+}
+
+IDirect3DSurface9* CTexUtil::GetDofChainTop(UINT nType, const CRenderTex& source) {
+    DOFPLAN plan;
+    IDirect3DTexture9* pSource = source.GetTexture();
+    if (!m_pd3dDevice || !pSource || !DofMakePlan(nType, 0.0f, &plan)) return nullptr;
+    const UINT nLevels = DofChainLevels(plan, source.GetTexHeight(), kDofChainLevelLimit);
+    return SUCCEEDED(FitDofChain(pSource, nLevels)) ? Level(m_pDofChain, 0) : nullptr;
+}
 
 HRESULT CTexUtil::FitDofChain(IDirect3DTexture9* pSource, UINT nLevels) {
     D3DSURFACE_DESC source;
@@ -83,17 +94,21 @@ HRESULT CTexUtil::FitDofChain(IDirect3DTexture9* pSource, UINT nLevels) {
             return S_OK;
         ReleaseDofChain();
     }
-    return m_pd3dDevice->CreateTexture(source.Width, source.Height, nLevels, D3DUSAGE_RENDERTARGET, source.Format,
-                                       D3DPOOL_DEFAULT, &m_pDofChain, nullptr);
+    const HRESULT hr = m_pd3dDevice->CreateTexture(source.Width, source.Height, nLevels, D3DUSAGE_RENDERTARGET,
+                                                   source.Format, D3DPOOL_DEFAULT, &m_pDofChain, nullptr);
+    return SUCCEEDED(hr) ? S_FALSE : hr;
 }
 
-HRESULT CTexUtil::BuildDofChain(IDirect3DTexture9* pSource, UINT nLevels, float fBound) {
+HRESULT CTexUtil::BuildDofChain(IDirect3DTexture9* pSource, UINT nLevels, float fBound, bool bTopWritten) {
     IDirect3DDevice9* pDev = m_pd3dDevice;
-    IDirect3DSurface9* pFrom = Level(pSource, 0);
-    IDirect3DSurface9* pTo = Level(m_pDofChain, 0);
-    HRESULT hr = pFrom && pTo ? pDev->StretchRect(pFrom, nullptr, pTo, nullptr, D3DTEXF_POINT) : E_FAIL;
-    SafeRelease(pFrom);
-    SafeRelease(pTo);
+    HRESULT hr = S_OK;
+    if (!bTopWritten) {
+        IDirect3DSurface9* pFrom = Level(pSource, 0);
+        IDirect3DSurface9* pTo = Level(m_pDofChain, 0);
+        hr = pFrom && pTo ? pDev->StretchRect(pFrom, nullptr, pTo, nullptr, D3DTEXF_POINT) : E_FAIL;
+        SafeRelease(pFrom);
+        SafeRelease(pTo);
+    }
     if (FAILED(hr) || !m_ShaderSet.m_pDofReduce) return E_FAIL;
     m_ShaderSet.m_pDofReduce->SetShader();
     pDev->SetDepthStencilSurface(nullptr);
@@ -124,6 +139,9 @@ HRESULT CTexUtil::BuildDofChain(IDirect3DTexture9* pSource, UINT nLevels, float 
 HRESULT CTexUtil::DepthOfField(UINT nType, CRenderTexSet* pSet, int nSource, int nDest, int nWork1, int nWork2,
                                float fAspect, float fBlurScale, float fAngle, bool bSetState) {
     if (!m_pd3dDevice) return E_FAIL;
+    // What a pass before wrote into the chain's level 0 serves this call only.
+    IDirect3DTexture9* const pTopOf = m_pDofChainTopOf;
+    m_pDofChainTopOf = nullptr;
     if (nType == DOFTYPE_DISABLE) return S_OK;
     IDirect3DDevice9* pDev = m_pd3dDevice;
     if (bSetState) {
@@ -151,7 +169,9 @@ HRESULT CTexUtil::DepthOfField(UINT nType, CRenderTexSet* pSet, int nSource, int
     // Without its chain (no memory for it) the first passes read level 0 of the source instead.
     IDirect3DTexture9* pSource = indices.Texture(*pSet, DOFTEXTURE_SOURCE);
     const UINT nLevels = DofChainLevels(plan, pFirst->GetTexHeight(), kDofChainLevelLimit);
-    const bool bChain = SUCCEEDED(FitDofChain(pSource, nLevels)) && SUCCEEDED(BuildDofChain(pSource, nLevels, fBound));
+    const HRESULT hrFit = FitDofChain(pSource, nLevels);
+    const bool bTopWritten = hrFit == S_OK && pTopOf == pSource;
+    const bool bChain = SUCCEEDED(hrFit) && SUCCEEDED(BuildDofChain(pSource, nLevels, fBound, bTopWritten));
     D3DCAPS9 caps{};
     const bool bTwoTargets = SUCCEEDED(pDev->GetDeviceCaps(&caps)) && caps.NumSimultaneousRTs >= 2 &&
                              m_ShaderSet.m_pDofGather7And8RingPrefiltered;

@@ -116,21 +116,26 @@ HRESULT CTexUtil::MadTapsAndHalfOffset(const TEXQUAD& quad, const D3DXVECTOR4* p
     return DrawTechnique(m_ahMadTapsHalfOffset[nPair], quad, dwFlags);
 }
 
-HRESULT CTexUtil::MadTextures(const TEXQUAD& quad, UINT n, IDirect3DBaseTexture9* const* ppTextures,
-                              const D3DXVECTOR4* pWeights, int nPair, DWORD dwFlags) {
+bool CTexUtil::HasMadTexturesTwice(UINT n, int nPair) const {
     const int nIndex = MadTexturesIndex(n);
-    if (nIndex < 0 || !IsPair(nPair)) return E_NOTIMPL;
+    return nIndex >= 0 && IsPair(nPair) && m_ahMadTexturesTwice[nIndex][nPair] != nullptr;
+}
+
+HRESULT CTexUtil::MadTextures(const TEXQUAD& quad, UINT n, IDirect3DBaseTexture9* const* ppTextures,
+                              const D3DXVECTOR4* pWeights, int nPair, DWORD dwFlags, bool bTwice) {
+    const int nIndex = MadTexturesIndex(n);
+    if (nIndex < 0 || !IsPair(nPair) || (bTwice && !HasMadTexturesTwice(n, nPair))) return E_NOTIMPL;
     if (!m_pd3dDevice || !m_pEffect) return E_FAIL;
     m_pEffect->SetVectorArray(m_hModulate, StageWeights(n, pWeights), n);
     for (UINT i = 0; i < n; ++i) m_pEffect->SetTexture(m_ahTexture[i], ppTextures[i]);
-    return DrawTechnique(m_ahMadTextures[nIndex][nPair], quad, dwFlags);
+    return DrawTechnique((bTwice ? m_ahMadTexturesTwice : m_ahMadTextures)[nIndex][nPair], quad, dwFlags);
 }
 
 HRESULT CTexUtil::MadRenderTextures(const TEXQUAD& quad, UINT n, const CRenderTex* pTextures,
-                                    const D3DXVECTOR4* pWeights, int nPair, DWORD dwFlags) {
+                                    const D3DXVECTOR4* pWeights, int nPair, DWORD dwFlags, bool bTwice) {
     if (MadTexturesIndex(n) < 0) return E_NOTIMPL;
     for (UINT i = 0; i < n; ++i) g_apTexture[i] = pTextures[i].GetTexture();
-    return MadTextures(quad, n, g_apTexture, pWeights, nPair, dwFlags);
+    return MadTextures(quad, n, g_apTexture, pWeights, nPair, dwFlags, bTwice);
 }
 
 HRESULT CTexUtil::MadOffset1(const TEXQUAD& quad, const D3DXVECTOR4& weight, const D3DXVECTOR4& offset,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hdr/dof_kernels.h"
+#include "hdr/hdr_encoding.h"
 #include "tests/gpu/dof/dof_scene.h"
 
 namespace {
@@ -280,6 +281,48 @@ TEST_F(DepthOfField, ThePentagonsGathersInOnePassGiveTheTexelsOfTwoPasses) {
         ASSERT_EQ(one.size(), two.size());
         EXPECT_EQ(std::memcmp(one.data(), two.data(), one.size() * sizeof one[0]), 0) << "texture " << i;
     }
+}
+
+TEST_F(DepthOfField, AnAverageThatAlsoWritesTheChainsTopSavesTheCopyAndGivesTheSameTexels) {
+    // The sub-frames' average writes the chain's level 0 in the same draw; the depth of field then
+    // reads that level as written (a level filled with something else after the average changes
+    // the result) and draws the texels it draws from its own copy. With one render target the
+    // average writes the scene only and says so.
+    const DofPicture first = MixedScene(), second = PointScene(0.8f);
+    const auto average = [&](IDirect3DSurface9* pTop) {
+        Fill(1, first);
+        Fill(2, second);
+        return m_set.Combine(0, 1, 2, HDR_PAIR_RGB_RGB, 1.0f, pTop);
+    };
+    for (UINT nType : {DOFTYPE_SQUARE81, DOFTYPE_PENTAGON16, DOFTYPE_HEXAGON37, DOFTYPE_HEXAGON141}) {
+        SCOPED_TRACE(nType);
+        ASSERT_TRUE(Start(3, kW, kH));
+        ASSERT_EQ(average(nullptr), S_OK);
+        ASSERT_EQ(m_pTexUtil->DepthOfField(nType, &m_set, 0, 0, 1, 2, kAspect, kBlurScale, 0.3f, true), S_OK);
+        const DofPicture copied = Read(0);
+        IDirect3DTexture9* pScene = m_set.GetTexture(0)->GetTexture();
+        IDirect3DSurface9* pTop = m_pTexUtil->GetDofChainTop(nType, *m_set.GetTexture(0));
+        ASSERT_NE(pTop, nullptr);
+        for (bool bOverwritten : {false, true}) {
+            ASSERT_EQ(average(pTop), S_OK);
+            m_pTexUtil->SetDofChainTopWritten(pScene);
+            if (bOverwritten) {
+                ASSERT_EQ(m_pDevice->ColorFill(pTop, nullptr, 0xFF00FF00u), S_OK);
+            }
+            ASSERT_EQ(m_pTexUtil->DepthOfField(nType, &m_set, 0, 0, 1, 2, kAspect, kBlurScale, 0.3f, true), S_OK);
+            const DofPicture got = Read(0);
+            EXPECT_EQ(std::memcmp(got.texels.data(), copied.texels.data(), got.texels.size() * sizeof got.texels[0]) ==
+                          0,
+                      !bOverwritten);
+        }
+        SafeRelease(pTop);
+    }
+    ASSERT_TRUE(Start(3, kW, kH, "single-render-target"));
+    IDirect3DSurface9* pTop = m_pTexUtil->GetDofChainTop(DOFTYPE_HEXAGON37, *m_set.GetTexture(0));
+    ASSERT_NE(pTop, nullptr);
+    EXPECT_EQ(average(pTop), S_FALSE);
+    SafeRelease(pTop);
+    EXPECT_EQ(m_pTexUtil->GetDofChainTop(DOFTYPE_DISABLE, *m_set.GetTexture(0)), nullptr);
 }
 
 TEST_F(DepthOfField, NegativeIndicesUseTheCurrentTexture) {
