@@ -19,8 +19,8 @@
 //   RestoreDeviceObjects/InvalidateDeviceObjects.
 //
 // Sections: render_glare.cpp (construction, Create, device callbacks), render_glare_sources.cpp
-// (Render, the source chain, bloom, ComposeGlare), render_glare_stars.cpp,
-// render_glare_ghosts.cpp (ghosts, trim circle, afterimage), render_glare_restore.cpp
+// (Render, the source chain, bloom), render_glare_stars.cpp, render_glare_ghosts.cpp (ghosts,
+// trim circle, afterimage), render_glare_compose.cpp (ComposeGlare), render_glare_restore.cpp
 // (RestoreGlare).
 #pragma once
 
@@ -95,6 +95,11 @@ public:
     // smaller levels, placed further along the row, a few texels in a thousand may differ by
     // one step of the 16-bit work channels (their coordinates round differently there).
     void SetBloomSideBySide(bool bSideBySide) { m_bBloomSideBySide = bSideBySide; }
+    // Whether the afterimage is drawn in the compose draw (the default, where the device has
+    // two render targets and the work textures are 16-bit unsigned: one target change fewer)
+    // or in a pass of its own. The afterimage is the same to the bit; the glare image reads it
+    // as that pass computes it rounded to 16 bits, which may differ by one step in a few texels.
+    void SetAfterimageInCompose(bool bInCompose) { m_bAfterimageInCompose = bInCompose; }
 
     // Told after each step of Render (null, the default: nobody); not owned.
     void SetStepObserver(IGlareStepObserver* pObserver) { m_pStepObserver = pObserver; }
@@ -127,6 +132,20 @@ protected:
     HRESULT RenderStars(CTexUtil* pTexUtil);
     HRESULT RenderAfterimage(CTexUtil* pTexUtil);
     HRESULT ComposeGlare(CTexUtil* pTexUtil);
+    // The afterimage drawn by ComposeGlare's draw, into a second render target.
+    bool IsAfterimageInCompose(const CTexUtil* pTexUtil) const;
+    HRESULT ComposeGlareAndAfterimage(CTexUtil* pTexUtil);
+    // This frame's afterimage pass: h x source + q x previous + fade into pDest.
+    struct AFTERIMAGEPASS {
+        CRenderTex* pDest;
+        const CRenderTex* pSource;
+        IDirect3DBaseTexture9* apTexture[2];  // the source's, the previous afterimage's
+        D3DXVECTOR4 avWeight[2];
+        D3DXVECTOR4 vFade;
+    };
+    AFTERIMAGEPASS PlanAfterimage() const;
+    // The inputs of the glare image with their weights, in GLARECOMPOSEINPUT order.
+    void PlanCompose(IDirect3DBaseTexture9** ppTexture, D3DXVECTOR4* pWeight) const;
     void NotifyStep(int nStep) {
         if (m_pStepObserver) m_pStepObserver->OnGlareStep(nStep);
     }
@@ -158,6 +177,7 @@ protected:
     CRenderTex* m_pBloomWork = nullptr;
     UINT m_anBloomX[NUM_BLOOM_LEVELS] = {};
     bool m_bBloomSideBySide = true;
+    bool m_bAfterimageInCompose = true;
     IDirect3DTexture9* m_pTrimMask = nullptr;
     CRenderTex* m_pTrimCircle = nullptr;
     bool m_bTrimDirty = true;

@@ -56,23 +56,31 @@ HRESULT CRenderGlare::RenderGhosts(CTexUtil* pTexUtil) {
     return hr;
 }
 
+CRenderGlare::AFTERIMAGEPASS CRenderGlare::PlanAfterimage() const {
+    AFTERIMAGEPASS pass;
+    pass.pDest = m_pAfterimage->GetTexture(UINT(m_nAfterimage));
+    pass.pSource = m_apSrcTex[2];
+    pass.apTexture[0] = pass.pSource->GetTexture();
+    pass.apTexture[1] = m_pAfterimage->GetTexture(UINT(1 - m_nAfterimage))->GetTexture();
+    const AFTERIMAGEWEIGHTS weights =
+        ComputeAfterimageWeights(*m_pGlareType, m_fFrameTime, m_fExposure, m_fPrevExposure);
+    const float h = weights.m_fGain, q = weights.m_fKeep;
+    pass.avWeight[0] = D3DXVECTOR4(h, h, h, 0);
+    pass.avWeight[1] = D3DXVECTOR4(q, q, q, 0);
+    pass.vFade = D3DXVECTOR4(AFTERIMAGE_FADE, AFTERIMAGE_FADE, AFTERIMAGE_FADE, -0.0f);
+    return pass;
+}
+
 HRESULT CRenderGlare::RenderAfterimage(CTexUtil* pTexUtil) {
     const CDebugGroup group(m_pd3dDevice, "afterimage");
-    const GLARETYPE& type = *m_pGlareType;
-    if (!GetGlarePasses(type).m_bAfterimage) return m_pAfterimage->GetTexture(0)->ColorFill(0);
-    CRenderTex* pDest = m_pAfterimage->GetTexture(UINT(m_nAfterimage));
-    CRenderTex* pPrev = m_pAfterimage->GetTexture(UINT(1 - m_nAfterimage));
-    HRESULT hr = pDest->SetRenderTarget(0);
+    if (!GetGlarePasses(*m_pGlareType).m_bAfterimage) return m_pAfterimage->GetTexture(0)->ColorFill(0);
+    // Drawn by the compose step's draw instead.
+    if (IsAfterimageInCompose(pTexUtil)) return S_OK;
+    const AFTERIMAGEPASS pass = PlanAfterimage();
+    HRESULT hr = pass.pDest->SetRenderTarget(0);
     if (FAILED(hr)) return hr;
-
-    const AFTERIMAGEWEIGHTS weights = ComputeAfterimageWeights(type, m_fFrameTime, m_fExposure, m_fPrevExposure);
-    const float h = weights.m_fGain, q = weights.m_fKeep;
-    const D3DXVECTOR4 avWeight[2] = {D3DXVECTOR4(h, h, h, 0), D3DXVECTOR4(q, q, q, 0)};
-    const D3DXVECTOR4 vFade(AFTERIMAGE_FADE, AFTERIMAGE_FADE, AFTERIMAGE_FADE, -0.0f);
-    const CRenderTex* pSource = m_apSrcTex[2];
-    IDirect3DBaseTexture9* const apTexture[2] = {pSource->GetTexture(), pPrev->GetTexture()};
-    hr = pTexUtil->MadOffset(TexQuad(*pDest, *pSource), 2, apTexture, avWeight, vFade, m_nGlareEnc,
-                             D3DXFX_DONOTSAVESTATE);
+    hr = pTexUtil->MadOffset(TexQuad(*pass.pDest, *pass.pSource), 2, pass.apTexture, pass.avWeight, pass.vFade,
+                             m_nGlareEnc, D3DXFX_DONOTSAVESTATE);
     m_nAfterimage = 1 - m_nAfterimage;
     return hr;
 }

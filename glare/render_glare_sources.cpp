@@ -14,8 +14,6 @@ namespace {
 // Staging of one pass's samples (the passes are not reentrant).
 D3DXVECTOR4 g_avOffset[CTexUtil::MAX_SAMPLES];
 D3DXVECTOR4 g_avWeight[CTexUtil::MAX_SAMPLES];
-IDirect3DBaseTexture9* g_apComposeTexture[NUM_GLARECOMPOSE_INPUTS];
-D3DXVECTOR4 g_avComposeWeight[NUM_GLARECOMPOSE_INPUTS];
 
 // Texel offsets of the 4-sample pattern (-, -), (+, -), (-, +), (+, +), times fStep texels.
 void StageQuadTaps(float fStep, float fTexelU, float fTexelV, const D3DXVECTOR4& weight) {
@@ -259,31 +257,4 @@ HRESULT CRenderGlare::RenderBloomSideBySide(CTexUtil* pTexUtil, float fGain) {
                                         kBloomDelta, m_nGlareEnc, bFloatWork);
     }
     return hr;
-}
-
-HRESULT CRenderGlare::ComposeGlare(CTexUtil* pTexUtil) {
-    const CDebugGroup group(m_pd3dDevice, "glare compose");
-    if (!GetGlarePasses(*m_pGlareType).m_bCompose) return m_pGlareWork->ColorFill(0);
-    HRESULT hr = m_pGlareWork->SetRenderTarget(0);
-    if (FAILED(hr)) return hr;
-    float afWeight[NUM_GLARECOMPOSE_INPUTS];
-    ComputeGlareComposeWeights(*m_pGlareType, m_fWorkRatio, m_nGlareEnc == HDR_ENC_RGBE8Q, afWeight);
-    const CRenderTex* apInput[NUM_GLARECOMPOSE_INPUTS] = {};
-    apInput[GLARECOMPOSE_STAR] = m_pStar->GetTexture(0);
-    apInput[GLARECOMPOSE_AFTERIMAGE] = m_pAfterimage->GetTexture(UINT(1 - m_nAfterimage));
-    apInput[GLARECOMPOSE_SOURCE2] = m_apSrcTex[2];
-    apInput[GLARECOMPOSE_SOURCE3] = m_apSrcTex[3];
-    apInput[GLARECOMPOSE_SOURCE4] = m_apSrcTex[4];
-    apInput[GLARECOMPOSE_BLOOM4] = m_pBloom4->GetTexture(0);
-    apInput[GLARECOMPOSE_BLOOM3] = m_pBloom3->GetTexture(0);
-    apInput[GLARECOMPOSE_BLOOM2] = m_pBloom2->GetTexture(0);
-    apInput[GLARECOMPOSE_BLOOM1] = m_pBloom1->GetTexture(0);
-    for (int i = 0; i < NUM_GLARECOMPOSE_INPUTS; ++i) {
-        g_apComposeTexture[i] = apInput[i]->GetTexture();
-        g_avComposeWeight[i] = D3DXVECTOR4(afWeight[i], afWeight[i], afWeight[i], 0);
-    }
-    // Every input covers the same screen area; all are read with the star texture's coordinates.
-    const CRenderTex* pStar = apInput[GLARECOMPOSE_STAR];
-    return pTexUtil->MadTextures(TexQuad(*m_pGlareWork, *pStar), NUM_GLARECOMPOSE_INPUTS, g_apComposeTexture,
-                                 g_avComposeWeight, m_nGlareEnc, D3DXFX_DONOTSAVESTATE);
 }

@@ -201,6 +201,8 @@ void CTexUtil::LookUpHandles() {
             }
         std::snprintf(szName, sizeof szName, "tech_MadT1_S16_HalfOffset%s", pszSuffix);
         m_ahMadTapsHalfOffset[p] = m_pEffect->GetTechniqueByName(szName);
+        std::snprintf(szName, sizeof szName, "tech_MadT9_FromMadOffsetT2%s", pszSuffix);
+        m_ahMadT9FromOffset[p] = m_pEffect->GetTechniqueByName(szName);
         std::snprintf(szName, sizeof szName, "tech_GlareGhost_PointSymmetryT4_S8_TrimT1_S8%s", pszSuffix);
         m_ahGhostTrim[p] = m_pEffect->GetTechniqueByName(szName);
         std::snprintf(szName, sizeof szName, "tech_GlareGhost_PointSymmetryT3_S8%s", pszSuffix);
@@ -223,5 +225,6 @@ void CTexUtil::ForgetHandles() {
     for (auto& table : m_ahMadTargets)
         for (auto& row : table)
             for (D3DXHANDLE& h : row) h = nullptr;
-    for (int p = 0; p < PAIRS; ++p) m_ahMadTapsHalfOffset[p] = m_ahGhostTrim[p] = m_ahGhost[p] = nullptr;
+    for (int p = 0; p < PAIRS; ++p)
+        m_ahMadTapsHalfOffset[p] = m_ahMadT9FromOffset[p] = m_ahGhostTrim[p] = m_ahGhost[p] = nullptr;
 }

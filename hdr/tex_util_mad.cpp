@@ -116,6 +116,21 @@ HRESULT CTexUtil::MadTapsAndHalfOffset(const TEXQUAD& quad, const D3DXVECTOR4* p
     return DrawTechnique(m_ahMadTapsHalfOffset[nPair], quad, dwFlags);
 }
 
+bool CTexUtil::HasMadT9FromMadOffsetT2(int nPair) const {
+    return IsPair(nPair) && m_ahMadT9FromOffset[nPair] != nullptr;
+}
+
+HRESULT CTexUtil::MadT9FromMadOffsetT2(const TEXQUAD& quad, IDirect3DBaseTexture9* const* ppTextures,
+                                       const D3DXVECTOR4* pWeights, const D3DXVECTOR4& offset, int nPair,
+                                       DWORD dwFlags) {
+    if (!HasMadT9FromMadOffsetT2(nPair)) return E_NOTIMPL;
+    if (!m_pd3dDevice || !m_pEffect) return E_FAIL;
+    m_pEffect->SetVectorArray(m_hModulate, pWeights, MAD_T9_FROM_OFFSET_TEXTURES);
+    m_pEffect->SetVector(m_hOffset, &offset);
+    for (UINT i = 0; i < MAD_T9_FROM_OFFSET_TEXTURES; ++i) m_pEffect->SetTexture(m_ahTexture[i], ppTextures[i]);
+    return DrawTechnique(m_ahMadT9FromOffset[nPair], quad, dwFlags);
+}
+
 bool CTexUtil::HasMadTexturesTwice(UINT n, int nPair) const {
     const int nIndex = MadTexturesIndex(n);
     return nIndex >= 0 && IsPair(nPair) && m_ahMadTexturesTwice[nIndex][nPair] != nullptr;

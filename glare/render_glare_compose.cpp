@@ -1,0 +1,77 @@
+// CRenderGlare: the glare image, bloom + stars + afterimage summed, and where the device allows
+// it the afterimage drawn in the same draw.
+#include "glare/glare_pass_params.h"
+#include "glare/render_glare.h"
+#include "hdr/hdr_encoding.h"
+#include "hdr/resource_registry.h"
+#include "hdr/tex_util.h"
+#include "platform/d3d/debug_group.h"
+
+namespace {
+// Per-frame staging (the passes are not reentrant): the compose inputs, then the afterimage's.
+IDirect3DBaseTexture9* g_apComposeTexture[CTexUtil::MAD_T9_FROM_OFFSET_TEXTURES];
+D3DXVECTOR4 g_avComposeWeight[CTexUtil::MAD_T9_FROM_OFFSET_TEXTURES];
+static_assert(NUM_GLARECOMPOSE_INPUTS == 9 && GLARECOMPOSE_AFTERIMAGE == 1,
+              "the joint draw replaces input 1 of nine by the afterimage it draws");
+}  // namespace
+
+void CRenderGlare::PlanCompose(IDirect3DBaseTexture9** ppTexture, D3DXVECTOR4* pWeight) const {
+    float afWeight[NUM_GLARECOMPOSE_INPUTS];
+    ComputeGlareComposeWeights(*m_pGlareType, m_fWorkRatio, m_nGlareEnc == HDR_ENC_RGBE8Q, afWeight);
+    const CRenderTex* apInput[NUM_GLARECOMPOSE_INPUTS] = {};
+    apInput[GLARECOMPOSE_STAR] = m_pStar->GetTexture(0);
+    apInput[GLARECOMPOSE_AFTERIMAGE] = m_pAfterimage->GetTexture(UINT(1 - m_nAfterimage));
+    apInput[GLARECOMPOSE_SOURCE2] = m_apSrcTex[2];
+    apInput[GLARECOMPOSE_SOURCE3] = m_apSrcTex[3];
+    apInput[GLARECOMPOSE_SOURCE4] = m_apSrcTex[4];
+    apInput[GLARECOMPOSE_BLOOM4] = m_pBloom4->GetTexture(0);
+    apInput[GLARECOMPOSE_BLOOM3] = m_pBloom3->GetTexture(0);
+    apInput[GLARECOMPOSE_BLOOM2] = m_pBloom2->GetTexture(0);
+    apInput[GLARECOMPOSE_BLOOM1] = m_pBloom1->GetTexture(0);
+    for (int i = 0; i < NUM_GLARECOMPOSE_INPUTS; ++i) {
+        ppTexture[i] = apInput[i]->GetTexture();
+        pWeight[i] = D3DXVECTOR4(afWeight[i], afWeight[i], afWeight[i], 0);
+    }
+}
+
+bool CRenderGlare::IsAfterimageInCompose(const CTexUtil* pTexUtil) const {
+    if (!m_bAfterimageInCompose || !GetGlarePasses(*m_pGlareType).m_bAfterimage) return false;
+    // The joint draw models the afterimage's store as 16-bit unsigned plain values.
+    if (m_nGlareEnc != HDR_ENC_RGB || m_pAfterimage->GetTexture(0)->GetFormat() != D3DFMT_A16B16G16R16) return false;
+    const D3DCAPS9* pCaps = D3DResourceManage::GetCaps();
+    return pCaps && pCaps->NumSimultaneousRTs >= 2 && pTexUtil->HasMadT9FromMadOffsetT2(m_nGlareEnc);
+}
+
+HRESULT CRenderGlare::ComposeGlare(CTexUtil* pTexUtil) {
+    const CDebugGroup group(m_pd3dDevice, "glare compose");
+    if (!GetGlarePasses(*m_pGlareType).m_bCompose) return m_pGlareWork->ColorFill(0);
+    if (IsAfterimageInCompose(pTexUtil)) return ComposeGlareAndAfterimage(pTexUtil);
+    HRESULT hr = m_pGlareWork->SetRenderTarget(0);
+    if (FAILED(hr)) return hr;
+    PlanCompose(g_apComposeTexture, g_avComposeWeight);
+    // Every input covers the same screen area; all are read with the star texture's coordinates.
+    return pTexUtil->MadTextures(TexQuad(*m_pGlareWork, *m_pStar->GetTexture(0)), NUM_GLARECOMPOSE_INPUTS,
+                                 g_apComposeTexture, g_avComposeWeight, m_nGlareEnc, D3DXFX_DONOTSAVESTATE);
+}
+
+HRESULT CRenderGlare::ComposeGlareAndAfterimage(CTexUtil* pTexUtil) {
+    // The afterimage is written now, so the glare image takes the one this draw writes.
+    const AFTERIMAGEPASS after = PlanAfterimage();
+    m_nAfterimage = 1 - m_nAfterimage;
+    PlanCompose(g_apComposeTexture, g_avComposeWeight);
+    for (int i = 0; i < 2; ++i) {
+        g_apComposeTexture[NUM_GLARECOMPOSE_INPUTS + i] = after.apTexture[i];
+        g_avComposeWeight[NUM_GLARECOMPOSE_INPUTS + i] = after.avWeight[i];
+    }
+    // Not read: its value comes from the afterimage computed in the draw.
+    g_apComposeTexture[GLARECOMPOSE_AFTERIMAGE] = nullptr;
+    HRESULT hr = m_pGlareWork->SetRenderTarget(0);
+    if (SUCCEEDED(hr)) hr = m_pd3dDevice->SetRenderTarget(1, after.pDest->GetSurface());
+    // The star, glare and afterimage textures have one size: one quad and one set of
+    // coordinates serves both outputs.
+    if (SUCCEEDED(hr))
+        hr = pTexUtil->MadT9FromMadOffsetT2(TexQuad(*m_pGlareWork, *m_pStar->GetTexture(0)), g_apComposeTexture,
+                                            g_avComposeWeight, after.vFade, m_nGlareEnc, D3DXFX_DONOTSAVESTATE);
+    m_pd3dDevice->SetRenderTarget(1, nullptr);
+    return hr;
+}
