@@ -95,11 +95,12 @@ public:
     // smaller levels, placed further along the row, a few texels in a thousand may differ by
     // one step of the 16-bit work channels (their coordinates round differently there).
     void SetBloomSideBySide(bool bSideBySide) { m_bBloomSideBySide = bSideBySide; }
-    // Whether the afterimage is drawn in the compose draw (the default, where the device has
-    // two render targets and the work textures are 16-bit unsigned: one target change fewer)
-    // or in a pass of its own. The afterimage is the same to the bit; the glare image reads it
-    // as that pass computes it rounded to 16 bits, which may differ by one step in a few texels.
-    void SetAfterimageInCompose(bool bInCompose) { m_bAfterimageInCompose = bInCompose; }
+    // Whether the afterimage and the merge of 2 or 4 star streaks are drawn in the compose draw
+    // (the default, where the device has two or three render targets and the work textures are
+    // 16-bit unsigned: up to two target changes fewer) or in passes of their own. Afterimage and
+    // star image are the same to the bit; the glare image reads them as that draw computes them
+    // rounded to 16 bits, which may differ by one step in a few texels.
+    void SetJointCompose(bool bJoint) { m_bJointCompose = bJoint; }
 
     // Told after each step of Render (null, the default: nobody); not owned.
     void SetStepObserver(IGlareStepObserver* pObserver) { m_pStepObserver = pObserver; }
@@ -132,8 +133,10 @@ protected:
     HRESULT RenderStars(CTexUtil* pTexUtil);
     HRESULT RenderAfterimage(CTexUtil* pTexUtil);
     HRESULT ComposeGlare(CTexUtil* pTexUtil);
-    // The afterimage drawn by ComposeGlare's draw, into a second render target.
+    // The afterimage drawn by ComposeGlare's draw, into a second render target; and the star
+    // streaks merged by it into a third (the count merged there, or 0).
     bool IsAfterimageInCompose(const CTexUtil* pTexUtil) const;
+    UINT StarsMergedInCompose(const CTexUtil* pTexUtil) const;
     HRESULT ComposeGlareAndAfterimage(CTexUtil* pTexUtil);
     // This frame's afterimage pass: h x source + q x previous + fade into pDest.
     struct AFTERIMAGEPASS {
@@ -177,7 +180,7 @@ protected:
     CRenderTex* m_pBloomWork = nullptr;
     UINT m_anBloomX[NUM_BLOOM_LEVELS] = {};
     bool m_bBloomSideBySide = true;
-    bool m_bAfterimageInCompose = true;
+    bool m_bJointCompose = true;
     IDirect3DTexture9* m_pTrimMask = nullptr;
     CRenderTex* m_pTrimCircle = nullptr;
     bool m_bTrimDirty = true;

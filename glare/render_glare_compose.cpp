@@ -2,15 +2,17 @@
 // it the afterimage drawn in the same draw.
 #include "glare/glare_pass_params.h"
 #include "glare/render_glare.h"
+#include "glare/star_passes.h"
 #include "hdr/hdr_encoding.h"
 #include "hdr/resource_registry.h"
 #include "hdr/tex_util.h"
 #include "platform/d3d/debug_group.h"
 
 namespace {
-// Per-frame staging (the passes are not reentrant): the compose inputs, then the afterimage's.
-IDirect3DBaseTexture9* g_apComposeTexture[CTexUtil::MAD_T9_FROM_OFFSET_TEXTURES];
-D3DXVECTOR4 g_avComposeWeight[CTexUtil::MAD_T9_FROM_OFFSET_TEXTURES];
+// Per-frame staging (the passes are not reentrant): the compose inputs, the afterimage's, then
+// the star streaks'.
+IDirect3DBaseTexture9* g_apComposeTexture[CTexUtil::MAD_T9_FROM_OFFSET_TEXTURES + CTexUtil::MAD_T9_MAX_MERGED];
+D3DXVECTOR4 g_avComposeWeight[CTexUtil::MAD_T9_FROM_OFFSET_TEXTURES + CTexUtil::MAD_T9_MAX_MERGED];
 static_assert(NUM_GLARECOMPOSE_INPUTS == 9 && GLARECOMPOSE_AFTERIMAGE == 1,
               "the joint draw replaces input 1 of nine by the afterimage it draws");
 }  // namespace
@@ -35,11 +37,20 @@ void CRenderGlare::PlanCompose(IDirect3DBaseTexture9** ppTexture, D3DXVECTOR4* p
 }
 
 bool CRenderGlare::IsAfterimageInCompose(const CTexUtil* pTexUtil) const {
-    if (!m_bAfterimageInCompose || !GetGlarePasses(*m_pGlareType).m_bAfterimage) return false;
+    if (!m_bJointCompose || !GetGlarePasses(*m_pGlareType).m_bAfterimage) return false;
     // The joint draw models the afterimage's store as 16-bit unsigned plain values.
     if (m_nGlareEnc != HDR_ENC_RGB || m_pAfterimage->GetTexture(0)->GetFormat() != D3DFMT_A16B16G16R16) return false;
     const D3DCAPS9* pCaps = D3DResourceManage::GetCaps();
-    return pCaps && pCaps->NumSimultaneousRTs >= 2 && pTexUtil->HasMadT9FromMadOffsetT2(m_nGlareEnc);
+    return pCaps && pCaps->NumSimultaneousRTs >= 2 && pTexUtil->HasMadT9FromMadOffsetT2(0, m_nGlareEnc);
+}
+
+UINT CRenderGlare::StarsMergedInCompose(const CTexUtil* pTexUtil) const {
+    if (!IsAfterimageInCompose(pTexUtil) || !GetGlarePasses(*m_pGlareType).m_bStars) return 0;
+    const STARTYPE& star = m_pGlareType->m_Star;
+    if (!star.m_pStreaks || (star.m_nStreaks != 2 && star.m_nStreaks != 4)) return 0;
+    const D3DCAPS9* pCaps = D3DResourceManage::GetCaps();
+    const UINT n = UINT(star.m_nStreaks);
+    return pCaps && pCaps->NumSimultaneousRTs >= 3 && pTexUtil->HasMadT9FromMadOffsetT2(n, m_nGlareEnc) ? n : 0;
 }
 
 HRESULT CRenderGlare::ComposeGlare(CTexUtil* pTexUtil) {
@@ -65,13 +76,26 @@ HRESULT CRenderGlare::ComposeGlareAndAfterimage(CTexUtil* pTexUtil) {
     }
     // Not read: its value comes from the afterimage computed in the draw.
     g_apComposeTexture[GLARECOMPOSE_AFTERIMAGE] = nullptr;
+    // The streaks summed into the star image, scaled back into the work range (as RenderStars
+    // would), and the glare image reads that.
+    const UINT nMerged = StarsMergedInCompose(pTexUtil);
+    if (nMerged) g_apComposeTexture[GLARECOMPOSE_STAR] = nullptr;
+    for (UINT i = 0; i < nMerged; ++i) {
+        g_apComposeTexture[CTexUtil::MAD_T9_FROM_OFFSET_TEXTURES + i] =
+            m_pStar->GetTexture(STAR_TEX_FIRST_STREAK + i)->GetTexture();
+        g_avComposeWeight[CTexUtil::MAD_T9_FROM_OFFSET_TEXTURES + i] =
+            D3DXVECTOR4(m_fWorkRatio, m_fWorkRatio, m_fWorkRatio, m_fWorkRatio);
+    }
+    CRenderTex* pStar = m_pStar->GetTexture(STAR_TEX_RESULT);
     HRESULT hr = m_pGlareWork->SetRenderTarget(0);
     if (SUCCEEDED(hr)) hr = m_pd3dDevice->SetRenderTarget(1, after.pDest->GetSurface());
+    if (SUCCEEDED(hr) && nMerged) hr = m_pd3dDevice->SetRenderTarget(2, pStar->GetSurface());
     // The star, glare and afterimage textures have one size: one quad and one set of
-    // coordinates serves both outputs.
+    // coordinates serves every output.
     if (SUCCEEDED(hr))
-        hr = pTexUtil->MadT9FromMadOffsetT2(TexQuad(*m_pGlareWork, *m_pStar->GetTexture(0)), g_apComposeTexture,
+        hr = pTexUtil->MadT9FromMadOffsetT2(TexQuad(*m_pGlareWork, *pStar), nMerged, g_apComposeTexture,
                                             g_avComposeWeight, after.vFade, m_nGlareEnc, D3DXFX_DONOTSAVESTATE);
     m_pd3dDevice->SetRenderTarget(1, nullptr);
+    if (nMerged) m_pd3dDevice->SetRenderTarget(2, nullptr);
     return hr;
 }

@@ -108,6 +108,8 @@ HRESULT CRenderGlare::RenderStars(CTexUtil* pTexUtil) {
         }
     }
     if (FAILED(hr)) return hr;
+    // The compose step's draw merges them.
+    if (StarsMergedInCompose(pTexUtil)) return S_OK;
 
     // The streaks summed into the star image, scaled back into the work range. A streak count
     // the texture sums lack (a caller's star of 1, 5 or 7 streaks) takes the next larger sum,

@@ -202,7 +202,11 @@ void CTexUtil::LookUpHandles() {
         std::snprintf(szName, sizeof szName, "tech_MadT1_S16_HalfOffset%s", pszSuffix);
         m_ahMadTapsHalfOffset[p] = m_pEffect->GetTechniqueByName(szName);
         std::snprintf(szName, sizeof szName, "tech_MadT9_FromMadOffsetT2%s", pszSuffix);
-        m_ahMadT9FromOffset[p] = m_pEffect->GetTechniqueByName(szName);
+        m_ahMadT9FromOffset[0][p] = m_pEffect->GetTechniqueByName(szName);
+        for (int i = 1; i < 3; ++i) {
+            std::snprintf(szName, sizeof szName, "tech_MadT9_FromMadOffsetT2_AndMadT%d%s", 2 * i, pszSuffix);
+            m_ahMadT9FromOffset[i][p] = m_pEffect->GetTechniqueByName(szName);
+        }
         std::snprintf(szName, sizeof szName, "tech_GlareGhost_PointSymmetryT4_S8_TrimT1_S8%s", pszSuffix);
         m_ahGhostTrim[p] = m_pEffect->GetTechniqueByName(szName);
         std::snprintf(szName, sizeof szName, "tech_GlareGhost_PointSymmetryT3_S8%s", pszSuffix);
@@ -226,5 +230,7 @@ void CTexUtil::ForgetHandles() {
         for (auto& row : table)
             for (D3DXHANDLE& h : row) h = nullptr;
     for (int p = 0; p < PAIRS; ++p)
-        m_ahMadTapsHalfOffset[p] = m_ahMadT9FromOffset[p] = m_ahGhostTrim[p] = m_ahGhost[p] = nullptr;
+        m_ahMadTapsHalfOffset[p] = m_ahGhostTrim[p] = m_ahGhost[p] = nullptr;
+    for (auto& row : m_ahMadT9FromOffset)
+        for (D3DXHANDLE& h : row) h = nullptr;
 }

@@ -112,37 +112,44 @@ TEST_F(BloomAfterimage, LevelsBlurredSideBySideEqualLevelsBlurredOneByOne) {
     }
 }
 
-// Drawn in the compose draw, the afterimage is the same to the bit; the glare image reads it as
-// that draw computes it, rounded as the target stores it, so it stays within one step.
-TEST_F(BloomAfterimage, AfterimageInTheComposeDrawEqualsItsOwnPass) {
-    const GLARETYPE type = GlareTypeWith(true, false, true, true);
-    for (const std::string& profile : GlareProfiles()) {
-        SCOPED_TRACE(profile);
-        Image afterimage[2], glare[2];
-        for (int joint = 0; joint < 2; ++joint) {
-            ASSERT_TRUE(Start(profile.c_str(), 320, 240));
-            m_pGlare->SetAfterimageInCompose(joint == 1);
-            SetScene(SpeckledScene(320, 240, 8.0f));
-            // A few frames, so that the previous afterimage is not black.
-            for (float exposure : {1.0f, 1.5f, 0.75f}) ASSERT_EQ(Render(type, exposure), S_OK);
-            afterimage[joint] = ReadWork(m_pGlare->GetAfterimage()->GetTexture(1 - m_pGlare->GetAfterimageIndex()));
-            glare[joint] = ReadWork(m_pGlare->GetGlareWork());
-            Stop();
+// Drawn in the compose draw, the afterimage and the star image are the same to the bit; the
+// glare image reads them as that draw computes them, rounded as the targets store them, so it
+// stays within one step.
+TEST_F(BloomAfterimage, AfterimageAndStarMergeInTheComposeDrawEqualTheirOwnPasses) {
+    auto expectSame = [](const Image& a, const Image& b) {
+        ASSERT_EQ(a.texels.size(), b.texels.size());
+        EXPECT_GT(Energy(a), 0.0);
+        EXPECT_EQ(std::memcmp(a.texels.data(), b.texels.data(), a.texels.size() * sizeof(D3DXVECTOR4)), 0);
+    };
+    for (int nStar : {1, 4}) {  // "Cross" (4 streaks), "Vertical" (2)
+        const GLARETYPE type = GlareTypeWith(true, false, true, true, nStar);
+        for (const std::string& profile : GlareProfiles()) {
+            SCOPED_TRACE(profile + " star " + std::to_string(nStar));
+            Image afterimage[2], star[2], glare[2];
+            for (int joint = 0; joint < 2; ++joint) {
+                ASSERT_TRUE(Start(profile.c_str(), 320, 240));
+                m_pGlare->SetJointCompose(joint == 1);
+                SetScene(SpeckledScene(320, 240, 8.0f));
+                // A few frames, so that the previous afterimage is not black.
+                for (float exposure : {1.0f, 1.5f, 0.75f}) ASSERT_EQ(Render(type, exposure), S_OK);
+                afterimage[joint] =
+                    ReadWork(m_pGlare->GetAfterimage()->GetTexture(1 - m_pGlare->GetAfterimageIndex()));
+                star[joint] = ReadWork(m_pGlare->GetStar()->GetTexture(0));
+                glare[joint] = ReadWork(m_pGlare->GetGlareWork());
+                Stop();
+            }
+            expectSame(afterimage[0], afterimage[1]);
+            expectSame(star[0], star[1]);
+            size_t differing = 0;
+            float largest = 0.0f;
+            for (size_t t = 0; t < glare[0].texels.size(); ++t) {
+                differing += std::memcmp(&glare[0].texels[t], &glare[1].texels[t], sizeof(D3DXVECTOR4)) != 0;
+                const D3DXVECTOR4 d = glare[0].texels[t] - glare[1].texels[t];
+                for (float c : {d.x, d.y, d.z, d.w}) largest = std::max(largest, std::fabs(c));
+            }
+            EXPECT_LE(differing, glare[0].texels.size() / 500 + 1);
+            EXPECT_LE(largest, 1.01f / 65535.0f);
         }
-        EXPECT_GT(Energy(afterimage[0]), 0.0);
-        ASSERT_EQ(afterimage[0].texels.size(), afterimage[1].texels.size());
-        EXPECT_EQ(std::memcmp(afterimage[0].texels.data(), afterimage[1].texels.data(),
-                              afterimage[0].texels.size() * sizeof(D3DXVECTOR4)),
-                  0);
-        size_t differing = 0;
-        float largest = 0.0f;
-        for (size_t t = 0; t < glare[0].texels.size(); ++t) {
-            differing += std::memcmp(&glare[0].texels[t], &glare[1].texels[t], sizeof(D3DXVECTOR4)) != 0;
-            const D3DXVECTOR4 d = glare[0].texels[t] - glare[1].texels[t];
-            for (float c : {d.x, d.y, d.z, d.w}) largest = std::max(largest, std::fabs(c));
-        }
-        EXPECT_LE(differing, glare[0].texels.size() / 500 + 1);
-        EXPECT_LE(largest, 1.01f / 65535.0f);
     }
 }
 
