@@ -10,6 +10,7 @@
 #include "app/frame_bench.h"
 #include "app/my_d3d_application.h"
 #include "platform/os/debug_output.h"
+#include "platform/os/process_heap.h"
 #include "platform/ui/program_resources.h"
 #include "platform/ui/ui_host.h"
 
@@ -54,6 +55,7 @@ int RunApplication(const COMMANDLINE& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepFreedHeapForReuse();
     COMMANDLINE cl;
     std::string error;
     switch (ParseCommandLine(argc, argv, &cl, &error)) {
