@@ -1,6 +1,7 @@
 #include "content/primitive.h"
 
 #include "content/not_loaded.h"
+#include "content/vertex_order.h"
 #include "platform/os/debug_output.h"
 
 #include <algorithm>
@@ -58,19 +59,22 @@ HRESULT CPrimitive::RestoreDeviceObjects() {
                                              &m_pIB, nullptr);
         if (FAILED(hr)) return hr;
     }
+    // An unsplit mesh goes into the buffers with its vertices in the order of first use.
+    VERTEXORDER order;
+    if (!split && !OrderVerticesByFirstUse(data, &order)) return E_OUTOFMEMORY;
     void* p = nullptr;
     hr = m_pVB->Lock(0, 0, &p, 0);
     if (FAILED(hr)) return hr;
-    if (vertexBytes) std::memcpy(p, split ? layout.aVertices.data() : data.aVertices.data(), vertexBytes);
+    if (vertexBytes) std::memcpy(p, split ? layout.aVertices.data() : order.aVertices.data(), vertexBytes);
     m_pVB->Unlock();
     hr = m_pIB->Lock(0, 0, &p, 0);
     if (FAILED(hr)) return hr;
     if (split)
         std::memcpy(p, layout.aIndices.data(), indexBytes);
     else if (indexSize == 4)
-        std::memcpy(p, data.aIndices.data(), indexBytes);
+        std::memcpy(p, order.aIndices.data(), indexBytes);
     else
-        std::copy(data.aIndices.begin(), data.aIndices.end(), (WORD*)p);
+        std::copy(order.aIndices.begin(), order.aIndices.end(), (WORD*)p);
     m_pIB->Unlock();
     m_fmtIndex = layout.fmtIndex;
     m_aDrawParts = std::move(layout.aParts);

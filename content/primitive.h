@@ -4,7 +4,8 @@
 // from a mesh the importer read), keeping its vertex and index buffers along the device
 // lifecycle, drawing it, and measuring its bounding box and sphere. Indices are 16-bit where they
 // fit and 32-bit otherwise; on a device with 16-bit indices only a larger triangle list is drawn
-// in parts (content/primitive_parts.h), which the debug output says.
+// in parts (content/primitive_parts.h), which the debug output says. An unsplit mesh's buffers
+// list its vertices in the order its indices first use them (content/vertex_order.h).
 // What it is not: a material or transform holder; the caller sets its effect state between the
 // draw helpers.
 // How it is used: CPrimitive prim("CMyD3DApplication::m_pPrimitive"); prim.LoadPVI(path) (or
