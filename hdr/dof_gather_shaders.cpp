@@ -61,22 +61,70 @@ const char* const g_szDofGather7And8RingPrefiltered = DOF_CENTRE_BY_AMOUNT DOF_L
     "    oC1 = vec4(ring, b0);\n"
     "}\n";
 
+// The reduction's arithmetic, one source texel at a time in the order (0, 0), (1, 0), (0, 1),
+// (1, 1); the chain's levels and the atlas's are made by the same code, so they get the same bits.
+#define DOF_REDUCE_FUNCTIONS \
+    "uniform sampler2D s0;\n" \
+    "struct DofSum { vec3 sum, plain; float weight, amount; };\n" \
+    "void DofAdd(inout DofSum r, vec4 s) {\n" \
+    "    float w = min(abs(s.a), c[0].x);\n" \
+    "    r.sum += s.rgb * w;\n" \
+    "    r.weight += w;\n" \
+    "    r.plain += s.rgb;\n" \
+    "    r.amount += s.a;\n" \
+    "}\n" \
+    "vec4 DofMean(DofSum r) {\n" \
+    "    return vec4(r.weight > 0.0 ? r.sum / r.weight : 0.25 * r.plain, 0.25 * r.amount);\n" \
+    "}\n" \
+    "vec4 Level1(ivec2 p) { return texelFetch(s0, min(p, textureSize(s0, 0) - 1), 0); }\n"
+
 // Reads the one level its stage is given (MAXMIPLEVEL, no mip filter) as level 0.
-const char* const g_szDofReduce =
-    "uniform sampler2D s0;\n"
+const char* const g_szDofReduce = DOF_REDUCE_FUNCTIONS
     "void main() {\n"
-    "    ivec2 last = textureSize(s0, 0) - 1;\n"
     "    ivec2 p = 2 * ivec2(gl_FragCoord.xy);\n"
-    "    vec3 sum = vec3(0.0), plain = vec3(0.0);\n"
-    "    float weight = 0.0, amount = 0.0;\n"
+    "    DofSum r = DofSum(vec3(0.0), vec3(0.0), 0.0, 0.0);\n"
     "    for (int j = 0; j < 2; ++j)\n"
-    "        for (int i = 0; i < 2; ++i) {\n"
-    "            vec4 s = texelFetch(s0, min(p + ivec2(i, j), last), 0);\n"
-    "            float w = min(abs(s.a), c[0].x);\n"
-    "            sum += s.rgb * w;\n"
-    "            weight += w;\n"
-    "            plain += s.rgb;\n"
-    "            amount += s.a;\n"
-    "        }\n"
-    "    oC0 = vec4(weight > 0.0 ? sum / weight : 0.25 * plain, 0.25 * amount);\n"
+    "        for (int i = 0; i < 2; ++i) DofAdd(r, Level1(p + ivec2(i, j)));\n"
+    "    oC0 = DofMean(r);\n"
     "}\n";
+
+// LevelN(q): texel q of the level N - 1 steps above the stage's level, each step's texels stored
+// as the chain stores them (DOF_STORE), the texels below clamped to that level's last one,
+// c[N - 1].xy (c[1].xy: the level's corner in the atlas).
+#define DOF_ATLAS_LEVEL(n, below) \
+    "vec4 Level" #n \
+    "(ivec2 q) {\n" \
+    "    DofSum r = DofSum(vec3(0.0), vec3(0.0), 0.0, 0.0);\n" \
+    "    for (int j = 0; j < 2; ++j)\n" \
+    "        for (int i = 0; i < 2; ++i) DofAdd(r, Level" #below "(min(2 * q + ivec2(i, j), ivec2(c[" #below \
+    "].xy))));\n" \
+    "    return DOF_STORE(DofMean(r));\n" \
+    "}\n"
+// Level 2 reads the stage's own level, clamped by its size.
+#define DOF_ATLAS_LEVELS \
+    "vec4 Level2(ivec2 q) {\n" \
+    "    DofSum r = DofSum(vec3(0.0), vec3(0.0), 0.0, 0.0);\n" \
+    "    for (int j = 0; j < 2; ++j)\n" \
+    "        for (int i = 0; i < 2; ++i) DofAdd(r, Level1(2 * q + ivec2(i, j)));\n" \
+    "    return DOF_STORE(DofMean(r));\n" \
+    "}\n" DOF_ATLAS_LEVEL(3, 2) DOF_ATLAS_LEVEL(4, 3) \
+        DOF_ATLAS_LEVEL(5, 4) "void main() { oC0 = DOF_ATLAS_TOP(ivec2(gl_FragCoord.xy) - ivec2(c[1].xy)); }\n"
+
+// A value as a half-float target stores it: rounded toward zero to 11 significant bits, or to a
+// multiple of 2^-24 below 2^-14.
+#define DOF_STORE_HALF \
+    "vec4 DOF_STORE(vec4 v) {\n" \
+    "    ivec4 e;\n" \
+    "    frexp(v, e);\n" \
+    "    ivec4 shift = max(e - 1, ivec4(-14)) - 10;\n" \
+    "    return ldexp(trunc(ldexp(v, -shift)), shift);\n" \
+    "}\n"
+#define DOF_STORE_FLOAT "#define DOF_STORE(v) (v)\n"
+#define DOF_ATLAS(store, top) store DOF_REDUCE_FUNCTIONS "#define DOF_ATLAS_TOP Level" #top "\n" DOF_ATLAS_LEVELS
+
+const char* const g_aszDofReduceAtlas[2][DOF_ATLAS_LEVELS_MAX] = {
+    {DOF_ATLAS(DOF_STORE_HALF, 2), DOF_ATLAS(DOF_STORE_HALF, 3), DOF_ATLAS(DOF_STORE_HALF, 4),
+     DOF_ATLAS(DOF_STORE_HALF, 5)},
+    {DOF_ATLAS(DOF_STORE_FLOAT, 2), DOF_ATLAS(DOF_STORE_FLOAT, 3), DOF_ATLAS(DOF_STORE_FLOAT, 4),
+     DOF_ATLAS(DOF_STORE_FLOAT, 5)},
+};

@@ -18,7 +18,15 @@
 // their colours weighted by min(|b|, c0.x) so that in-focus texels add
 // nothing where blurred ones are beside them (their plain mean where all are in focus), the blur
 // amount their plain mean.
+// The atlas reductions write level 2 + k (k < DOF_ATLAS_LEVELS_MAX) straight from level 1 (the
+// stage's level), computing the levels between as the reduction does and rounding them as the
+// chain's format stores them ([0]: half floats, [1]: 32-bit floats), so that the texels are the
+// ones the reductions level by level would write: the levels 2 .. of the chain drawn in one pass
+// into one target, each level at its corner c1.xy; c2.xy .. c4.xy are the last texels of levels
+// 2 .. 4 (where the levels between clamp their reads).
 #pragma once
+
+constexpr unsigned DOF_ATLAS_LEVELS_MAX = 4;
 
 extern const char* const g_szDofGather6;
 extern const char* const g_szDofGather7;
@@ -30,3 +38,4 @@ extern const char* const g_szDofGather8Prefiltered;
 extern const char* const g_szDofGather8RingPrefiltered;
 extern const char* const g_szDofGather7And8RingPrefiltered;
 extern const char* const g_szDofReduce;
+extern const char* const g_aszDofReduceAtlas[2][DOF_ATLAS_LEVELS_MAX];

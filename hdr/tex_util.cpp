@@ -17,7 +17,7 @@ namespace {
 const UINT g_anMadTextureCounts[] = {2, 3, 4, 6, 8, 9, 10, 12, 16};
 
 // The set's members in their building order, with debug names and programs.
-constexpr size_t kShaderCount = 13;
+constexpr size_t kShaderCount = 13 + 2 * DOF_ATLAS_LEVELS_MAX;
 void ShaderSetEntries(TEXSHADERSET& set, PixelShaderSetEntry aEntries[kShaderCount]) {
     const PixelShaderSetEntry entries[kShaderCount] = {
         {&set.m_pT0cpRGBA, "CTexUtil::TEXSHADERSET::m_pT0cpRGBA", g_szTexUtilT0cpRGBA},
@@ -33,6 +33,14 @@ void ShaderSetEntries(TEXSHADERSET& set, PixelShaderSetEntry aEntries[kShaderCou
         {&set.m_pDofGather8RingPrefiltered, nullptr, g_szDofGather8RingPrefiltered},
         {&set.m_pDofGather7And8RingPrefiltered, nullptr, g_szDofGather7And8RingPrefiltered},
         {&set.m_pDofReduce, nullptr, g_szDofReduce},
+        {&set.m_apDofReduceAtlas[0][0], nullptr, g_aszDofReduceAtlas[0][0]},
+        {&set.m_apDofReduceAtlas[0][1], nullptr, g_aszDofReduceAtlas[0][1]},
+        {&set.m_apDofReduceAtlas[0][2], nullptr, g_aszDofReduceAtlas[0][2]},
+        {&set.m_apDofReduceAtlas[0][3], nullptr, g_aszDofReduceAtlas[0][3]},
+        {&set.m_apDofReduceAtlas[1][0], nullptr, g_aszDofReduceAtlas[1][0]},
+        {&set.m_apDofReduceAtlas[1][1], nullptr, g_aszDofReduceAtlas[1][1]},
+        {&set.m_apDofReduceAtlas[1][2], nullptr, g_aszDofReduceAtlas[1][2]},
+        {&set.m_apDofReduceAtlas[1][3], nullptr, g_aszDofReduceAtlas[1][3]},
     };
     for (size_t i = 0; i < kShaderCount; ++i) aEntries[i] = entries[i];
 }
@@ -229,8 +237,7 @@ void CTexUtil::ForgetHandles() {
     for (auto& table : m_ahMadTargets)
         for (auto& row : table)
             for (D3DXHANDLE& h : row) h = nullptr;
-    for (int p = 0; p < PAIRS; ++p)
-        m_ahMadTapsHalfOffset[p] = m_ahGhostTrim[p] = m_ahGhost[p] = nullptr;
+    for (int p = 0; p < PAIRS; ++p) m_ahMadTapsHalfOffset[p] = m_ahGhostTrim[p] = m_ahGhost[p] = nullptr;
     for (auto& row : m_ahMadT9FromOffset)
         for (D3DXHANDLE& h : row) h = nullptr;
 }

@@ -20,6 +20,7 @@
 
 #include <string>
 
+#include "hdr/dof_gather_shaders.h"
 #include "hdr/hdr_encoding.h"
 #include "hdr/pixel_shader.h"
 #include "hdr/render_tex.h"
@@ -42,6 +43,8 @@ struct TEXSHADERSET {
     CPixelShader* m_pDofGather8RingPrefiltered;
     CPixelShader* m_pDofGather7And8RingPrefiltered;  // both into two targets in one pass
     CPixelShader* m_pDofReduce;                      // one level of that chain
+    // levels 2 + k of it in one target, [0] for a half-float chain, [1] for a 32-bit float one
+    CPixelShader* m_apDofReduceAtlas[2][DOF_ATLAS_LEVELS_MAX];
 };
 
 class CRenderTexSet;
@@ -176,6 +179,8 @@ public:
     // DepthOfField of that source its copy into level 0.
     IDirect3DSurface9* GetDofChainTop(UINT nType, const CRenderTex& source);
     void SetDofChainTopWritten(IDirect3DTexture9* pSource) { m_pDofChainTopOf = pSource; }
+    // The chain the last DepthOfField built (null before the first), to look at its levels.
+    IDirect3DTexture9* GetDofChain() const { return m_pDofChain; }
 
     // ---- lookup texture (tex_util_fresnel.cpp) ----
     // A8, managed, floor(log2 width) - 3 levels (at least 1): Fresnel(u, 4v) over the texture.
@@ -203,6 +208,10 @@ protected:
     // Level 0 = the source (copied unless bTopWritten: it holds the source already), each further
     // level reduced from the one below (weights bounded by fBound).
     HRESULT BuildDofChain(IDirect3DTexture9* pSource, UINT nLevels, float fBound, bool bTopWritten);
+    // Levels 2 .. of the chain (below nLevels, at most DOF_ATLAS_LEVELS_MAX) from level 1 in one
+    // pass into the atlas target, then copied into the chain; the same texels as level by level.
+    // The number of levels made: 0 where the chain's format has no atlas program.
+    UINT BuildDofAtlasLevels(UINT nLevels);
     void ReleaseDofChain();
     // The shared part of the two ghost passes: centres, scalers, colours, sources, the quad.
     HRESULT DrawGhostPass(D3DXHANDLE hTechnique, UINT nSources, const CRenderTex* const* apSource, CRenderTex* pDest,
@@ -214,6 +223,7 @@ protected:
     IDirect3DVertexDeclaration9* m_pVertexDecl = nullptr;
     static constexpr UINT kDofChainLevelLimit = 12;
     IDirect3DTexture9* m_pDofChain = nullptr;
+    IDirect3DTexture9* m_pDofAtlas = nullptr;       // levels 2 .. of the chain, one below the other
     IDirect3DTexture9* m_pDofChainTopOf = nullptr;  // the source level 0 of the chain holds, if any
     D3DXVECTOR4 m_avJitter[JITTER_COUNT] = {};
     static inline long long s_nJitterSeed = -1;
@@ -241,8 +251,8 @@ protected:
     D3DXHANDLE m_ahMadTargets[MAX_TARGETS - 1][MAX_VERTEX_TAPS][PAIRS] = {};  // [targets - 2][n - 1]
     D3DXHANDLE m_ahMadTapsHalfOffset[PAIRS] = {};                             // tech_MadT1_S16_HalfOffset
     D3DXHANDLE m_ahMadT9FromOffset[3][PAIRS] = {};  // tech_MadT9_FromMadOffsetT2[_AndMadT<2 i>]
-    D3DXHANDLE m_ahGhostTrim[PAIRS] = {};  // tech_GlareGhost_PointSymmetryT4_S8_TrimT1_S8
-    D3DXHANDLE m_ahGhost[PAIRS] = {};      // tech_GlareGhost_PointSymmetryT3_S8
+    D3DXHANDLE m_ahGhostTrim[PAIRS] = {};           // tech_GlareGhost_PointSymmetryT4_S8_TrimT1_S8
+    D3DXHANDLE m_ahGhost[PAIRS] = {};               // tech_GlareGhost_PointSymmetryT3_S8
 
 private:
     static CTexUtil* s_pInstance;

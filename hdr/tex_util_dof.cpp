@@ -12,6 +12,8 @@ namespace {
 D3DXVECTOR4 g_avDofConstant[DOF_SECOND_OFFSET_REGISTER + DOF_MAX_OFFSETS];
 D3DXVECTOR4 g_vDofLevel;   // DOF_LOD_REGISTER of the pre-filtered gathers
 D3DXVECTOR4 g_vDofReduce;  // the reduction's c0: the bound on the blur amount
+// The atlas reductions' c1 (the level's corner) and c2.. (the last texels of the levels below).
+D3DXVECTOR4 g_avDofAtlas[DOF_ATLAS_LEVELS_MAX];
 // The average of the pentagon's two gathers: c0, c1 weights, c16 offset.
 const D3DXVECTOR4 g_avAverageWeight[2] = {D3DXVECTOR4(0.5f, 0.5f, 0.5f, 0.5f), D3DXVECTOR4(0.5f, 0.5f, 0.5f, 0.5f)};
 const D3DXVECTOR4 g_vAverageOffset(0.0f, 0.0f, 0.0f, 0.0f);
@@ -73,6 +75,7 @@ IDirect3DSurface9* Level(IDirect3DTexture9* pTexture, UINT nLevel) {
 
 void CTexUtil::ReleaseDofChain() {
     SafeRelease(m_pDofChain);
+    SafeRelease(m_pDofAtlas);
     m_pDofChainTopOf = nullptr;
 }
 
@@ -110,7 +113,6 @@ HRESULT CTexUtil::BuildDofChain(IDirect3DTexture9* pSource, UINT nLevels, float 
         SafeRelease(pTo);
     }
     if (FAILED(hr) || !m_ShaderSet.m_pDofReduce) return E_FAIL;
-    m_ShaderSet.m_pDofReduce->SetShader();
     pDev->SetDepthStencilSurface(nullptr);
     pDev->SetTexture(1, nullptr);
     // Level 1 is reduced from the source, each further level k + 1 from level k of the chain
@@ -120,11 +122,15 @@ HRESULT CTexUtil::BuildDofChain(IDirect3DTexture9* pSource, UINT nLevels, float 
     g_vDofReduce = D3DXVECTOR4(fBound, 0.0f, 0.0f, 0.0f);
     pDev->SetPixelShaderConstantF(0, &g_vDofReduce.x, 1);
     for (UINT k = 0; k + 1 < nLevels && SUCCEEDED(hr); ++k) {
+        // After level 1, the next levels in one pass where the chain's format allows.
+        if (k == 1) k += BuildDofAtlasLevels(nLevels);
+        if (k + 1 >= nLevels) break;
         IDirect3DSurface9* pDraw = Level(m_pDofChain, k + 1);
         D3DSURFACE_DESC desc{};
         hr = pDraw ? pDraw->GetDesc(&desc) : E_FAIL;
         if (SUCCEEDED(hr)) hr = pDev->SetRenderTarget(0, pDraw);
         if (SUCCEEDED(hr)) {
+            m_ShaderSet.m_pDofReduce->SetShader();
             pDev->SetTexture(0, k == 0 ? static_cast<IDirect3DBaseTexture9*>(pSource) : m_pDofChain);
             pDev->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, k);
             const float fW = float(desc.Width), fH = float(desc.Height);
@@ -134,6 +140,65 @@ HRESULT CTexUtil::BuildDofChain(IDirect3DTexture9* pSource, UINT nLevels, float 
     }
     pDev->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, 0);
     return hr;
+}
+
+UINT CTexUtil::BuildDofAtlasLevels(UINT nLevels) {
+    IDirect3DDevice9* pDev = m_pd3dDevice;
+    D3DSURFACE_DESC aDesc[DOF_ATLAS_LEVELS_MAX];
+    const UINT nCount = std::min(nLevels > 2 ? nLevels - 2 : 0u, DOF_ATLAS_LEVELS_MAX);
+    for (UINT i = 0; i < nCount; ++i)
+        if (FAILED(m_pDofChain->GetLevelDesc(2 + i, &aDesc[i]))) return 0;
+    const int nFormat = nCount == 0                               ? -1
+                        : aDesc[0].Format == D3DFMT_A16B16G16R16F ? 0
+                        : aDesc[0].Format == D3DFMT_A32B32G32R32F ? 1
+                                                                  : -1;
+    if (nFormat < 0) return 0;
+    CPixelShader* const* apProgram = m_ShaderSet.m_apDofReduceAtlas[nFormat];
+    for (UINT i = 0; i < nCount; ++i)
+        if (!apProgram[i]) return 0;
+    // The levels one below the other, level 2's width wide.
+    UINT nHeight = 0;
+    for (UINT i = 0; i < nCount; ++i) nHeight += aDesc[i].Height;
+    D3DCAPS9 caps{};
+    const bool bNonPow2 = SUCCEEDED(pDev->GetDeviceCaps(&caps)) &&
+                          (caps.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL) != 0;
+    UINT nTexWidth = 0, nTexHeight = 0;
+    CRenderTex::AllocatedSize(aDesc[0].Width, nHeight, false, bNonPow2, &nTexWidth, &nTexHeight);
+    D3DSURFACE_DESC atlas{};
+    if (m_pDofAtlas && (FAILED(m_pDofAtlas->GetLevelDesc(0, &atlas)) || atlas.Width != nTexWidth ||
+                        atlas.Height != nTexHeight || atlas.Format != aDesc[0].Format))
+        SafeRelease(m_pDofAtlas);
+    if (!m_pDofAtlas && FAILED(pDev->CreateTexture(nTexWidth, nTexHeight, 1, D3DUSAGE_RENDERTARGET, aDesc[0].Format,
+                                                   D3DPOOL_DEFAULT, &m_pDofAtlas, nullptr)))
+        return 0;
+    IDirect3DSurface9* pAtlas = Level(m_pDofAtlas, 0);
+    if (!pAtlas || FAILED(pDev->SetRenderTarget(0, pAtlas))) {
+        SafeRelease(pAtlas);
+        return 0;
+    }
+    pDev->SetTexture(0, m_pDofChain);
+    pDev->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, 1);
+    for (UINT i = 0; i + 1 < nCount; ++i)
+        g_avDofAtlas[1 + i] = D3DXVECTOR4(float(aDesc[i].Width - 1), float(aDesc[i].Height - 1), 0.0f, 0.0f);
+    UINT y = 0;
+    for (UINT i = 0; i < nCount; ++i) {
+        g_avDofAtlas[0] = D3DXVECTOR4(0.0f, float(y), 0.0f, 0.0f);
+        pDev->SetPixelShaderConstantF(1, &g_avDofAtlas[0].x, DOF_ATLAS_LEVELS_MAX);
+        apProgram[i]->SetShader();
+        const float fW = float(aDesc[i].Width), fH = float(aDesc[i].Height);
+        DrawQuadRHW(TexQuad(float(nTexWidth), float(nTexHeight), fW, fH, 1.0f, 1.0f).MovedTo(0.0f, float(y)));
+        y += aDesc[i].Height;
+    }
+    UINT nMade = 0;
+    for (y = 0; nMade < nCount; y += aDesc[nMade++].Height) {
+        IDirect3DSurface9* pLevel = Level(m_pDofChain, 2 + nMade);
+        const RECT rect = {0, LONG(y), LONG(aDesc[nMade].Width), LONG(y + aDesc[nMade].Height)};
+        const HRESULT hr = pLevel ? pDev->StretchRect(pAtlas, &rect, pLevel, nullptr, D3DTEXF_POINT) : E_FAIL;
+        SafeRelease(pLevel);
+        if (FAILED(hr)) break;
+    }
+    SafeRelease(pAtlas);
+    return nMade;
 }
 
 HRESULT CTexUtil::DepthOfField(UINT nType, CRenderTexSet* pSet, int nSource, int nDest, int nWork1, int nWork2,

@@ -11,7 +11,7 @@
 
 namespace {}  // namespace
 
-bool DofTest::Start(UINT nTextures, UINT width, UINT height, const char* profile) {
+bool DofTest::Start(UINT nTextures, UINT width, UINT height, const char* profile, D3DFORMAT format) {
     Stop();
     m_pDevice = CreateTestDevice(profile, 64, 64);
     if (!m_pDevice) return false;
@@ -20,7 +20,7 @@ bool DofTest::Start(UINT nTextures, UINT width, UINT height, const char* profile
     if (FAILED(hr)) return false;
     // Textures only: the passes bind no depth surface.
     m_set.InitDeviceObjects(m_pDevice);
-    hr = m_set.Create(nTextures, width, height, D3DFMT_A32B32G32R32F, D3DFMT_UNKNOWN, 0);
+    hr = m_set.Create(nTextures, width, height, format, D3DFMT_UNKNOWN, 0);
     EXPECT_EQ(hr, S_OK);
     return SUCCEEDED(hr);
 }

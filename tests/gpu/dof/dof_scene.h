@@ -25,13 +25,14 @@ protected:
     void TearDown() override;
 
     // Device of the profile, CTexUtil from the tree's media/effect, and a set of nTextures
-    // A32B32G32R32F textures of width x height. False (failure recorded) when any step fails.
-    bool Start(UINT nTextures, UINT width, UINT height, const char* profile = "full-float");
+    // textures of width x height and the format. False (failure recorded) when any step fails.
+    bool Start(UINT nTextures, UINT width, UINT height, const char* profile = "full-float",
+               D3DFORMAT format = D3DFMT_A32B32G32R32F);
     void Stop();
 
     // Texture i of the set = the picture (copied texel-exactly with m_pT0cpRGBA).
     void Fill(UINT i, const DofPicture& picture);
-    // Texture i of the set, requested size only.
+    // Texture i of the set, requested size only (a 32-bit float set).
     DofPicture Read(UINT i);
 
     IDirect3DDevice9* m_pDevice = nullptr;
