@@ -45,6 +45,7 @@ CRenderGlare::CRenderGlare(const char* pszName) : ID3DResourceManage(pszName) {
     m_pBloom3 = new (std::nothrow) CRenderTexSet("CRenderGlare::m_pBloom3");
     m_pBloom4 = new (std::nothrow) CRenderTexSet("CRenderGlare::m_pBloom4");
     m_pBloomWork = new (std::nothrow) CRenderTex("CRenderGlare::m_pBloomWork");
+    m_pBloomLevels = new (std::nothrow) CRenderTex("CRenderGlare::m_pBloomLevels");
     m_pTrimCircle = new (std::nothrow) CRenderTex("CRenderGlare::m_pTrimCircle");
     m_pGlareWork = new (std::nothrow) CRenderTex("CRenderGlare::m_pGlareWork");
     PixelShaderSetEntry aEntries[RG_SHADER_COUNT];
@@ -72,6 +73,7 @@ void CRenderGlare::GetChildren(ID3DResourceManage* apChild[NUM_CHILDREN]) const 
     apChild[n++] = m_pBloom3;
     apChild[n++] = m_pBloom4;
     apChild[n++] = m_pBloomWork;
+    apChild[n++] = m_pBloomLevels;
     apChild[n++] = m_pGhost;
     apChild[n++] = m_pStar;
     apChild[n++] = m_pTrimCircle;
@@ -95,6 +97,15 @@ CRenderTexSet* CRenderGlare::GetBloom(int nLevel) const {
         case 4: return m_pBloom4;
         default: return nullptr;
     }
+}
+
+const CRenderTex* CRenderGlare::GetBloomResult(int nLevel, UINT* pX) const {
+    *pX = 0;
+    const CRenderTexSet* pSet = GetBloom(nLevel);
+    if (!pSet) return nullptr;
+    if (nLevel == 1 || !m_bBloomLevelsPlaced) return pSet->GetTexture(0);
+    *pX = m_anBloomLevelX[nLevel - 2];
+    return m_pBloomLevels;
 }
 
 void CRenderGlare::ForwardShaders(HRESULT (CPixelShader::*pfnCallback)()) {
@@ -161,20 +172,10 @@ HRESULT CRenderGlare::Create(UINT nWidth, UINT nHeight, D3DFORMAT fmtScene, D3DF
     }
     // The bloom levels' intermediates side by side, each at its allocated size, in a row as wide
     // as a power-of-two multiple of the first: then the first level's coordinates in it are
-    // its own halved exactly.
-    const D3DCAPS9* pCaps = D3DResourceManage::GetCaps();
-    const bool bNonPow2 = pCaps && (pCaps->TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL);
-    UINT nRowWidth = 0, nFirstWidth = 0, nFirstHeight = 0;
-    for (int i = 0; i < NUM_BLOOM_LEVELS; ++i) {
-        UINT w = 0, h = 0;
-        CRenderTex::AllocatedSize(Reduced(nWidth, 3 + i), Reduced(nHeight, 3 + i), false, bNonPow2, &w, &h);
-        if (i == 0) nFirstWidth = w, nFirstHeight = h;
-        m_anBloomX[i] = nRowWidth;
-        nRowWidth += w + BLOOM_GAP;
-    }
-    UINT nWorkWidth = nFirstWidth;
-    while (nWorkWidth < nRowWidth - BLOOM_GAP) nWorkWidth *= 2;
-    HRESULT hr = m_pBloomWork->Create(nWorkWidth, nFirstHeight, fmtWork, 0);
+    // its own halved exactly. The results of levels 2 .. 4 likewise in a row of their own.
+    HRESULT hr = CreateBloomRow(m_pBloomWork, 1, m_anBloomX, nWidth, nHeight, fmtWork);
+    if (FAILED(hr)) return hr;
+    hr = CreateBloomRow(m_pBloomLevels, 2, m_anBloomLevelX, nWidth, nHeight, fmtWork);
     if (FAILED(hr)) return hr;
     hr = m_pTrimCircle->Create(W4, H4, D3DFMT_A8R8G8B8, 0);
     if (FAILED(hr)) return hr;
@@ -182,6 +183,23 @@ HRESULT CRenderGlare::Create(UINT nWidth, UINT nHeight, D3DFORMAT fmtScene, D3DF
     if (FAILED(hr)) return hr;
     m_nAfterimage = 0;
     return Rebuild(pd3dDevice);
+}
+
+HRESULT CRenderGlare::CreateBloomRow(CRenderTex* pRow, int nFirstLevel, UINT* pX, UINT nWidth, UINT nHeight,
+                                     D3DFORMAT fmtWork) {
+    const D3DCAPS9* pCaps = D3DResourceManage::GetCaps();
+    const bool bNonPow2 = pCaps && (pCaps->TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL);
+    UINT nRowWidth = 0, nFirstWidth = 0, nFirstHeight = 0;
+    for (int level = nFirstLevel; level <= NUM_BLOOM_LEVELS; ++level) {
+        UINT w = 0, h = 0;
+        CRenderTex::AllocatedSize(Reduced(nWidth, 2 + level), Reduced(nHeight, 2 + level), false, bNonPow2, &w, &h);
+        if (level == nFirstLevel) nFirstWidth = w, nFirstHeight = h;
+        pX[level - nFirstLevel] = nRowWidth;
+        nRowWidth += w + BLOOM_GAP;
+    }
+    UINT nRowTexWidth = nFirstWidth;
+    while (nRowTexWidth < nRowWidth - BLOOM_GAP) nRowTexWidth *= 2;
+    return pRow->Create(nRowTexWidth, nFirstHeight, fmtWork, 0);
 }
 
 HRESULT CRenderGlare::FinalCleanup() {
@@ -233,6 +251,8 @@ HRESULT CRenderGlare::RestoreDeviceObjects() {
     if (m_pGlareWork->GetSurface()) m_pGlareWork->ColorFill(0);
     // The gaps between the bloom levels are never drawn: black from here on.
     if (m_pBloomWork->GetSurface()) m_pBloomWork->ColorFill(0);
+    if (m_pBloomLevels->GetSurface()) m_pBloomLevels->ColorFill(0);
+    m_bBloomLevelsPlaced = false;
     return S_OK;
 }
 

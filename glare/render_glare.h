@@ -114,6 +114,9 @@ public:
     CRenderTexSet* GetAfterimage() const { return m_pAfterimage; }
     CRenderTexSet* GetBloom(int nLevel) const;  // 1 .. NUM_BLOOM_LEVELS
     CRenderTex* GetBloomWork() const { return m_pBloomWork; }
+    // Where the last bloom put level nLevel's result: texture 0 of its set, or (levels 2 .. 4,
+    // drawn side by side for the compose draw) its place in one texture, from column *pX, row 0.
+    const CRenderTex* GetBloomResult(int nLevel, UINT* pX) const;
     IDirect3DTexture9* GetTrimMask() const { return m_pTrimMask; }
     int GetSrcEncoding() const { return m_nSrcEnc; }
     int GetGlareEncoding() const { return m_nGlareEnc; }
@@ -160,10 +163,15 @@ protected:
                             UINT nTaps, const D3DXVECTOR4* pOffsets, const D3DXVECTOR4* pWeights, int nPair);
 
     // The device-resource children in their callback order (null entries skipped).
-    static constexpr int NUM_CHILDREN = NUM_SOURCES + 11;
+    static constexpr int NUM_CHILDREN = NUM_SOURCES + 12;
     void GetChildren(ID3DResourceManage* apChild[NUM_CHILDREN]) const;
     bool HasAllChildren() const;
     void ForwardShaders(HRESULT (CPixelShader::*pfnCallback)());
+    // Creates pRow for bloom levels nFirstLevel .. NUM_BLOOM_LEVELS side by side at their
+    // allocated sizes, BLOOM_GAP columns apart, as wide as a power-of-two multiple of the first;
+    // pX gets their left columns.
+    static HRESULT CreateBloomRow(CRenderTex* pRow, int nFirstLevel, UINT* pX, UINT nWidth, UINT nHeight,
+                                  D3DFORMAT fmtWork);
 
     CRenderTex* m_apSrcTex[NUM_SOURCES] = {};
     CRenderTex* m_pSrcResizeWork = nullptr;
@@ -180,6 +188,12 @@ protected:
     CRenderTex* m_pBloomWork = nullptr;
     UINT m_anBloomX[NUM_BLOOM_LEVELS] = {};
     bool m_bBloomSideBySide = true;
+    // Where the compose draw reads them, the results of levels 2 .. 4 side by side in one row
+    // (so one target change instead of three), m_anBloomLevelX their left columns; level 1, which
+    // the ghosts read beyond its edges, keeps its own texture.
+    CRenderTex* m_pBloomLevels = nullptr;
+    UINT m_anBloomLevelX[NUM_BLOOM_LEVELS - 1] = {};
+    bool m_bBloomLevelsPlaced = false;  // the last bloom drew levels 2 .. 4 there
     bool m_bJointCompose = true;
     IDirect3DTexture9* m_pTrimMask = nullptr;
     CRenderTex* m_pTrimCircle = nullptr;

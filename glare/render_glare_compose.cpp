@@ -13,8 +13,10 @@ namespace {
 // the star streaks'.
 IDirect3DBaseTexture9* g_apComposeTexture[CTexUtil::MAD_T9_FROM_OFFSET_TEXTURES + CTexUtil::MAD_T9_MAX_MERGED];
 D3DXVECTOR4 g_avComposeWeight[CTexUtil::MAD_T9_FROM_OFFSET_TEXTURES + CTexUtil::MAD_T9_MAX_MERGED];
-static_assert(NUM_GLARECOMPOSE_INPUTS == 9 && GLARECOMPOSE_AFTERIMAGE == 1,
-              "the joint draw replaces input 1 of nine by the afterimage it draws");
+D3DXVECTOR4 g_avPlace[CTexUtil::MAD_T9_PLACES];
+static_assert(NUM_GLARECOMPOSE_INPUTS == 9 && GLARECOMPOSE_AFTERIMAGE == 1 && GLARECOMPOSE_BLOOM4 == 5 &&
+                  GLARECOMPOSE_BLOOM2 == 7,
+              "the joint draw replaces input 1 of nine by the afterimage it draws and may read 5 .. 7 placed");
 }  // namespace
 
 void CRenderGlare::PlanCompose(IDirect3DBaseTexture9** ppTexture, D3DXVECTOR4* pWeight) const {
@@ -41,7 +43,8 @@ bool CRenderGlare::IsAfterimageInCompose(const CTexUtil* pTexUtil) const {
     // The joint draw models the afterimage's store as 16-bit unsigned plain values.
     if (m_nGlareEnc != HDR_ENC_RGB || m_pAfterimage->GetTexture(0)->GetFormat() != D3DFMT_A16B16G16R16) return false;
     const D3DCAPS9* pCaps = D3DResourceManage::GetCaps();
-    return pCaps && pCaps->NumSimultaneousRTs >= 2 && pTexUtil->HasMadT9FromMadOffsetT2(0, m_nGlareEnc);
+    return pCaps && pCaps->NumSimultaneousRTs >= 2 && pTexUtil->HasMadT9FromMadOffsetT2(0, true, m_nGlareEnc) &&
+           pTexUtil->HasMadT9FromMadOffsetT2(0, false, m_nGlareEnc);
 }
 
 UINT CRenderGlare::StarsMergedInCompose(const CTexUtil* pTexUtil) const {
@@ -50,7 +53,10 @@ UINT CRenderGlare::StarsMergedInCompose(const CTexUtil* pTexUtil) const {
     if (!star.m_pStreaks || (star.m_nStreaks != 2 && star.m_nStreaks != 4)) return 0;
     const D3DCAPS9* pCaps = D3DResourceManage::GetCaps();
     const UINT n = UINT(star.m_nStreaks);
-    return pCaps && pCaps->NumSimultaneousRTs >= 3 && pTexUtil->HasMadT9FromMadOffsetT2(n, m_nGlareEnc) ? n : 0;
+    return pCaps && pCaps->NumSimultaneousRTs >= 3 && pTexUtil->HasMadT9FromMadOffsetT2(n, true, m_nGlareEnc) &&
+                   pTexUtil->HasMadT9FromMadOffsetT2(n, false, m_nGlareEnc)
+               ? n
+               : 0;
 }
 
 HRESULT CRenderGlare::ComposeGlare(CTexUtil* pTexUtil) {
@@ -86,6 +92,20 @@ HRESULT CRenderGlare::ComposeGlareAndAfterimage(CTexUtil* pTexUtil) {
         g_avComposeWeight[CTexUtil::MAD_T9_FROM_OFFSET_TEXTURES + i] =
             D3DXVECTOR4(m_fWorkRatio, m_fWorkRatio, m_fWorkRatio, m_fWorkRatio);
     }
+    // Levels 2 .. 4 read from their places in the row of results.
+    const D3DXVECTOR4* pPlaces = nullptr;
+    if (m_bBloomLevelsPlaced) {
+        const float fRowW = float(m_pBloomLevels->GetTexWidth()), fRowH = float(m_pBloomLevels->GetTexHeight());
+        for (int k = 0; k < 3; ++k) {
+            // GLARECOMPOSE_BLOOM4, 3, 2: levels 4, 3, 2.
+            const int level = NUM_BLOOM_LEVELS - k;
+            const CRenderTex* pLevel = GetBloom(level)->GetTexture(0);
+            g_avPlace[k] = D3DXVECTOR4(float(pLevel->GetTexWidth()) / fRowW, float(pLevel->GetTexHeight()) / fRowH,
+                                       float(m_anBloomLevelX[level - 2]) / fRowW, 0.0f);
+            g_apComposeTexture[GLARECOMPOSE_BLOOM4 + k] = m_pBloomLevels->GetTexture();
+        }
+        pPlaces = g_avPlace;
+    }
     CRenderTex* pStar = m_pStar->GetTexture(STAR_TEX_RESULT);
     HRESULT hr = m_pGlareWork->SetRenderTarget(0);
     if (SUCCEEDED(hr)) hr = m_pd3dDevice->SetRenderTarget(1, after.pDest->GetSurface());
@@ -93,7 +113,7 @@ HRESULT CRenderGlare::ComposeGlareAndAfterimage(CTexUtil* pTexUtil) {
     // The star, glare and afterimage textures have one size: one quad and one set of
     // coordinates serves every output.
     if (SUCCEEDED(hr))
-        hr = pTexUtil->MadT9FromMadOffsetT2(TexQuad(*m_pGlareWork, *pStar), nMerged, g_apComposeTexture,
+        hr = pTexUtil->MadT9FromMadOffsetT2(TexQuad(*m_pGlareWork, *pStar), nMerged, pPlaces, g_apComposeTexture,
                                             g_avComposeWeight, after.vFade, m_nGlareEnc, D3DXFX_DONOTSAVESTATE);
     m_pd3dDevice->SetRenderTarget(1, nullptr);
     if (nMerged) m_pd3dDevice->SetRenderTarget(2, nullptr);

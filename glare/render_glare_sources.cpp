@@ -215,7 +215,12 @@ HRESULT CRenderGlare::RenderBloom(CTexUtil* pTexUtil) {
     const float g = BloomGain(m_fBloomSigma, m_fWorkRatio);
     // Side by side, what lies beside a level reads black; clamped addressing would repeat its
     // edge instead, so there the levels keep their own intermediates.
-    if (m_bBloomSideBySide && m_dwGlareAddress == D3DTADDRESS_BORDER) return RenderBloomSideBySide(pTexUtil, g);
+    if (m_bBloomSideBySide && m_dwGlareAddress == D3DTADDRESS_BORDER) {
+        // The compose draw can read levels 2 .. 4 from one row of results.
+        m_bBloomLevelsPlaced = IsAfterimageInCompose(pTexUtil);
+        return RenderBloomSideBySide(pTexUtil, g);
+    }
+    m_bBloomLevelsPlaced = false;
     HRESULT hr = S_OK;
     for (int i = 0; i < NUM_BLOOM_LEVELS; ++i) {
         const CRenderTexSet* pSet = GetBloom(i + 1);
@@ -245,9 +250,17 @@ HRESULT CRenderGlare::RenderBloomSideBySide(CTexUtil* pTexUtil, float fGain) {
                                         m_fBloomSigma, kBloomGamma, kBloomDelta, m_nGlareEnc, bFloatWork);
     }
     for (int i = 0; i < NUM_BLOOM_LEVELS && SUCCEEDED(hr); ++i) {
+        // Placed, a level's result goes through a viewport of its own allocated size into its
+        // place in the row of results, like the horizontal passes.
         CRenderTex* pDest = GetBloom(i + 1)->GetTexture(0);
-        hr = pDest->SetRenderTarget(0);
+        const bool bPlaced = i > 0 && m_bBloomLevelsPlaced;
+        if (!bPlaced || i == 1) hr = (bPlaced ? m_pBloomLevels : pDest)->SetRenderTarget(0);
         if (FAILED(hr)) break;
+        if (bPlaced) {
+            const D3DVIEWPORT9 viewport = {DWORD(m_anBloomLevelX[i - 1]), 0, pDest->GetTexWidth(),
+                                           pDest->GetTexHeight(), 0.0f, 1.0f};
+            m_pd3dDevice->SetViewport(&viewport);
+        }
         const float x = float(m_anBloomX[i]);
         TEXQUAD quad = TexQuad(*pDest, (x + float(pDest->GetWidth())) / fWorkW, float(pDest->GetHeight()) / fWorkH);
         quad.u0 = x / fWorkW;

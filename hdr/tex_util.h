@@ -129,13 +129,16 @@ public:
     // with texture 1's sample replaced by what target 1 stores (the caller binds the targets, of
     // one size; texture 1 itself is not read). With nMerged = 2 or 4 (else 0), also MadTextures
     // of textures[11 .. 10 + nMerged] (weights[11 ..]) into render target 2, 16-bit unsigned,
-    // whose stored value replaces texture 0's sample. E_NOTIMPL, drawing nothing, where the
-    // effect lacks the technique.
+    // whose stored value replaces texture 0's sample. With places (else null), textures[5 .. 7]
+    // are read at uv x place[k].xy + place[k].zw: their images lie in larger textures. E_NOTIMPL,
+    // drawing nothing, where the effect lacks the technique.
     static constexpr UINT MAD_T9_FROM_OFFSET_TEXTURES = 11;
     static constexpr UINT MAD_T9_MAX_MERGED = 4;
-    HRESULT MadT9FromMadOffsetT2(const TEXQUAD& quad, UINT nMerged, IDirect3DBaseTexture9* const* ppTextures,
-                                 const D3DXVECTOR4* pWeights, const D3DXVECTOR4& offset, int nPair, DWORD dwFlags);
-    bool HasMadT9FromMadOffsetT2(UINT nMerged, int nPair) const;
+    static constexpr UINT MAD_T9_PLACES = 3;
+    HRESULT MadT9FromMadOffsetT2(const TEXQUAD& quad, UINT nMerged, const D3DXVECTOR4* pPlaces,
+                                 IDirect3DBaseTexture9* const* ppTextures, const D3DXVECTOR4* pWeights,
+                                 const D3DXVECTOR4& offset, int nPair, DWORD dwFlags);
+    bool HasMadT9FromMadOffsetT2(UINT nMerged, bool bPlaced, int nPair) const;
 
     // ---- Gaussian blur (tex_util_blur.cpp) ----
     // Horizontal pass into pTemp, vertical pass into pDest, scaled by fGain in all channels and
@@ -250,9 +253,11 @@ protected:
     D3DXHANDLE m_ahMadOffset[2][PAIRS] = {};
     D3DXHANDLE m_ahMadTargets[MAX_TARGETS - 1][MAX_VERTEX_TAPS][PAIRS] = {};  // [targets - 2][n - 1]
     D3DXHANDLE m_ahMadTapsHalfOffset[PAIRS] = {};                             // tech_MadT1_S16_HalfOffset
-    D3DXHANDLE m_ahMadT9FromOffset[3][PAIRS] = {};  // tech_MadT9_FromMadOffsetT2[_AndMadT<2 i>]
-    D3DXHANDLE m_ahGhostTrim[PAIRS] = {};           // tech_GlareGhost_PointSymmetryT4_S8_TrimT1_S8
-    D3DXHANDLE m_ahGhost[PAIRS] = {};               // tech_GlareGhost_PointSymmetryT3_S8
+    D3DXHANDLE m_hTexCoordPlace3 = nullptr;
+    // tech_MadT9_FromMadOffsetT2[_AndMadT<2 i>][_Placed]: [placed][i][pair]
+    D3DXHANDLE m_ahMadT9FromOffset[2][3][PAIRS] = {};
+    D3DXHANDLE m_ahGhostTrim[PAIRS] = {};  // tech_GlareGhost_PointSymmetryT4_S8_TrimT1_S8
+    D3DXHANDLE m_ahGhost[PAIRS] = {};      // tech_GlareGhost_PointSymmetryT3_S8
 
 private:
     static CTexUtil* s_pInstance;

@@ -116,21 +116,23 @@ HRESULT CTexUtil::MadTapsAndHalfOffset(const TEXQUAD& quad, const D3DXVECTOR4* p
     return DrawTechnique(m_ahMadTapsHalfOffset[nPair], quad, dwFlags);
 }
 
-bool CTexUtil::HasMadT9FromMadOffsetT2(UINT nMerged, int nPair) const {
+bool CTexUtil::HasMadT9FromMadOffsetT2(UINT nMerged, bool bPlaced, int nPair) const {
     return (nMerged == 0 || nMerged == 2 || nMerged == 4) && IsPair(nPair) &&
-           m_ahMadT9FromOffset[nMerged / 2][nPair] != nullptr;
+           m_ahMadT9FromOffset[bPlaced][nMerged / 2][nPair] != nullptr && (!bPlaced || m_hTexCoordPlace3);
 }
 
-HRESULT CTexUtil::MadT9FromMadOffsetT2(const TEXQUAD& quad, UINT nMerged, IDirect3DBaseTexture9* const* ppTextures,
-                                       const D3DXVECTOR4* pWeights, const D3DXVECTOR4& offset, int nPair,
-                                       DWORD dwFlags) {
-    if (!HasMadT9FromMadOffsetT2(nMerged, nPair)) return E_NOTIMPL;
+HRESULT CTexUtil::MadT9FromMadOffsetT2(const TEXQUAD& quad, UINT nMerged, const D3DXVECTOR4* pPlaces,
+                                       IDirect3DBaseTexture9* const* ppTextures, const D3DXVECTOR4* pWeights,
+                                       const D3DXVECTOR4& offset, int nPair, DWORD dwFlags) {
+    const bool bPlaced = pPlaces != nullptr;
+    if (!HasMadT9FromMadOffsetT2(nMerged, bPlaced, nPair)) return E_NOTIMPL;
     if (!m_pd3dDevice || !m_pEffect) return E_FAIL;
     const UINT n = MAD_T9_FROM_OFFSET_TEXTURES + nMerged;
     m_pEffect->SetVectorArray(m_hModulate, pWeights, n);
     m_pEffect->SetVector(m_hOffset, &offset);
+    if (bPlaced) m_pEffect->SetVectorArray(m_hTexCoordPlace3, pPlaces, MAD_T9_PLACES);
     for (UINT i = 0; i < n; ++i) m_pEffect->SetTexture(m_ahTexture[i], ppTextures[i]);
-    return DrawTechnique(m_ahMadT9FromOffset[nMerged / 2][nPair], quad, dwFlags);
+    return DrawTechnique(m_ahMadT9FromOffset[bPlaced][nMerged / 2][nPair], quad, dwFlags);
 }
 
 bool CTexUtil::HasMadTexturesTwice(UINT n, int nPair) const {

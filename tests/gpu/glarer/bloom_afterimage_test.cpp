@@ -112,9 +112,10 @@ TEST_F(BloomAfterimage, LevelsBlurredSideBySideEqualLevelsBlurredOneByOne) {
     }
 }
 
-// Drawn in the compose draw, the afterimage and the star image are the same to the bit; the
-// glare image reads them as that draw computes them, rounded as the targets store them, so it
-// stays within one step.
+// Drawn in the compose draw, the afterimage and the star image are the same to the bit, and so
+// are the bloom levels, whose smaller three the compose draw reads from one row of results; the
+// glare image reads afterimage and star image as that draw computes them, rounded as the
+// targets store them, and the levels from their places, so it stays within one step.
 TEST_F(BloomAfterimage, AfterimageAndStarMergeInTheComposeDrawEqualTheirOwnPasses) {
     auto expectSame = [](const Image& a, const Image& b) {
         ASSERT_EQ(a.texels.size(), b.texels.size());
@@ -126,6 +127,7 @@ TEST_F(BloomAfterimage, AfterimageAndStarMergeInTheComposeDrawEqualTheirOwnPasse
         for (const std::string& profile : GlareProfiles()) {
             SCOPED_TRACE(profile + " star " + std::to_string(nStar));
             Image afterimage[2], star[2], glare[2];
+            std::vector<Image> bloom[2];
             for (int joint = 0; joint < 2; ++joint) {
                 ASSERT_TRUE(Start(profile.c_str(), 320, 240));
                 m_pGlare->SetJointCompose(joint == 1);
@@ -136,10 +138,13 @@ TEST_F(BloomAfterimage, AfterimageAndStarMergeInTheComposeDrawEqualTheirOwnPasse
                     ReadWork(m_pGlare->GetAfterimage()->GetTexture(1 - m_pGlare->GetAfterimageIndex()));
                 star[joint] = ReadWork(m_pGlare->GetStar()->GetTexture(0));
                 glare[joint] = ReadWork(m_pGlare->GetGlareWork());
+                for (int level = 1; level <= CRenderGlare::NUM_BLOOM_LEVELS; ++level)
+                    bloom[joint].push_back(ReadBloomResult(level));
                 Stop();
             }
             expectSame(afterimage[0], afterimage[1]);
             expectSame(star[0], star[1]);
+            for (size_t level = 0; level < bloom[0].size(); ++level) expectSame(bloom[0][level], bloom[1][level]);
             size_t differing = 0;
             float largest = 0.0f;
             for (size_t t = 0; t < glare[0].texels.size(); ++t) {

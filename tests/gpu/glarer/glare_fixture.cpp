@@ -107,6 +107,16 @@ Image GlareTest::ReadWork(const CRenderTex* tex) const {
     return ReadDecoded(m_pDevice, tex->GetSurface(), m_pGlare->GetGlareEncoding());
 }
 
+Image GlareTest::ReadBloomResult(int level) const {
+    UINT x = 0;
+    const Image whole = ReadWork(m_pGlare->GetBloomResult(level, &x));
+    const CRenderTex* pLevel = m_pGlare->GetBloom(level)->GetTexture(0);
+    Image image(pLevel->GetWidth(), pLevel->GetHeight());
+    for (UINT y = 0; y < image.height; ++y)
+        for (UINT i = 0; i < image.width; ++i) image.At(i, y) = whole.At(x + i, y);
+    return image;
+}
+
 Image GlareTest::ReadScene(const CRenderTex* tex) const {
     return ReadDecoded(m_pDevice, tex->GetSurface(), m_pGlare->GetSrcEncoding());
 }

@@ -36,6 +36,8 @@ protected:
     // A render texture's allocated surface decoded by its encoding in the renderer.
     Image ReadWork(const CRenderTex* tex) const;
     Image ReadScene(const CRenderTex* tex) const;
+    // The last bloom's result of a level (1 .. 4), wherever the renderer put it.
+    Image ReadBloomResult(int level) const;
     bool FloatWork() const { return IsFloatFormat(m_formats.work); }
 
     HRESULT Render(const GLARETYPE& type, float exposure = 1.0f, float fov = 1.0f, float lens = 0.0f,
