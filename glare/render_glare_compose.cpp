@@ -89,8 +89,8 @@ HRESULT CRenderGlare::ComposeGlareAndAfterimage(CTexUtil* pTexUtil) {
     for (UINT i = 0; i < nMerged; ++i) {
         g_apComposeTexture[CTexUtil::MAD_T9_FROM_OFFSET_TEXTURES + i] =
             m_pStar->GetTexture(STAR_TEX_FIRST_STREAK + i)->GetTexture();
-        g_avComposeWeight[CTexUtil::MAD_T9_FROM_OFFSET_TEXTURES + i] =
-            D3DXVECTOR4(m_fWorkRatio, m_fWorkRatio, m_fWorkRatio, m_fWorkRatio);
+        g_avComposeWeight[CTexUtil::MAD_T9_FROM_OFFSET_TEXTURES + i] = D3DXVECTOR4(m_fWorkRatio, m_fWorkRatio,
+                                                                                   m_fWorkRatio, m_fWorkRatio);
     }
     // Levels 2 .. 4 read from their places in the row of results.
     const D3DXVECTOR4* pPlaces = nullptr;

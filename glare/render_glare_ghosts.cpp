@@ -62,8 +62,8 @@ CRenderGlare::AFTERIMAGEPASS CRenderGlare::PlanAfterimage() const {
     pass.pSource = m_apSrcTex[2];
     pass.apTexture[0] = pass.pSource->GetTexture();
     pass.apTexture[1] = m_pAfterimage->GetTexture(UINT(1 - m_nAfterimage))->GetTexture();
-    const AFTERIMAGEWEIGHTS weights =
-        ComputeAfterimageWeights(*m_pGlareType, m_fFrameTime, m_fExposure, m_fPrevExposure);
+    const AFTERIMAGEWEIGHTS weights = ComputeAfterimageWeights(*m_pGlareType, m_fFrameTime, m_fExposure,
+                                                               m_fPrevExposure);
     const float h = weights.m_fGain, q = weights.m_fKeep;
     pass.avWeight[0] = D3DXVECTOR4(h, h, h, 0);
     pass.avWeight[1] = D3DXVECTOR4(q, q, q, 0);

@@ -257,8 +257,8 @@ HRESULT CRenderGlare::RenderBloomSideBySide(CTexUtil* pTexUtil, float fGain) {
         if (!bPlaced || i == 1) hr = (bPlaced ? m_pBloomLevels : pDest)->SetRenderTarget(0);
         if (FAILED(hr)) break;
         if (bPlaced) {
-            const D3DVIEWPORT9 viewport = {DWORD(m_anBloomLevelX[i - 1]), 0, pDest->GetTexWidth(),
-                                           pDest->GetTexHeight(), 0.0f, 1.0f};
+            const D3DVIEWPORT9 viewport = {DWORD(m_anBloomLevelX[i - 1]), 0,    pDest->GetTexWidth(),
+                                           pDest->GetTexHeight(),         0.0f, 1.0f};
             m_pd3dDevice->SetViewport(&viewport);
         }
         const float x = float(m_anBloomX[i]);

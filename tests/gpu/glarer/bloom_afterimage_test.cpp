@@ -134,8 +134,7 @@ TEST_F(BloomAfterimage, AfterimageAndStarMergeInTheComposeDrawEqualTheirOwnPasse
                 SetScene(SpeckledScene(320, 240, 8.0f));
                 // A few frames, so that the previous afterimage is not black.
                 for (float exposure : {1.0f, 1.5f, 0.75f}) ASSERT_EQ(Render(type, exposure), S_OK);
-                afterimage[joint] =
-                    ReadWork(m_pGlare->GetAfterimage()->GetTexture(1 - m_pGlare->GetAfterimageIndex()));
+                afterimage[joint] = ReadWork(m_pGlare->GetAfterimage()->GetTexture(1 - m_pGlare->GetAfterimageIndex()));
                 star[joint] = ReadWork(m_pGlare->GetStar()->GetTexture(0));
                 glare[joint] = ReadWork(m_pGlare->GetGlareWork());
                 for (int level = 1; level <= CRenderGlare::NUM_BLOOM_LEVELS; ++level)
