@@ -156,6 +156,7 @@ HRESULT CMyD3DApplication::OneTimeSceneInit() {
     const std::string sky = m_strMediaDir + "/sphere_rv_4k.pvi";
     hr = m_pPrimSky->LoadPVI(sky.c_str());
     if (FAILED(hr)) return DebugPrintf("%s: the sky cannot be loaded\n", sky.c_str()), hr;
+    m_SkyPatches.Build(m_pPrimSky->GetMeshData());
 
     m_bAutoDemo = true;
     const double fNow = m_timer.GetAbsoluteTime();

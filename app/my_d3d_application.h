@@ -19,6 +19,7 @@
 #include "app/auto_demo.h"
 #include "app/command_line.h"
 #include "app/material_param.h"
+#include "app/mesh_patches.h"
 #include "app/sample_pattern.h"
 #include "app/satellite.h"
 #include "app/scene_shading.h"
@@ -204,6 +205,7 @@ protected:
     // ---- scene objects ----
     CPrimitive* m_pPrimitive = nullptr;
     CPrimitive* m_pPrimSky = nullptr;
+    CMeshPatches m_SkyPatches;  // of m_pPrimSky, for drawing only what the view may see
     CSamplePattern* m_pSamplePattern = nullptr;
     CRenderTexSet* m_pRenderTexSet = nullptr;
     CRenderGlare* m_pRenderGlare = nullptr;

@@ -122,7 +122,7 @@ HRESULT CMyD3DApplication::RenderSubFrame(int i, float w) {
     if (FAILED(hr)) return hr;
 
     const SCENESTATE state = GetSceneState();
-    SceneMeshOf<CPrimitive> model(m_pPrimitive), sky(m_pPrimSky);
+    SceneMeshOf<CPrimitive> model(m_pPrimitive), sky(m_pPrimSky, &m_SkyPatches);
     IDirect3DDevice9* pDev = m_pd3dDevice;
     pDev->SetRenderState(D3DRS_ZENABLE, TRUE);
     if (!m_bPlanetDemo) {

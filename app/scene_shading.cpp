@@ -135,7 +135,8 @@ void CSceneShading::SetModelMatrices(const D3DXMATRIX& world, const D3DXMATRIX& 
     mesh.ApplyIndices();
 }
 
-HRESULT CSceneShading::DrawWithTechnique(D3DXHANDLE hTechnique, ISceneMesh& mesh, DWORD dwFlags) {
+HRESULT CSceneShading::DrawWithTechnique(D3DXHANDLE hTechnique, ISceneMesh& mesh, DWORD dwFlags,
+                                         const D3DXMATRIX* pInView) {
     if (!m_pEffect) return E_FAIL;
     if (hTechnique) m_pEffect->SetTechnique(hTechnique);
     UINT nPasses = 0;
@@ -143,7 +144,7 @@ HRESULT CSceneShading::DrawWithTechnique(D3DXHANDLE hTechnique, ISceneMesh& mesh
     if (FAILED(hr)) return hr;
     for (UINT i = 0; i < nPasses; ++i) {
         m_pEffect->Pass(i);
-        hr = mesh.Draw();
+        hr = pInView ? mesh.DrawInView(*pInView) : mesh.Draw();
     }
     m_pEffect->End();
     return hr;
@@ -183,5 +184,5 @@ HRESULT CSceneShading::DrawSky(const D3DXMATRIX& view, const D3DXMATRIX& project
     sky.ApplyFVF();
     sky.ApplyStreamSource();
     sky.ApplyIndices();
-    return DrawWithTechnique(hTechnique, sky);
+    return DrawWithTechnique(hTechnique, sky, D3DXFX_DONOTSAVESTATE, &modelViewProject);
 }

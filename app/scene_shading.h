@@ -74,15 +74,17 @@ public:
     // The five model matrices and the decal transform, then the mesh's format, stream, indices.
     void SetModelMatrices(const D3DXMATRIX& world, const D3DXMATRIX& view, const D3DXMATRIX& projection,
                           const SCENESTATE& state, ISceneMesh& mesh);
-    // SetTechnique (when given), then every pass draws the mesh. The draw's result.
-    HRESULT DrawWithTechnique(D3DXHANDLE hTechnique, ISceneMesh& mesh, DWORD dwFlags = D3DXFX_DONOTSAVESTATE);
+    // SetTechnique (when given), then every pass draws the mesh (with pInView, what the view of
+    // that object-to-clip transform may see of it). The draw's result.
+    HRESULT DrawWithTechnique(D3DXHANDLE hTechnique, ISceneMesh& mesh, DWORD dwFlags = D3DXFX_DONOTSAVESTATE,
+                              const D3DXMATRIX* pInView = nullptr);
 
     // The model in normal mode in one of the SCENE_FORM_* forms; the depth forms keep the
     // material parameters as last applied.
     HRESULT DrawModel(const D3DXMATRIX& world, const D3DXMATRIX& view, const D3DXMATRIX& projection, int nForm,
                       const MATERIALPARAM& material, const SCENESTATE& state, ISceneMesh& mesh);
-    // The sky sphere centred on the eye; "m43_InvView" and "m44_TexCoordTransform" keep the
-    // model's values.
+    // The sky sphere centred on the eye, drawn as far as the view may see it (DrawInView);
+    // "m43_InvView" and "m44_TexCoordTransform" keep the model's values.
     HRESULT DrawSky(const D3DXMATRIX& view, const D3DXMATRIX& projection, float fCameraDistance,
                     const SCENESTATE& state, ISceneMesh& sky);
 

@@ -198,6 +198,16 @@ HRESULT CPrimitive::Draw() {
     return hr;
 }
 
+HRESULT CPrimitive::DrawTriangles(UINT nFirst, UINT nCount) {
+    if (!CanDraw()) return E_FAIL;
+    if (m_pMeshData->dwPrimType != D3DPT_TRIANGLELIST || m_aDrawParts.size() != 1) return Draw();
+    const PRIMDRAWPART& part = m_aDrawParts[0];
+    if (nFirst >= part.nPrimCount) return S_OK;
+    nCount = std::min(nCount, part.nPrimCount - nFirst);
+    return m_pd3dDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, part.nBaseVertex, 0, part.nNumVertices,
+                                              part.nStartIndex + 3 * nFirst, nCount);
+}
+
 HRESULT CPrimitive::GetBoundingBox(D3DXVECTOR3* pMin, D3DXVECTOR3* pMax) const {
     const PRIMDATA* d = m_pMeshData.get();
     if (!d || !d->dwFVF || d->dwStride < 12 || !d->dwNumVertices || d->aVertices.empty() || !pMin || !pMax)

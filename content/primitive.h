@@ -52,6 +52,9 @@ public:
     HRESULT ApplyStreamSource();
     HRESULT ApplyIndices();
     HRESULT Draw();
+    // Triangles nFirst .. nFirst + nCount - 1 (cut at the end) of a triangle list drawn in one
+    // call; a mesh drawn in parts, or no triangle list, is drawn whole.
+    HRESULT DrawTriangles(UINT nFirst, UINT nCount);
 
     HRESULT GetBoundingBox(D3DXVECTOR3* pMin, D3DXVECTOR3* pMax) const;
     HRESULT GetBoundingSphere(D3DXVECTOR3* pCentre, float* pRadius) const;

@@ -6,8 +6,8 @@
 // they are, so a draw shades the same vertices and covers the same pixels with the same values.
 // What changes is how often the driver shades a vertex again: the software rasteriser shades a
 // long draw in segments and finds the vertices a segment has already shaded by their index in a
-// small hashed table, which works when indices used close together are close in value. The
-// latitude-longitude sky, numbered ring by ring but drawn slice by slice, gets the most from it.
+// small hashed table, which works when indices used close together are close in value: a mesh
+// whose vertices are numbered in another order than its triangles run misses it.
 // What it is not: a triangle reordering, which could change which of two overlapping triangles
 // is drawn first.
 // How it is used: VERTEXORDER order; OrderVerticesByFirstUse(data, &order); then the buffers are

@@ -78,14 +78,15 @@ SphereMesh LatLongSphere(int slices, int stacks) {
     }
     const WORD bottom = b.Add({0, -1, 0});
     auto ringVertex = [&](int ring, int s) { return (WORD)(1 + (ring - 1) * slices + (s % slices)); };
-    for (int s = 0; s < slices; ++s) {
-        b.Triangle(top, ringVertex(1, s), ringVertex(1, s + 1));
-        for (int ring = 1; ring < stacks - 1; ++ring) {
+    // Band by band from the top, so that a polar cap, or any band, is one run of the list.
+    for (int s = 0; s < slices; ++s) b.Triangle(top, ringVertex(1, s), ringVertex(1, s + 1));
+    for (int ring = 1; ring < stacks - 1; ++ring) {
+        for (int s = 0; s < slices; ++s) {
             b.Triangle(ringVertex(ring, s), ringVertex(ring + 1, s), ringVertex(ring + 1, s + 1));
             b.Triangle(ringVertex(ring, s), ringVertex(ring + 1, s + 1), ringVertex(ring, s + 1));
         }
-        b.Triangle(bottom, ringVertex(stacks - 1, s + 1), ringVertex(stacks - 1, s));
     }
+    for (int s = 0; s < slices; ++s) b.Triangle(bottom, ringVertex(stacks - 1, s + 1), ringVertex(stacks - 1, s));
     return b.Finish();
 }
 

@@ -21,7 +21,8 @@ struct SphereMesh {
 // Icosahedron with every triangle split into four `subdivisions` times, projected onto the
 // sphere: 20 × 4^n faces, facing outwards.
 SphereMesh GeodesicSphere(int subdivisions);
-// `slices` around the Y axis, `stacks` from pole to pole, one vertex per pole: facing outwards.
+// `slices` around the Y axis, `stacks` from pole to pole, one vertex per pole, the triangles
+// band by band from the top: facing outwards.
 SphereMesh LatLongSphere(int slices, int stacks);
 // Reverses every triangle and negates every normal, for a sphere seen from inside.
 void TurnInsideOut(SphereMesh& mesh);
