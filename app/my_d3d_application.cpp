@@ -78,6 +78,7 @@ void CMyD3DApplication::ShowMessage(const char* pszText) { CD3DAppDemo::ShowMess
 void CMyD3DApplication::OnModelLoaded(bool bDefaultSphere, const D3DXVECTOR3& centre, float radius) {
     FitViewToModel(centre, radius);
     m_bModelBox = m_pPrimitive && SUCCEEDED(m_pPrimitive->GetBoundingBox(&m_vModelBoxMin, &m_vModelBoxMax));
+    m_ModelPatches.Build(m_pPrimitive ? m_pPrimitive->GetMeshData() : nullptr);
     // The planet demonstration exists exactly around the default sphere.
     SetPlanetDemo(bDefaultSphere, false);
 }

@@ -205,7 +205,8 @@ protected:
     // ---- scene objects ----
     CPrimitive* m_pPrimitive = nullptr;
     CPrimitive* m_pPrimSky = nullptr;
-    CMeshPatches m_SkyPatches;  // of m_pPrimSky, for drawing only what the view may see
+    CMeshPatches m_SkyPatches;    // of m_pPrimSky, for drawing only what the view may see
+    CMeshPatches m_ModelPatches;  // of m_pPrimitive, the same for the planet and its satellites
     CSamplePattern* m_pSamplePattern = nullptr;
     CRenderTexSet* m_pRenderTexSet = nullptr;
     CRenderGlare* m_pRenderGlare = nullptr;

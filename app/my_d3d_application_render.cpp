@@ -157,12 +157,13 @@ HRESULT CMyD3DApplication::RenderSubFrame(int i, float w) {
 
 void CMyD3DApplication::DrawPlanet(const D3DXMATRIX& W, const D3DXMATRIX& V, const D3DXMATRIX& P, float w) {
     const SCENESTATE state = GetSceneState();
-    SceneMeshOf<CPrimitive> model(m_pPrimitive);
+    SceneMeshOf<CPrimitive> model(m_pPrimitive, &m_ModelPatches);
     D3DXMATRIX matPlanet;
     D3DXMatrixScaling(&matPlanet, 0.28f, 0.28f, 0.28f);
     m_SceneShading.ApplyMaterial(m_CurrentMaterial, true, state);
     m_SceneShading.SetModelMatrices(matPlanet * W, V, P, state, model);
-    m_SceneShading.DrawWithTechnique(nullptr, model);
+    // Each draw leaves out the patches outside the view and those turned away from the eye.
+    m_SceneShading.DrawWithTechnique(nullptr, model, D3DXFX_DONOTSAVESTATE, &m_SceneShading.GetModelView());
     const D3DXMATRIX matViewProj = V * P;
     for (const SATELLITESLOT& slot : m_aSatellite) {
         const D3DXMATRIX matWorld = slot.pSatellite->GetTransform(w) * W;
@@ -172,7 +173,7 @@ void CMyD3DApplication::DrawPlanet(const D3DXMATRIX& W, const D3DXMATRIX& V, con
         // stays as it would be after them.
         if (m_bModelBox && IsBoxOutsideView(m_vModelBoxMin, m_vModelBoxMax, matWorld * matViewProj, VIEW_CULL_GUARD))
             continue;
-        m_SceneShading.DrawWithTechnique(nullptr, model);
+        m_SceneShading.DrawWithTechnique(nullptr, model, D3DXFX_DONOTSAVESTATE, &m_SceneShading.GetModelView());
     }
 }
 

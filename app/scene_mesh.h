@@ -16,8 +16,8 @@ public:
     virtual HRESULT ApplyStreamSource() = 0;
     virtual HRESULT ApplyIndices() = 0;
     virtual HRESULT Draw() = 0;
-    // What the view of the draw's object-to-clip transform (row vectors) may see; all of it here.
-    virtual HRESULT DrawInView(const D3DXMATRIX&) { return Draw(); }
+    // What the view may see of the mesh (app/mesh_patches.h); all of it here.
+    virtual HRESULT DrawInView(const MESHVIEW&) { return Draw(); }
 
 protected:
     ~ISceneMesh() = default;
@@ -32,10 +32,10 @@ public:
     HRESULT ApplyStreamSource() override { return m_pMesh ? m_pMesh->ApplyStreamSource() : E_FAIL; }
     HRESULT ApplyIndices() override { return m_pMesh ? m_pMesh->ApplyIndices() : E_FAIL; }
     HRESULT Draw() override { return m_pMesh ? m_pMesh->Draw() : E_FAIL; }
-    HRESULT DrawInView(const D3DXMATRIX& matObjectToClip) override {
-        if (!m_pMesh || !m_pPatches) return Draw();
+    HRESULT DrawInView(const MESHVIEW& view) override {
+        if (!m_pMesh || !m_pPatches || !m_pMesh->CanDrawTriangles()) return Draw();
         HRESULT hr = S_OK;
-        for (const TRIANGLERUN& run : m_pPatches->VisibleRuns(matObjectToClip)) {
+        for (const TRIANGLERUN& run : m_pPatches->VisibleRuns(view)) {
             hr = m_pMesh->DrawTriangles(run.nFirst, run.nCount);
             if (FAILED(hr)) break;
         }

@@ -80,6 +80,16 @@ void CSceneShading::SetSubFrameValues(float fFocalDistance, float fModelScale) {
 
 void CSceneShading::SetColor(D3DXHANDLE h, const D3DXVECTOR4& v) { m_pEffect->SetVector(h, &v); }
 
+DWORD CSceneShading::PassCullMode() const {
+    IDirect3DDevice9* pDevice = nullptr;
+    DWORD dwCull = D3DCULL_NONE;
+    if (SUCCEEDED(m_pEffect->GetDevice(&pDevice)) && pDevice) {
+        if (FAILED(pDevice->GetRenderState(D3DRS_CULLMODE, &dwCull))) dwCull = D3DCULL_NONE;
+        pDevice->Release();
+    }
+    return dwCull;
+}
+
 void CSceneShading::ApplyMaterial(const MATERIALPARAM& m, bool bPerPixel, const SCENESTATE& state) {
     if (!m_pEffect) return;
     const auto& tech = m_ahTechnique;
@@ -129,6 +139,11 @@ void CSceneShading::SetModelMatrices(const D3DXMATRIX& world, const D3DXMATRIX& 
         m_pEffect->SetMatrix(m_hModelView, &modelView);
         m_pEffect->SetMatrix(m_hModelViewProject, &modelViewProject);
         m_pEffect->SetMatrix(m_hTexCoordTransform, &texCoord);
+        m_ModelView.matObjectToClip = modelViewProject;
+        D3DXMATRIX viewToObject;
+        // Without an inverse no eye is known, and no face is culled by the patches.
+        m_ModelView.bEye = D3DXMatrixInverse(&viewToObject, nullptr, &modelView) != nullptr;
+        m_ModelView.vEye = D3DXVECTOR3(viewToObject._41, viewToObject._42, viewToObject._43);
     }
     mesh.ApplyFVF();
     mesh.ApplyStreamSource();
@@ -136,7 +151,7 @@ void CSceneShading::SetModelMatrices(const D3DXMATRIX& world, const D3DXMATRIX& 
 }
 
 HRESULT CSceneShading::DrawWithTechnique(D3DXHANDLE hTechnique, ISceneMesh& mesh, DWORD dwFlags,
-                                         const D3DXMATRIX* pInView) {
+                                         const MESHVIEW* pView) {
     if (!m_pEffect) return E_FAIL;
     if (hTechnique) m_pEffect->SetTechnique(hTechnique);
     UINT nPasses = 0;
@@ -144,7 +159,13 @@ HRESULT CSceneShading::DrawWithTechnique(D3DXHANDLE hTechnique, ISceneMesh& mesh
     if (FAILED(hr)) return hr;
     for (UINT i = 0; i < nPasses; ++i) {
         m_pEffect->Pass(i);
-        hr = pInView ? mesh.DrawInView(*pInView) : mesh.Draw();
+        if (pView) {
+            MESHVIEW view = *pView;
+            view.dwCullMode = PassCullMode();
+            hr = mesh.DrawInView(view);
+        } else {
+            hr = mesh.Draw();
+        }
     }
     m_pEffect->End();
     return hr;
@@ -184,5 +205,7 @@ HRESULT CSceneShading::DrawSky(const D3DXMATRIX& view, const D3DXMATRIX& project
     sky.ApplyFVF();
     sky.ApplyStreamSource();
     sky.ApplyIndices();
-    return DrawWithTechnique(hTechnique, sky, D3DXFX_DONOTSAVESTATE, &modelViewProject);
+    MESHVIEW inView;
+    inView.matObjectToClip = modelViewProject;
+    return DrawWithTechnique(hTechnique, sky, D3DXFX_DONOTSAVESTATE, &inView);
 }

@@ -74,10 +74,12 @@ public:
     // The five model matrices and the decal transform, then the mesh's format, stream, indices.
     void SetModelMatrices(const D3DXMATRIX& world, const D3DXMATRIX& view, const D3DXMATRIX& projection,
                           const SCENESTATE& state, ISceneMesh& mesh);
-    // SetTechnique (when given), then every pass draws the mesh (with pInView, what the view of
-    // that object-to-clip transform may see of it). The draw's result.
+    // SetTechnique (when given), then every pass draws the mesh (with pView, what that view may
+    // see of it, culling faces as the pass's D3DRS_CULLMODE does). The draw's result.
     HRESULT DrawWithTechnique(D3DXHANDLE hTechnique, ISceneMesh& mesh, DWORD dwFlags = D3DXFX_DONOTSAVESTATE,
-                              const D3DXMATRIX* pInView = nullptr);
+                              const MESHVIEW* pView = nullptr);
+    // The view of the matrices last given to SetModelMatrices (eye in object coordinates).
+    const MESHVIEW& GetModelView() const { return m_ModelView; }
 
     // The model in normal mode in one of the SCENE_FORM_* forms; the depth forms keep the
     // material parameters as last applied.
@@ -90,8 +92,11 @@ public:
 
 private:
     void SetColor(D3DXHANDLE h, const D3DXVECTOR4& v);
+    // The device's D3DRS_CULLMODE (D3DCULL_NONE when it cannot be read).
+    DWORD PassCullMode() const;
 
     ID3DXEffect* m_pEffect = nullptr;
+    MESHVIEW m_ModelView;
     D3DXHANDLE m_ahTechnique[SCENE_TECH_COUNT][HDR_VARIANT_COUNT] = {};
     D3DXHANDLE m_hTechDepth = nullptr;
     D3DXHANDLE m_hTechDofSetup = nullptr;

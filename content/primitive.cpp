@@ -198,9 +198,13 @@ HRESULT CPrimitive::Draw() {
     return hr;
 }
 
+bool CPrimitive::CanDrawTriangles() const {
+    return CanDraw() && m_pMeshData->dwPrimType == D3DPT_TRIANGLELIST && m_aDrawParts.size() == 1;
+}
+
 HRESULT CPrimitive::DrawTriangles(UINT nFirst, UINT nCount) {
     if (!CanDraw()) return E_FAIL;
-    if (m_pMeshData->dwPrimType != D3DPT_TRIANGLELIST || m_aDrawParts.size() != 1) return Draw();
+    if (!CanDrawTriangles()) return Draw();
     const PRIMDRAWPART& part = m_aDrawParts[0];
     if (nFirst >= part.nPrimCount) return S_OK;
     nCount = std::min(nCount, part.nPrimCount - nFirst);

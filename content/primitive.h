@@ -52,8 +52,10 @@ public:
     HRESULT ApplyStreamSource();
     HRESULT ApplyIndices();
     HRESULT Draw();
-    // Triangles nFirst .. nFirst + nCount - 1 (cut at the end) of a triangle list drawn in one
-    // call; a mesh drawn in parts, or no triangle list, is drawn whole.
+    // Whether DrawTriangles draws a range: a triangle list drawn in one part.
+    bool CanDrawTriangles() const;
+    // Triangles nFirst .. nFirst + nCount - 1 (cut at the end) of the list drawn in one call;
+    // where CanDrawTriangles is false, the mesh is drawn whole.
     HRESULT DrawTriangles(UINT nFirst, UINT nCount);
 
     HRESULT GetBoundingBox(D3DXVECTOR3* pMin, D3DXVECTOR3* pMax) const;
