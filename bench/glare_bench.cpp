@@ -79,13 +79,15 @@ struct GlareBench {
 };
 
 // Render of glare type state.range(0) on a device of the profile, each iteration waited for.
-void TimeGlareRender(benchmark::State& state, const char* pszProfile, bool bBloomSideBySide = true) {
+void TimeGlareRender(benchmark::State& state, const char* pszProfile, bool bBloomSideBySide = true,
+                     bool bJointCompose = true) {
     GlareBench bench;
     if (!bench.Start(pszProfile) || BuildGlareTypes() != S_OK) {
         state.SkipWithError("no headless device");
         return;
     }
     bench.glare->SetBloomSideBySide(bBloomSideBySide);
+    bench.glare->SetJointCompose(bJointCompose);
     const int type = int(state.range(0));
     state.SetLabel(g_aGlareType[type].m_strName.GetString());
     bench.glare->Render(bench.scene, 1.0f, type, nullptr, 0.025f, 0.785f, 0.2f);  // compiles the programs
@@ -115,6 +117,15 @@ void BM_GlareBloomPasses(benchmark::State& state) { TimeGlareRender(state, "full
 BENCHMARK(BM_GlareBloomPasses)
     ->ArgNames({"type", "side_by_side"})
     ->ArgsProduct({{2, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The same Render with afterimage, star merge, bloom levels 2 .. 4 and glare sum in passes of
+// their own and joined in the compose draw, in one run: Natural Bloom, Camera (a star of four
+// streaks) and Sunny Cross Filter (eight: the merge stays apart).
+void BM_GlareComposePasses(benchmark::State& state) { TimeGlareRender(state, "full-float", true, state.range(1) != 0); }
+BENCHMARK(BM_GlareComposePasses)
+    ->ArgNames({"type", "joint"})
+    ->ArgsProduct({{2, 1, 9}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_GlareRender)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(9)->Arg(11)->Unit(benchmark::kMillisecond);
