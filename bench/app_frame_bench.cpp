@@ -12,6 +12,7 @@
 #include "app/my_d3d_application.h"
 #include "app/option_tables.h"
 #include "platform/os/debug_output.h"
+#include "platform/os/process_heap.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -52,6 +53,7 @@ struct StageTimes {
 // Runs frames of one configuration; times the scene and the rest of each frame.
 void RunFrames(benchmark::State& state, int nMultisample, unsigned nWidth, unsigned nHeight, const char* pszProfile) {
     SetDebugOutputToStderr(false);
+    KeepFreedHeapForReuse();  // as the program does from its start
     COMMANDLINE cl;
     cl.bHeadless = cl.bStill = cl.bNoAutoDemo = true;
     cl.nWidth = nWidth;
