@@ -1,5 +1,7 @@
 #include "hdr/dof_gather_shaders.h"
 
+#include "hdr/hdr_encoding_glsl.h"
+
 // The shared part; each program defines DOF_TAPS, DOF_CENTRE (the centre's weight) and how it
 // reads the colours: DOF_LEVEL (the mip level, from the clamped amount b), DOF_READ(uv) (a
 // colour sample) and DOF_CENTRE_COLOUR. The centre texel (whose alpha is b0) is the pixel's own
@@ -110,15 +112,8 @@ const char* const g_szDofReduce = DOF_REDUCE_FUNCTIONS
     "}\n" DOF_ATLAS_LEVEL(3, 2) DOF_ATLAS_LEVEL(4, 3) \
         DOF_ATLAS_LEVEL(5, 4) "void main() { oC0 = DOF_ATLAS_TOP(ivec2(gl_FragCoord.xy) - ivec2(c[1].xy)); }\n"
 
-// A value as a half-float target stores it: rounded toward zero to 11 significant bits (the
-// float's mantissa cut to 10 bits), or to a multiple of 2^-24 below 2^-14 (where scaling by
-// powers of two is exact).
-#define DOF_STORE_HALF \
-    "vec4 DOF_STORE(vec4 v) {\n" \
-    "    vec4 cut = uintBitsToFloat(floatBitsToUint(v) & 0xFFFFE000u);\n" \
-    "    vec4 small = trunc(v * 16777216.0) * (1.0 / 16777216.0);\n" \
-    "    return mix(cut, small, lessThan(abs(v), vec4(1.0 / 16384.0)));\n" \
-    "}\n"
+// A value as the chain stores it: half floats as the device rounds them (hdr_encoding.glsl).
+#define DOF_STORE_HALF GF_HDR_ENCODING_GLSL "#define DOF_STORE(v) StoredHalf(v)\n"
 #define DOF_STORE_FLOAT "#define DOF_STORE(v) (v)\n"
 #define DOF_ATLAS(store, top) store DOF_REDUCE_FUNCTIONS "#define DOF_ATLAS_TOP Level" #top "\n" DOF_ATLAS_LEVELS
 

@@ -96,3 +96,15 @@ vec4 SampleRGBS16(sampler2D tex, vec2 uv) {
     return DecodeRGBS16(texel[0]) * w[0] + DecodeRGBS16(texel[1]) * w[1] + DecodeRGBS16(texel[2]) * w[2] +
            DecodeRGBS16(texel[3]) * w[3];
 }
+
+// Values as this device's render targets store them, for passes that take a value they also
+// write in the same draw. Half float: rounded toward zero to 11 significant bits (the float's
+// mantissa cut to 10 bits), or to a multiple of 2^-24 below 2^-14, where scaling by powers of two
+// is exact. 16-bit unsigned: clamped to [0, 1] and rounded to the nearest of 65535 steps, ties to
+// even.
+vec4 StoredHalf(vec4 v) {
+    vec4 cut = uintBitsToFloat(floatBitsToUint(v) & 0xFFFFE000u);
+    vec4 small = trunc(v * 16777216.0) * (1.0 / 16777216.0);
+    return mix(cut, small, lessThan(abs(v), vec4(1.0 / 16384.0)));
+}
+vec4 StoredUnorm16(vec4 v) { return roundEven(clamp(v, 0.0, 1.0) * 65535.0) * (1.0 / 65535.0); }
