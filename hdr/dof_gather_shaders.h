@@ -22,11 +22,11 @@
 // stage's level), computing the levels between as the reduction does and rounding them as the
 // chain's format stores them ([0]: half floats, [1]: 32-bit floats), so that the texels are the
 // ones the reductions level by level would write: the levels 2 .. of the chain drawn in one pass
-// into one target, each level at its corner c1.xy; c2.xy .. c4.xy are the last texels of levels
-// 2 .. 4 (where the levels between clamp their reads).
+// into one target (in strips, hdr/dof_atlas.h), c1.xy where the level's corner would be;
+// c2.xy .. c4.xy are the last texels of levels 2 .. 4 (where the levels between clamp their reads).
 #pragma once
 
-constexpr unsigned DOF_ATLAS_LEVELS_MAX = 4;
+#include "hdr/dof_atlas.h"
 
 extern const char* const g_szDofGather6;
 extern const char* const g_szDofGather7;

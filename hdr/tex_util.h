@@ -212,7 +212,8 @@ protected:
     // level reduced from the one below (weights bounded by fBound).
     HRESULT BuildDofChain(IDirect3DTexture9* pSource, UINT nLevels, float fBound, bool bTopWritten);
     // Levels 2 .. of the chain (below nLevels, at most DOF_ATLAS_LEVELS_MAX) from level 1 in one
-    // pass into the atlas target, then copied into the chain; the same texels as level by level.
+    // pass into the atlas target, in the strips of DofAtlasLayout, then copied strip by strip into
+    // the chain; the same texels as level by level.
     // The number of levels made: 0 where the chain's format has no atlas program.
     UINT BuildDofAtlasLevels(UINT nLevels);
     void ReleaseDofChain();
@@ -226,7 +227,7 @@ protected:
     IDirect3DVertexDeclaration9* m_pVertexDecl = nullptr;
     static constexpr UINT kDofChainLevelLimit = 12;
     IDirect3DTexture9* m_pDofChain = nullptr;
-    IDirect3DTexture9* m_pDofAtlas = nullptr;       // levels 2 .. of the chain, one below the other
+    IDirect3DTexture9* m_pDofAtlas = nullptr;       // levels 2 .. of the chain in strips (DofAtlasLayout)
     IDirect3DTexture9* m_pDofChainTopOf = nullptr;  // the source level 0 of the chain holds, if any
     D3DXVECTOR4 m_avJitter[JITTER_COUNT] = {};
     static inline long long s_nJitterSeed = -1;

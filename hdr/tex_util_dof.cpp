@@ -145,9 +145,13 @@ HRESULT CTexUtil::BuildDofChain(IDirect3DTexture9* pSource, UINT nLevels, float 
 UINT CTexUtil::BuildDofAtlasLevels(UINT nLevels) {
     IDirect3DDevice9* pDev = m_pd3dDevice;
     D3DSURFACE_DESC aDesc[DOF_ATLAS_LEVELS_MAX];
+    UINT anWidth[DOF_ATLAS_LEVELS_MAX], anHeight[DOF_ATLAS_LEVELS_MAX];
     const UINT nCount = std::min(nLevels > 2 ? nLevels - 2 : 0u, DOF_ATLAS_LEVELS_MAX);
-    for (UINT i = 0; i < nCount; ++i)
+    for (UINT i = 0; i < nCount; ++i) {
         if (FAILED(m_pDofChain->GetLevelDesc(2 + i, &aDesc[i]))) return 0;
+        anWidth[i] = aDesc[i].Width;
+        anHeight[i] = aDesc[i].Height;
+    }
     const int nFormat = nCount == 0                               ? -1
                         : aDesc[0].Format == D3DFMT_A16B16G16R16F ? 0
                         : aDesc[0].Format == D3DFMT_A32B32G32R32F ? 1
@@ -156,14 +160,13 @@ UINT CTexUtil::BuildDofAtlasLevels(UINT nLevels) {
     CPixelShader* const* apProgram = m_ShaderSet.m_apDofReduceAtlas[nFormat];
     for (UINT i = 0; i < nCount; ++i)
         if (!apProgram[i]) return 0;
-    // The levels one below the other, level 2's width wide.
-    UINT nHeight = 0;
-    for (UINT i = 0; i < nCount; ++i) nHeight += aDesc[i].Height;
+    DOFATLAS layout;
+    DofAtlasLayout(anWidth, anHeight, nCount, &layout);
     D3DCAPS9 caps{};
     const bool bNonPow2 = SUCCEEDED(pDev->GetDeviceCaps(&caps)) &&
                           (caps.TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL) != 0;
     UINT nTexWidth = 0, nTexHeight = 0;
-    CRenderTex::AllocatedSize(aDesc[0].Width, nHeight, false, bNonPow2, &nTexWidth, &nTexHeight);
+    CRenderTex::AllocatedSize(layout.nWidth, layout.nHeight, false, bNonPow2, &nTexWidth, &nTexHeight);
     D3DSURFACE_DESC atlas{};
     if (m_pDofAtlas && (FAILED(m_pDofAtlas->GetLevelDesc(0, &atlas)) || atlas.Width != nTexWidth ||
                         atlas.Height != nTexHeight || atlas.Format != aDesc[0].Format))
@@ -180,22 +183,27 @@ UINT CTexUtil::BuildDofAtlasLevels(UINT nLevels) {
     pDev->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, 1);
     for (UINT i = 0; i + 1 < nCount; ++i)
         g_avDofAtlas[1 + i] = D3DXVECTOR4(float(aDesc[i].Width - 1), float(aDesc[i].Height - 1), 0.0f, 0.0f);
-    UINT y = 0;
-    for (UINT i = 0; i < nCount; ++i) {
-        g_avDofAtlas[0] = D3DXVECTOR4(0.0f, float(y), 0.0f, 0.0f);
+    for (UINT i = 0; i < layout.nStrips; ++i) {
+        // c1: where the strip's level would have its corner, so that a pixel finds its texel.
+        const DOFATLASSTRIP& strip = layout.aStrip[i];
+        g_avDofAtlas[0] = D3DXVECTOR4(float(strip.x), float(strip.y) - float(strip.nFirstRow), 0.0f, 0.0f);
         pDev->SetPixelShaderConstantF(1, &g_avDofAtlas[0].x, DOF_ATLAS_LEVELS_MAX);
-        apProgram[i]->SetShader();
-        const float fW = float(aDesc[i].Width), fH = float(aDesc[i].Height);
-        DrawQuadRHW(TexQuad(float(nTexWidth), float(nTexHeight), fW, fH, 1.0f, 1.0f).MovedTo(0.0f, float(y)));
-        y += aDesc[i].Height;
+        apProgram[strip.nLevel]->SetShader();
+        const TEXQUAD quad = TexQuad(float(nTexWidth), float(nTexHeight), float(aDesc[strip.nLevel].Width),
+                                     float(strip.nRows), 1.0f, 1.0f);
+        DrawQuadRHW(quad.MovedTo(float(strip.x), float(strip.y)));
     }
-    UINT nMade = 0;
-    for (y = 0; nMade < nCount; y += aDesc[nMade++].Height) {
-        IDirect3DSurface9* pLevel = Level(m_pDofChain, 2 + nMade);
-        const RECT rect = {0, LONG(y), LONG(aDesc[nMade].Width), LONG(y + aDesc[nMade].Height)};
-        const HRESULT hr = pLevel ? pDev->StretchRect(pAtlas, &rect, pLevel, nullptr, D3DTEXF_POINT) : E_FAIL;
+    // Every strip copied, or the levels below the first that failed.
+    UINT nMade = nCount;
+    for (UINT i = 0; i < layout.nStrips && layout.aStrip[i].nLevel < nMade; ++i) {
+        const DOFATLASSTRIP& strip = layout.aStrip[i];
+        IDirect3DSurface9* pLevel = Level(m_pDofChain, 2 + strip.nLevel);
+        const LONG w = LONG(aDesc[strip.nLevel].Width), h = LONG(strip.nRows);
+        const RECT from = {LONG(strip.x), LONG(strip.y), LONG(strip.x) + w, LONG(strip.y) + h};
+        const RECT to = {0, LONG(strip.nFirstRow), w, LONG(strip.nFirstRow) + h};
+        const HRESULT hr = pLevel ? pDev->StretchRect(pAtlas, &from, pLevel, &to, D3DTEXF_POINT) : E_FAIL;
         SafeRelease(pLevel);
-        if (FAILED(hr)) break;
+        if (FAILED(hr)) nMade = strip.nLevel;
     }
     SafeRelease(pAtlas);
     return nMade;
