@@ -92,7 +92,7 @@ const char* const g_szDofReduce = DOF_REDUCE_FUNCTIONS
 
 // LevelN(q): texel q of the level N - 1 steps above the stage's level, each step's texels stored
 // as the chain stores them (DOF_STORE), the texels below clamped to that level's last one,
-// c[N - 1].xy (c[1].xy: the level's corner in the atlas).
+// c[N - 1].xy. The texel a pixel draws is its texture coordinate, t0.xy.
 #define DOF_ATLAS_LEVEL(n, below) \
     "vec4 Level" #n \
     "(ivec2 q) {\n" \
@@ -110,7 +110,7 @@ const char* const g_szDofReduce = DOF_REDUCE_FUNCTIONS
     "        for (int i = 0; i < 2; ++i) DofAdd(r, Level1(2 * q + ivec2(i, j)));\n" \
     "    return DOF_STORE(DofMean(r));\n" \
     "}\n" DOF_ATLAS_LEVEL(3, 2) DOF_ATLAS_LEVEL(4, 3) \
-        DOF_ATLAS_LEVEL(5, 4) "void main() { oC0 = DOF_ATLAS_TOP(ivec2(gl_FragCoord.xy) - ivec2(c[1].xy)); }\n"
+        DOF_ATLAS_LEVEL(5, 4) "void main() { oC0 = DOF_ATLAS_TOP(ivec2(t0.xy)); }\n"
 
 // A value as the chain stores it: half floats as the device rounds them (hdr_encoding.glsl).
 #define DOF_STORE_HALF GF_HDR_ENCODING_GLSL "#define DOF_STORE(v) StoredHalf(v)\n"

@@ -22,8 +22,9 @@
 // stage's level), computing the levels between as the reduction does and rounding them as the
 // chain's format stores them ([0]: half floats, [1]: 32-bit floats), so that the texels are the
 // ones the reductions level by level would write: the levels 2 .. of the chain drawn in one pass
-// into one target (in strips, hdr/dof_atlas.h), c1.xy where the level's corner would be;
-// c2.xy .. c4.xy are the last texels of levels 2 .. 4 (where the levels between clamp their reads).
+// into one target (in strips, hdr/dof_atlas.h), each pixel the level's texel t0.xy (its texture
+// coordinate); c2.xy .. c4.xy are the last texels of levels 2 .. 4 (where the levels between clamp
+// their reads).
 #pragma once
 
 #include "hdr/dof_atlas.h"

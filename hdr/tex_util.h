@@ -51,6 +51,8 @@ class CRenderTexSet;
 
 // Leaves a sampler state unchanged in SetPassState.
 constexpr DWORD TEXUTIL_KEEP = 0x7fffffff;
+// Quads one DrawQuadsRHW draws at most.
+constexpr UINT TEXUTIL_MAX_QUADS = 16;
 
 class CTexUtil : public ID3DResourceManage {
 public:
@@ -83,6 +85,8 @@ public:
     HRESULT DrawQuad(const TEXQUAD& quad, DWORD dwFlags);
     // Pre-transformed quads; the caller sets the vertex format, textures and pixel shader.
     HRESULT DrawQuadRHW(const TEXQUAD& quad);
+    // n (at most TEXUTIL_MAX_QUADS) of them in one draw.
+    HRESULT DrawQuadsRHW(const TEXQUAD* pQuads, UINT n);
     // Four coordinate sets, rectangle k = (tu0, tv0, tu1, tv1) in avRect[k].
     HRESULT DrawQuadRHW4(float x, float y, float w, float h, const D3DXVECTOR4 avRect[4]);
 

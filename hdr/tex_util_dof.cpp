@@ -12,8 +12,8 @@ namespace {
 D3DXVECTOR4 g_avDofConstant[DOF_SECOND_OFFSET_REGISTER + DOF_MAX_OFFSETS];
 D3DXVECTOR4 g_vDofLevel;   // DOF_LOD_REGISTER of the pre-filtered gathers
 D3DXVECTOR4 g_vDofReduce;  // the reduction's c0: the bound on the blur amount
-// The atlas reductions' c1 (the level's corner) and c2.. (the last texels of the levels below).
-D3DXVECTOR4 g_avDofAtlas[DOF_ATLAS_LEVELS_MAX];
+// The atlas reductions' c2.. (the last texels of the levels below).
+D3DXVECTOR4 g_avDofAtlas[DOF_ATLAS_LEVELS_MAX - 1];
 // The average of the pentagon's two gathers: c0, c1 weights, c16 offset.
 const D3DXVECTOR4 g_avAverageWeight[2] = {D3DXVECTOR4(0.5f, 0.5f, 0.5f, 0.5f), D3DXVECTOR4(0.5f, 0.5f, 0.5f, 0.5f)};
 const D3DXVECTOR4 g_vAverageOffset(0.0f, 0.0f, 0.0f, 0.0f);
@@ -182,16 +182,25 @@ UINT CTexUtil::BuildDofAtlasLevels(UINT nLevels) {
     pDev->SetTexture(0, m_pDofChain);
     pDev->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, 1);
     for (UINT i = 0; i + 1 < nCount; ++i)
-        g_avDofAtlas[1 + i] = D3DXVECTOR4(float(aDesc[i].Width - 1), float(aDesc[i].Height - 1), 0.0f, 0.0f);
-    for (UINT i = 0; i < layout.nStrips; ++i) {
-        // c1: where the strip's level would have its corner, so that a pixel finds its texel.
-        const DOFATLASSTRIP& strip = layout.aStrip[i];
-        g_avDofAtlas[0] = D3DXVECTOR4(float(strip.x), float(strip.y) - float(strip.nFirstRow), 0.0f, 0.0f);
-        pDev->SetPixelShaderConstantF(1, &g_avDofAtlas[0].x, DOF_ATLAS_LEVELS_MAX);
-        apProgram[strip.nLevel]->SetShader();
-        const TEXQUAD quad = TexQuad(float(nTexWidth), float(nTexHeight), float(aDesc[strip.nLevel].Width),
-                                     float(strip.nRows), 1.0f, 1.0f);
-        DrawQuadRHW(quad.MovedTo(float(strip.x), float(strip.y)));
+        g_avDofAtlas[i] = D3DXVECTOR4(float(aDesc[i].Width - 1), float(aDesc[i].Height - 1), 0.0f, 0.0f);
+    pDev->SetPixelShaderConstantF(2, &g_avDofAtlas[0].x, DOF_ATLAS_LEVELS_MAX - 1);
+    // The strips of one level in one draw, their texture coordinates the level's texels.
+    static_assert(DOF_ATLAS_STRIPS_PER_LEVEL <= TEXUTIL_MAX_QUADS, "a level's strips in one draw");
+    TEXQUAD aQuad[DOF_ATLAS_STRIPS_PER_LEVEL];
+    for (UINT i = 0; i < layout.nStrips;) {
+        const UINT nLevel = layout.aStrip[i].nLevel;
+        const float fW = float(aDesc[nLevel].Width);
+        UINT n = 0;
+        for (; i < layout.nStrips && layout.aStrip[i].nLevel == nLevel; ++i, ++n) {
+            const DOFATLASSTRIP& strip = layout.aStrip[i];
+            const float fFirst = float(strip.nFirstRow), fRows = float(strip.nRows);
+            TEXQUAD& quad = aQuad[n];
+            quad = TexQuad(float(nTexWidth), float(nTexHeight), fW, fRows, fW, fFirst + fRows);
+            quad.v0 = fFirst;
+            quad = quad.MovedTo(float(strip.x), float(strip.y));
+        }
+        apProgram[nLevel]->SetShader();
+        DrawQuadsRHW(aQuad, n);
     }
     // Every strip copied, or the levels below the first that failed.
     UINT nMade = nCount;

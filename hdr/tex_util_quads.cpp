@@ -17,9 +17,10 @@ struct QuadVertexRHW4 {  // pre-transformed, four coordinate sets
 };
 static_assert(sizeof(QuadVertex) == 20 && sizeof(QuadVertexRHW) == 24 && sizeof(QuadVertexRHW4) == 48, "quad strides");
 
-// Staging for one quad of each kind (the passes are not reentrant).
+// Staging for one quad of each kind, and for DrawQuadsRHW (the passes are not reentrant).
 QuadVertex g_aQuad[4];
-QuadVertexRHW g_aQuadRHW[4];
+QuadVertexRHW g_aQuadRHW[4 * TEXUTIL_MAX_QUADS];
+WORD g_awQuadsIndex[6 * TEXUTIL_MAX_QUADS];
 QuadVertexRHW4 g_aQuadRHW4[4];
 const WORD g_awQuadIndex[4] = {0, 1, 2, 3};
 
@@ -88,18 +89,39 @@ HRESULT CTexUtil::DrawQuad(const TEXQUAD& quad, DWORD dwFlags) {
     return hr;
 }
 
+namespace {
+// The strip's four corners of a pre-transformed quad, half a pixel back (texel centres on pixel
+// centres).
+void QuadCornersRHW(const TEXQUAD& quad, QuadVertexRHW* pCorner) {
+    for (int k = 0; k < 4; ++k) {
+        pCorner[k] = {(CornerRight(k) ? quad.x + quad.w : quad.x) - 0.5f,
+                      (CornerBottom(k) ? quad.y + quad.h : quad.y) - 0.5f,
+                      0.5f,
+                      1.0f,
+                      CornerRight(k) ? quad.u1 : quad.u0,
+                      CornerBottom(k) ? quad.v1 : quad.v0};
+    }
+}
+}  // namespace
+
 HRESULT CTexUtil::DrawQuadRHW(const TEXQUAD& quad) {
     if (!m_pd3dDevice) return E_FAIL;
-    for (int k = 0; k < 4; ++k) {
-        g_aQuadRHW[k] = {(CornerRight(k) ? quad.x + quad.w : quad.x) - 0.5f,
-                         (CornerBottom(k) ? quad.y + quad.h : quad.y) - 0.5f,
-                         0.5f,
-                         1.0f,
-                         CornerRight(k) ? quad.u1 : quad.u0,
-                         CornerBottom(k) ? quad.v1 : quad.v0};
-    }
+    QuadCornersRHW(quad, g_aQuadRHW);
     return m_pd3dDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLESTRIP, 0, 4, 2, g_awQuadIndex, D3DFMT_INDEX16, g_aQuadRHW,
                                                 sizeof(QuadVertexRHW));
+}
+
+HRESULT CTexUtil::DrawQuadsRHW(const TEXQUAD* pQuads, UINT n) {
+    if (!m_pd3dDevice || n > TEXUTIL_MAX_QUADS) return E_FAIL;
+    // Each quad as the strip's two triangles, in the strip's winding.
+    static constexpr WORD kCorners[6] = {0, 1, 2, 2, 1, 3};
+    for (UINT q = 0; q < n; ++q) {
+        QuadCornersRHW(pQuads[q], &g_aQuadRHW[4 * q]);
+        for (UINT k = 0; k < 6; ++k) g_awQuadsIndex[6 * q + k] = WORD(4 * q + kCorners[k]);
+    }
+    return n == 0 ? S_OK
+                  : m_pd3dDevice->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4 * n, 2 * n, g_awQuadsIndex,
+                                                         D3DFMT_INDEX16, g_aQuadRHW, sizeof(QuadVertexRHW));
 }
 
 HRESULT CTexUtil::DrawQuadRHW4(float x, float y, float w, float h, const D3DXVECTOR4 avRect[4]) {
