@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <new>
 
+#include "glare/star_passes.h"
 #include "hdr/ghost_trim_mask.h"
 #include "hdr/hdr_encoding.h"
 #include "hdr/resource_registry.h"
@@ -46,6 +47,7 @@ CRenderGlare::CRenderGlare(const char* pszName) : ID3DResourceManage(pszName) {
     m_pBloom4 = new (std::nothrow) CRenderTexSet("CRenderGlare::m_pBloom4");
     m_pBloomWork = new (std::nothrow) CRenderTex("CRenderGlare::m_pBloomWork");
     m_pBloomLevels = new (std::nothrow) CRenderTex("CRenderGlare::m_pBloomLevels");
+    m_pStarRows = new (std::nothrow) CRenderTexSet("CRenderGlare::m_pStarRows");
     m_pTrimCircle = new (std::nothrow) CRenderTex("CRenderGlare::m_pTrimCircle");
     m_pGlareWork = new (std::nothrow) CRenderTex("CRenderGlare::m_pGlareWork");
     PixelShaderSetEntry aEntries[RG_SHADER_COUNT];
@@ -76,6 +78,7 @@ void CRenderGlare::GetChildren(ID3DResourceManage* apChild[NUM_CHILDREN]) const 
     apChild[n++] = m_pBloomLevels;
     apChild[n++] = m_pGhost;
     apChild[n++] = m_pStar;
+    apChild[n++] = m_pStarRows;
     apChild[n++] = m_pTrimCircle;
     apChild[n++] = m_pGlareWork;
     assert(n == NUM_CHILDREN);
@@ -106,6 +109,16 @@ const CRenderTex* CRenderGlare::GetBloomResult(int nLevel, UINT* pX) const {
     if (nLevel == 1 || !m_bBloomLevelsPlaced) return pSet->GetTexture(0);
     *pX = m_anBloomLevelX[nLevel - 2];
     return m_pBloomLevels;
+}
+
+const CRenderTex* CRenderGlare::GetStreakResult(int nStreak, UINT* pX) const {
+    *pX = 0;
+    if (nStreak < 0 || nStreak >= MAX_STAR_STREAKS) return nullptr;
+    if (!m_bStreaksPlaced || nStreak >= STAR_ROW_PLACES)
+        return m_pStar->GetTexture(UINT(STAR_TEX_FIRST_STREAK + nStreak));
+    const CRenderTex* pRow = m_pStarRows->GetTexture(0);
+    *pX = UINT(nStreak) * (m_pStar->GetTexture(0)->GetTexWidth() + STAR_GAP);
+    return pRow;
 }
 
 void CRenderGlare::ForwardShaders(HRESULT (CPixelShader::*pfnCallback)()) {
@@ -177,6 +190,19 @@ HRESULT CRenderGlare::Create(UINT nWidth, UINT nHeight, D3DFORMAT fmtScene, D3DF
     if (FAILED(hr)) return hr;
     hr = CreateBloomRow(m_pBloomLevels, 2, m_anBloomLevelX, nWidth, nHeight, fmtWork);
     if (FAILED(hr)) return hr;
+    // The star rows: places of the star textures' allocated size in a row as wide as a power of
+    // two. Then a place's coordinates are its own scaled exactly, and the sampler's texel
+    // position in the row is the one in the place's own texture plus its column (rounded).
+    {
+        const D3DCAPS9* pCaps = D3DResourceManage::GetCaps();
+        const bool bNonPow2 = pCaps && (pCaps->TextureCaps & D3DPTEXTURECAPS_NONPOW2CONDITIONAL);
+        UINT w = 0, h = 0;
+        CRenderTex::AllocatedSize(W4, H4, false, bNonPow2, &w, &h);
+        UINT nRowWidth = 1;
+        while (nRowWidth < STAR_ROW_PLACES * (w + STAR_GAP) - STAR_GAP) nRowWidth *= 2;
+        hr = m_pStarRows->Create(2, nRowWidth, h, fmtWork, D3DFMT_UNKNOWN, 0);
+        if (FAILED(hr)) return hr;
+    }
     hr = m_pTrimCircle->Create(W4, H4, D3DFMT_A8R8G8B8, 0);
     if (FAILED(hr)) return hr;
     hr = m_pGlareWork->Create(W4, H4, fmtWork, 0);
@@ -253,6 +279,9 @@ HRESULT CRenderGlare::RestoreDeviceObjects() {
     if (m_pBloomWork->GetSurface()) m_pBloomWork->ColorFill(0);
     if (m_pBloomLevels->GetSurface()) m_pBloomLevels->ColorFill(0);
     m_bBloomLevelsPlaced = false;
+    for (UINT i = 0; i < m_pStarRows->GetCount(); ++i)
+        if (m_pStarRows->GetTexture(i)->GetSurface()) m_pStarRows->GetTexture(i)->ColorFill(0);
+    m_bStreaksPlaced = false;
     return S_OK;
 }
 

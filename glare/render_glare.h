@@ -101,6 +101,14 @@ public:
     // star image are the same to the bit; the glare image reads them as that draw computes them
     // rounded to 16 bits, which may differ by one step in a few texels.
     void SetJointCompose(bool bJoint) { m_bJointCompose = bJoint; }
+    // Whether the streaks of a star merged in the compose draw are drawn side by side in one
+    // row (the default where the work textures have border addressing and their requested size:
+    // each pass of all streaks covers one wide target, which more of the device's raster
+    // threads share) or each into its own textures. Streak 0 is the same to the bit; the
+    // others, read at coordinates placed further along the row, may differ by one step of the
+    // 16-bit work channels in a few texels in a thousand, the star image merged from them in a
+    // few in a hundred.
+    void SetStreaksSideBySide(bool bSideBySide) { m_bStreaksSideBySide = bSideBySide; }
 
     // Told after each step of Render (null, the default: nobody); not owned.
     void SetStepObserver(IGlareStepObserver* pObserver) { m_pStepObserver = pObserver; }
@@ -117,6 +125,9 @@ public:
     // Where the last bloom put level nLevel's result: texture 0 of its set, or (levels 2 .. 4,
     // drawn side by side for the compose draw) its place in one texture, from column *pX, row 0.
     const CRenderTex* GetBloomResult(int nLevel, UINT* pX) const;
+    // Where the last star put streak nStreak's result: texture 4 + nStreak of the star set, or
+    // (drawn side by side) its place in the first star row, from column *pX, row 0.
+    const CRenderTex* GetStreakResult(int nStreak, UINT* pX) const;
     IDirect3DTexture9* GetTrimMask() const { return m_pTrimMask; }
     int GetSrcEncoding() const { return m_nSrcEnc; }
     int GetGlareEncoding() const { return m_nGlareEnc; }
@@ -134,6 +145,8 @@ protected:
     HRESULT RenderBloomSideBySide(CTexUtil* pTexUtil, float fGain);
     HRESULT RenderGhosts(CTexUtil* pTexUtil);
     HRESULT RenderStars(CTexUtil* pTexUtil);
+    bool CanDrawStreaksSideBySide(const CTexUtil* pTexUtil, int nStreaks) const;
+    HRESULT RenderStreaksSideBySide(CTexUtil* pTexUtil, int nStreaks);
     HRESULT RenderAfterimage(CTexUtil* pTexUtil);
     HRESULT ComposeGlare(CTexUtil* pTexUtil);
     // The afterimage drawn by ComposeGlare's draw, into a second render target; and the star
@@ -163,7 +176,7 @@ protected:
                             UINT nTaps, const D3DXVECTOR4* pOffsets, const D3DXVECTOR4* pWeights, int nPair);
 
     // The device-resource children in their callback order (null entries skipped).
-    static constexpr int NUM_CHILDREN = NUM_SOURCES + 12;
+    static constexpr int NUM_CHILDREN = NUM_SOURCES + 13;
     void GetChildren(ID3DResourceManage* apChild[NUM_CHILDREN]) const;
     bool HasAllChildren() const;
     void ForwardShaders(HRESULT (CPixelShader::*pfnCallback)());
@@ -194,6 +207,14 @@ protected:
     CRenderTex* m_pBloomLevels = nullptr;
     UINT m_anBloomLevelX[NUM_BLOOM_LEVELS - 1] = {};
     bool m_bBloomLevelsPlaced = false;  // the last bloom drew levels 2 .. 4 there
+    // Up to four star streaks side by side, streak s from column s x (width + STAR_GAP), in two
+    // rows of one texture each: every pass of a streak writes one row reading the other, its
+    // last pass row 0. The gaps and what lies right of the last place stay black.
+    static constexpr UINT STAR_GAP = 2;
+    static constexpr int STAR_ROW_PLACES = 4;
+    CRenderTexSet* m_pStarRows = nullptr;
+    bool m_bStreaksSideBySide = true;
+    bool m_bStreaksPlaced = false;  // the last star drew its streaks there
     bool m_bJointCompose = true;
     IDirect3DTexture9* m_pTrimMask = nullptr;
     CRenderTex* m_pTrimCircle = nullptr;

@@ -14,6 +14,7 @@ namespace {
 IDirect3DBaseTexture9* g_apComposeTexture[CTexUtil::MAD_T9_FROM_OFFSET_TEXTURES + CTexUtil::MAD_T9_MAX_MERGED];
 D3DXVECTOR4 g_avComposeWeight[CTexUtil::MAD_T9_FROM_OFFSET_TEXTURES + CTexUtil::MAD_T9_MAX_MERGED];
 D3DXVECTOR4 g_avPlace[CTexUtil::MAD_T9_PLACES];
+D3DXVECTOR4 g_avStreakPlace[CTexUtil::MAD_T9_MAX_MERGED];
 static_assert(NUM_GLARECOMPOSE_INPUTS == 9 && GLARECOMPOSE_AFTERIMAGE == 1 && GLARECOMPOSE_BLOOM4 == 5 &&
                   GLARECOMPOSE_BLOOM2 == 7,
               "the joint draw replaces input 1 of nine by the afterimage it draws and may read 5 .. 7 placed");
@@ -86,11 +87,17 @@ HRESULT CRenderGlare::ComposeGlareAndAfterimage(CTexUtil* pTexUtil) {
     // would), and the glare image reads that.
     const UINT nMerged = StarsMergedInCompose(pTexUtil);
     if (nMerged) g_apComposeTexture[GLARECOMPOSE_STAR] = nullptr;
+    const bool bStreaksPlaced = nMerged && m_bStreaksPlaced;
     for (UINT i = 0; i < nMerged; ++i) {
-        g_apComposeTexture[CTexUtil::MAD_T9_FROM_OFFSET_TEXTURES + i] =
-            m_pStar->GetTexture(STAR_TEX_FIRST_STREAK + i)->GetTexture();
+        UINT x = 0;
+        const CRenderTex* pStreak = GetStreakResult(int(i), &x);
+        g_apComposeTexture[CTexUtil::MAD_T9_FROM_OFFSET_TEXTURES + i] = pStreak->GetTexture();
         g_avComposeWeight[CTexUtil::MAD_T9_FROM_OFFSET_TEXTURES + i] = D3DXVECTOR4(m_fWorkRatio, m_fWorkRatio,
                                                                                    m_fWorkRatio, m_fWorkRatio);
+        // Side by side: streak i from its place in the row (the star texture's size).
+        const float fRowW = float(pStreak->GetTexWidth());
+        g_avStreakPlace[i] = D3DXVECTOR4(float(m_pStar->GetTexture(0)->GetTexWidth()) / fRowW, 1.0f, float(x) / fRowW,
+                                         0.0f);
     }
     // Levels 2 .. 4 read from their places in the row of results.
     const D3DXVECTOR4* pPlaces = nullptr;
@@ -114,7 +121,8 @@ HRESULT CRenderGlare::ComposeGlareAndAfterimage(CTexUtil* pTexUtil) {
     // coordinates serves every output.
     if (SUCCEEDED(hr))
         hr = pTexUtil->MadT9FromMadOffsetT2(TexQuad(*m_pGlareWork, *pStar), nMerged, pPlaces, g_apComposeTexture,
-                                            g_avComposeWeight, after.vFade, m_nGlareEnc, D3DXFX_DONOTSAVESTATE);
+                                            g_avComposeWeight, after.vFade, m_nGlareEnc, D3DXFX_DONOTSAVESTATE,
+                                            bStreaksPlaced ? g_avStreakPlace : nullptr);
     m_pd3dDevice->SetRenderTarget(1, nullptr);
     if (nMerged) m_pd3dDevice->SetRenderTarget(2, nullptr);
     return hr;

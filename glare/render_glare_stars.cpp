@@ -1,4 +1,5 @@
 // CRenderGlare: the star streaks, grown from the bright pass by directional blurs and merged.
+#include <cfloat>
 #include <cmath>
 
 #include "glare/glare_pass_params.h"
@@ -25,6 +26,10 @@ IDirect3DBaseTexture9* g_apGroupSource[CTexUtil::MAX_TARGETS];
 int StarPassTarget(int nStreak, int j, int nPasses, int p) {
     return (nPasses - 1 - p) % 2 == 0 ? STAR_TEX_FIRST_STREAK + nStreak : j;
 }
+
+// Side by side, the star row pass p of a streak with nPasses passes draws into: row 0 for the
+// last pass and every second one before it, else row 1.
+UINT StarPassRow(int nPasses, int p) { return (nPasses - 1 - p) % 2 == 0 ? 0 : 1; }
 }  // namespace
 
 HRESULT CRenderGlare::RenderStars(CTexUtil* pTexUtil) {
@@ -55,6 +60,8 @@ HRESULT CRenderGlare::RenderStars(CTexUtil* pTexUtil) {
     // Where the device has several render targets, one pass of up to four streaks is drawn at
     // once (each streak's own taps into its own target): a step of every streak costs one
     // target switch instead of one per streak. Each streak keeps its arithmetic.
+    m_bStreaksPlaced = CanDrawStreaksSideBySide(pTexUtil, nStreaks);
+    if (m_bStreaksPlaced) return RenderStreaksSideBySide(pTexUtil, nStreaks);
     const D3DCAPS9* pCaps = D3DResourceManage::GetCaps();
     const UINT nCaps = pCaps ? UINT(pCaps->NumSimultaneousRTs) : 1;
     const int nGroup = int(nCaps < CTexUtil::MAX_TARGETS ? nCaps : CTexUtil::MAX_TARGETS);
@@ -125,4 +132,73 @@ HRESULT CRenderGlare::RenderStars(CTexUtil* pTexUtil) {
     pTexUtil->MadRenderTextures(quad, nMerge, m_pStar->GetTexture(STAR_TEX_FIRST_STREAK), avWeight, m_nGlareEnc,
                                 D3DXFX_DONOTSAVESTATE);
     return S_OK;
+}
+
+// Side by side only where the compose draw merges the streaks (nothing else reads them), the
+// work textures have border addressing (beyond a place the passes must read black, which the
+// gaps give to the taps next to it and the placed taps give to the others) and the star
+// textures their requested size (their places are exactly the images).
+bool CRenderGlare::CanDrawStreaksSideBySide(const CTexUtil* pTexUtil, int nStreaks) const {
+    if (!m_bStreaksSideBySide || nStreaks > STAR_ROW_PLACES || StarsMergedInCompose(pTexUtil) != UINT(nStreaks))
+        return false;
+    const CRenderTex* pWork = m_pStar->GetTexture(1);
+    if (m_dwGlareAddress != D3DTADDRESS_BORDER || pWork->GetUsedU() != 1.0f || pWork->GetUsedV() != 1.0f) return false;
+    if (m_pStarRows->GetTexture(0)->GetTexHeight() != pWork->GetTexHeight()) return false;
+    for (const bool bBloomPlaced : {false, true})
+        if (!pTexUtil->HasMadT9FromMadOffsetT2(UINT(nStreaks), bBloomPlaced, m_nGlareEnc, true)) return false;
+    for (int s = 0; s < nStreaks; ++s)
+        for (int p = 1; p < g_anStarPasses[s]; ++p)
+            if (!pTexUtil->HasMadPlacedTaps(UINT(g_aaStarPass[s][p].m_nTaps), m_nGlareEnc)) return false;
+    return true;
+}
+
+// The passes of every streak as RenderStars draws them, each through a viewport of the star
+// textures' size at its place in a star row: pass 0 reads the bright-pass image as before,
+// later passes their streak's place in the other row. Every pass of all streaks writes one
+// row (two where pass counts differ), so 3 target changes remain, each on a target 4 places
+// wide.
+HRESULT CRenderGlare::RenderStreaksSideBySide(CTexUtil* pTexUtil, int nStreaks) {
+    const CRenderTex* pBright = m_apSrcTex[1];
+    const CRenderTex* pWork = m_pStar->GetTexture(1);
+    const TEXQUAD quad = TexQuad(*pWork, *pBright);
+    const UINT w = pWork->GetTexWidth(), h = pWork->GetTexHeight();
+    const float fRowW = float(m_pStarRows->GetTexture(0)->GetTexWidth());
+    // A tap up to one texel outside the image reads the black gap beside its place (or the
+    // row's border) as the image's own texture would read its border; farther taps add 0.
+    const D3DXVECTOR4 bounds(-1.0f / float(w), -FLT_MAX, 1.0f + 1.0f / float(w), FLT_MAX);
+    // The rows may be wider than the depth surface bound, which would cut what is drawn to its
+    // width; the passes use no depth.
+    IDirect3DSurface9* pDepth = nullptr;
+    if (FAILED(m_pd3dDevice->GetDepthStencilSurface(&pDepth))) pDepth = nullptr;
+    m_pd3dDevice->SetDepthStencilSurface(nullptr);
+    HRESULT hr = S_OK;
+    for (int p = 0; p < MAX_STAR_PASSES && SUCCEEDED(hr); ++p) {
+        for (UINT row = 0; row < 2 && SUCCEEDED(hr); ++row) {
+            CRenderTex* pDest = m_pStarRows->GetTexture(row);
+            const CRenderTex* pSource = m_pStarRows->GetTexture(1 - row);
+            bool bBound = false;
+            for (int s = 0; s < nStreaks && SUCCEEDED(hr); ++s) {
+                if (p >= g_anStarPasses[s] || StarPassRow(g_anStarPasses[s], p) != row) continue;
+                if (!bBound) hr = pDest->SetRenderTarget(0);
+                bBound = true;
+                if (FAILED(hr)) break;
+                const UINT x = UINT(s) * (w + STAR_GAP);
+                const D3DVIEWPORT9 viewport = {DWORD(x), 0, DWORD(w), DWORD(h), 0.0f, 1.0f};
+                m_pd3dDevice->SetViewport(&viewport);
+                const STARPASS& pass = g_aaStarPass[s][p];
+                if (p == 0) {
+                    hr = pTexUtil->MadTaps(quad, UINT(pass.m_nTaps), pass.m_avOffset, pass.m_avWeight,
+                                           pBright->GetTexture(), m_nGlareEnc, D3DXFX_DONOTSAVESTATE);
+                } else {
+                    const D3DXVECTOR4 place(float(w) / fRowW, 1.0f, float(x) / fRowW, 0.0f);
+                    hr = pTexUtil->MadPlacedTaps(quad, UINT(pass.m_nTaps), pass.m_avOffset, pass.m_avWeight,
+                                                 pSource->GetTexture(), place, bounds, m_nGlareEnc,
+                                                 D3DXFX_DONOTSAVESTATE);
+                }
+            }
+        }
+    }
+    m_pd3dDevice->SetDepthStencilSurface(pDepth);
+    SafeRelease(pDepth);
+    return hr;
 }

@@ -182,6 +182,9 @@ void CTexUtil::LookUpHandles() {
     m_hTargetModulate32 = m_pEffect->GetParameterByName(nullptr, "afRGBA_TargetModulate32");
     m_hSecondModulate = m_pEffect->GetParameterByName(nullptr, "afRGBA_SecondModulate");
     m_hTexCoordPlace3 = m_pEffect->GetParameterByName(nullptr, "afUV_TexCoordPlace3");
+    m_hTexCoordStreakPlace4 = m_pEffect->GetParameterByName(nullptr, "afUV_TexCoordStreakPlace4");
+    m_hTexCoordPlace = m_pEffect->GetParameterByName(nullptr, "afUV_TexCoordPlace");
+    m_hPlaceBounds = m_pEffect->GetParameterByName(nullptr, "afUV_PlaceBounds");
     char szName[96];
     for (UINT i = 0; i < MAX_SAMPLES; ++i) {
         std::snprintf(szName, sizeof szName, "%s%d", "tex2D_Texture", int(i));
@@ -210,14 +213,19 @@ void CTexUtil::LookUpHandles() {
             }
         std::snprintf(szName, sizeof szName, "tech_MadT1_S16_HalfOffset%s", pszSuffix);
         m_ahMadTapsHalfOffset[p] = m_pEffect->GetTechniqueByName(szName);
-        for (int placed = 0; placed < 2; ++placed)
-            for (int i = 0; i < 3; ++i) {
-                char szMerged[16] = "";
-                if (i) std::snprintf(szMerged, sizeof szMerged, "_AndMadT%d", 2 * i);
-                std::snprintf(szName, sizeof szName, "tech_MadT9_FromMadOffsetT2%s%s%s", szMerged,
-                              placed ? "_Placed" : "", pszSuffix);
-                m_ahMadT9FromOffset[placed][i][p] = m_pEffect->GetTechniqueByName(szName);
-            }
+        for (int streaks = 0; streaks < 2; ++streaks)
+            for (int placed = 0; placed < 2; ++placed)
+                for (int i = streaks; i < 3; ++i) {
+                    char szMerged[16] = "";
+                    if (i) std::snprintf(szMerged, sizeof szMerged, "_AndMadT%d", 2 * i);
+                    std::snprintf(szName, sizeof szName, "tech_MadT9_FromMadOffsetT2%s%s%s%s", szMerged,
+                                  placed ? "_Placed" : "", streaks ? "_StreaksPlaced" : "", pszSuffix);
+                    m_ahMadT9FromOffset[streaks][placed][i][p] = m_pEffect->GetTechniqueByName(szName);
+                }
+        for (UINT m = 1; m <= MAX_VERTEX_TAPS; ++m) {
+            std::snprintf(szName, sizeof szName, "tech_MadT1_S%d_Placed%s", int(m), pszSuffix);
+            m_ahMadPlacedTaps[m - 1][p] = m_pEffect->GetTechniqueByName(szName);
+        }
         std::snprintf(szName, sizeof szName, "tech_GlareGhost_PointSymmetryT4_S8_TrimT1_S8%s", pszSuffix);
         m_ahGhostTrim[p] = m_pEffect->GetTechniqueByName(szName);
         std::snprintf(szName, sizeof szName, "tech_GlareGhost_PointSymmetryT3_S8%s", pszSuffix);
@@ -228,7 +236,7 @@ void CTexUtil::LookUpHandles() {
 void CTexUtil::ForgetHandles() {
     m_hTexCoordOffsetV8 = m_hTexCoordOffsetP8 = m_hTexCoordCenter8 = m_hTexCoordScaler8 = nullptr;
     m_hModulate = m_hOffset = m_hTexture0 = m_hTargetOffset16 = m_hTargetModulate32 = m_hSecondModulate = nullptr;
-    m_hTexCoordPlace3 = nullptr;
+    m_hTexCoordPlace3 = m_hTexCoordStreakPlace4 = m_hTexCoordPlace = m_hPlaceBounds = nullptr;
     for (D3DXHANDLE& h : m_ahTexture) h = nullptr;
     for (auto& row : m_ahMadTaps)
         for (D3DXHANDLE& h : row) h = nullptr;
@@ -242,7 +250,10 @@ void CTexUtil::ForgetHandles() {
         for (auto& row : table)
             for (D3DXHANDLE& h : row) h = nullptr;
     for (int p = 0; p < PAIRS; ++p) m_ahMadTapsHalfOffset[p] = m_ahGhostTrim[p] = m_ahGhost[p] = nullptr;
-    for (auto& table : m_ahMadT9FromOffset)
-        for (auto& row : table)
-            for (D3DXHANDLE& h : row) h = nullptr;
+    for (auto& tables : m_ahMadT9FromOffset)
+        for (auto& table : tables)
+            for (auto& row : table)
+                for (D3DXHANDLE& h : row) h = nullptr;
+    for (auto& row : m_ahMadPlacedTaps)
+        for (D3DXHANDLE& h : row) h = nullptr;
 }

@@ -120,6 +120,15 @@ public:
                           const D3DXVECTOR4* pWeights, IDirect3DBaseTexture9* const* ppTextures, int nPair,
                           DWORD dwFlags);
     bool HasMadTargetTaps(UINT nTargets, UINT n, int nPair) const;
+    // MadTaps (n = 1 .. MAX_VERTEX_TAPS) of an image that is a place in a larger texture: the
+    // coordinates uv + offsets[k] are the image's own, read at coordinate x place.xy + place.zw;
+    // a tap outside bounds (xy the lowest, zw the highest coordinate) adds 0, as the black
+    // border around a texture of the image alone would. E_NOTIMPL, drawing nothing, where the
+    // effect lacks the pass.
+    HRESULT MadPlacedTaps(const TEXQUAD& quad, UINT n, const D3DXVECTOR4* pOffsets, const D3DXVECTOR4* pWeights,
+                          IDirect3DBaseTexture9* pTexture, const D3DXVECTOR4& place, const D3DXVECTOR4& bounds,
+                          int nPair, DWORD dwFlags);
+    bool HasMadPlacedTaps(UINT n, int nPair) const;
     // A 16-sample MadTaps pass into a half-float render target 0 and, in the same draw, MadOffset1
     // of what that target stores (the sum rounded to half floats) x weight + offset into render
     // target 1 (the caller binds both, of one size). The pair's source side is the texture's,
@@ -134,15 +143,17 @@ public:
     // one size; texture 1 itself is not read). With nMerged = 2 or 4 (else 0), also MadTextures
     // of textures[11 .. 10 + nMerged] (weights[11 ..]) into render target 2, 16-bit unsigned,
     // whose stored value replaces texture 0's sample. With places (else null), textures[5 .. 7]
-    // are read at uv x place[k].xy + place[k].zw: their images lie in larger textures. E_NOTIMPL,
-    // drawing nothing, where the effect lacks the technique.
+    // are read at uv x place[k].xy + place[k].zw: their images lie in larger textures; with
+    // streak places (else null) likewise textures[11 + j] at uv x streakPlace[j].xy + .zw.
+    // E_NOTIMPL, drawing nothing, where the effect lacks the technique.
     static constexpr UINT MAD_T9_FROM_OFFSET_TEXTURES = 11;
     static constexpr UINT MAD_T9_MAX_MERGED = 4;
     static constexpr UINT MAD_T9_PLACES = 3;
     HRESULT MadT9FromMadOffsetT2(const TEXQUAD& quad, UINT nMerged, const D3DXVECTOR4* pPlaces,
                                  IDirect3DBaseTexture9* const* ppTextures, const D3DXVECTOR4* pWeights,
-                                 const D3DXVECTOR4& offset, int nPair, DWORD dwFlags);
-    bool HasMadT9FromMadOffsetT2(UINT nMerged, bool bPlaced, int nPair) const;
+                                 const D3DXVECTOR4& offset, int nPair, DWORD dwFlags,
+                                 const D3DXVECTOR4* pStreakPlaces = nullptr);
+    bool HasMadT9FromMadOffsetT2(UINT nMerged, bool bPlaced, int nPair, bool bStreaksPlaced = false) const;
 
     // ---- Gaussian blur (tex_util_blur.cpp) ----
     // Horizontal pass into pTemp, vertical pass into pDest, scaled by fGain in all channels and
@@ -259,10 +270,15 @@ protected:
     D3DXHANDLE m_ahMadTargets[MAX_TARGETS - 1][MAX_VERTEX_TAPS][PAIRS] = {};  // [targets - 2][n - 1]
     D3DXHANDLE m_ahMadTapsHalfOffset[PAIRS] = {};                             // tech_MadT1_S16_HalfOffset
     D3DXHANDLE m_hTexCoordPlace3 = nullptr;
-    // tech_MadT9_FromMadOffsetT2[_AndMadT<2 i>][_Placed]: [placed][i][pair]
-    D3DXHANDLE m_ahMadT9FromOffset[2][3][PAIRS] = {};
-    D3DXHANDLE m_ahGhostTrim[PAIRS] = {};  // tech_GlareGhost_PointSymmetryT4_S8_TrimT1_S8
-    D3DXHANDLE m_ahGhost[PAIRS] = {};      // tech_GlareGhost_PointSymmetryT3_S8
+    D3DXHANDLE m_hTexCoordStreakPlace4 = nullptr;
+    // tech_MadT9_FromMadOffsetT2[_AndMadT<2 i>][_Placed][_StreaksPlaced]:
+    // [streaks placed][placed][i][pair] (streaks placed only for i > 0)
+    D3DXHANDLE m_ahMadT9FromOffset[2][2][3][PAIRS] = {};
+    D3DXHANDLE m_hTexCoordPlace = nullptr;
+    D3DXHANDLE m_hPlaceBounds = nullptr;
+    D3DXHANDLE m_ahMadPlacedTaps[MAX_VERTEX_TAPS][PAIRS] = {};  // tech_MadT1_S<m>_Placed: [m - 1]
+    D3DXHANDLE m_ahGhostTrim[PAIRS] = {};                       // tech_GlareGhost_PointSymmetryT4_S8_TrimT1_S8
+    D3DXHANDLE m_ahGhost[PAIRS] = {};                           // tech_GlareGhost_PointSymmetryT3_S8
 
 private:
     static CTexUtil* s_pInstance;

@@ -100,6 +100,23 @@ HRESULT CTexUtil::MadTargetTaps(const TEXQUAD& quad, UINT nTargets, UINT n, cons
     return DrawTechnique(m_ahMadTargets[nTargets - 2][n - 1][nPair], quad, dwFlags);
 }
 
+bool CTexUtil::HasMadPlacedTaps(UINT n, int nPair) const {
+    return n >= 1 && n <= MAX_VERTEX_TAPS && IsPair(nPair) && m_ahMadPlacedTaps[n - 1][nPair] != nullptr &&
+           m_hTexCoordPlace && m_hPlaceBounds;
+}
+
+HRESULT CTexUtil::MadPlacedTaps(const TEXQUAD& quad, UINT n, const D3DXVECTOR4* pOffsets, const D3DXVECTOR4* pWeights,
+                                IDirect3DBaseTexture9* pTexture, const D3DXVECTOR4& place, const D3DXVECTOR4& bounds,
+                                int nPair, DWORD dwFlags) {
+    if (!HasMadPlacedTaps(n, nPair)) return E_NOTIMPL;
+    if (!m_pd3dDevice || !m_pEffect) return E_FAIL;
+    StageTaps(n, n, pOffsets, pWeights);
+    m_pEffect->SetVector(m_hTexCoordPlace, &place);
+    m_pEffect->SetVector(m_hPlaceBounds, &bounds);
+    m_pEffect->SetTexture(m_hTexture0, pTexture);
+    return DrawTechnique(m_ahMadPlacedTaps[n - 1][nPair], quad, dwFlags);
+}
+
 bool CTexUtil::HasMadTapsAndHalfOffset(int nPair) const {
     return IsPair(nPair) && m_ahMadTapsHalfOffset[nPair] != nullptr && m_hSecondModulate != nullptr;
 }
@@ -116,23 +133,26 @@ HRESULT CTexUtil::MadTapsAndHalfOffset(const TEXQUAD& quad, const D3DXVECTOR4* p
     return DrawTechnique(m_ahMadTapsHalfOffset[nPair], quad, dwFlags);
 }
 
-bool CTexUtil::HasMadT9FromMadOffsetT2(UINT nMerged, bool bPlaced, int nPair) const {
+bool CTexUtil::HasMadT9FromMadOffsetT2(UINT nMerged, bool bPlaced, int nPair, bool bStreaksPlaced) const {
     return (nMerged == 0 || nMerged == 2 || nMerged == 4) && IsPair(nPair) &&
-           m_ahMadT9FromOffset[bPlaced][nMerged / 2][nPair] != nullptr && (!bPlaced || m_hTexCoordPlace3);
+           m_ahMadT9FromOffset[bStreaksPlaced][bPlaced][nMerged / 2][nPair] != nullptr &&
+           (!bPlaced || m_hTexCoordPlace3) && (!bStreaksPlaced || m_hTexCoordStreakPlace4);
 }
 
 HRESULT CTexUtil::MadT9FromMadOffsetT2(const TEXQUAD& quad, UINT nMerged, const D3DXVECTOR4* pPlaces,
                                        IDirect3DBaseTexture9* const* ppTextures, const D3DXVECTOR4* pWeights,
-                                       const D3DXVECTOR4& offset, int nPair, DWORD dwFlags) {
-    const bool bPlaced = pPlaces != nullptr;
-    if (!HasMadT9FromMadOffsetT2(nMerged, bPlaced, nPair)) return E_NOTIMPL;
+                                       const D3DXVECTOR4& offset, int nPair, DWORD dwFlags,
+                                       const D3DXVECTOR4* pStreakPlaces) {
+    const bool bPlaced = pPlaces != nullptr, bStreaksPlaced = pStreakPlaces != nullptr;
+    if (!HasMadT9FromMadOffsetT2(nMerged, bPlaced, nPair, bStreaksPlaced)) return E_NOTIMPL;
     if (!m_pd3dDevice || !m_pEffect) return E_FAIL;
     const UINT n = MAD_T9_FROM_OFFSET_TEXTURES + nMerged;
     m_pEffect->SetVectorArray(m_hModulate, pWeights, n);
     m_pEffect->SetVector(m_hOffset, &offset);
     if (bPlaced) m_pEffect->SetVectorArray(m_hTexCoordPlace3, pPlaces, MAD_T9_PLACES);
+    if (bStreaksPlaced) m_pEffect->SetVectorArray(m_hTexCoordStreakPlace4, pStreakPlaces, nMerged);
     for (UINT i = 0; i < n; ++i) m_pEffect->SetTexture(m_ahTexture[i], ppTextures[i]);
-    return DrawTechnique(m_ahMadT9FromOffset[bPlaced][nMerged / 2][nPair], quad, dwFlags);
+    return DrawTechnique(m_ahMadT9FromOffset[bStreaksPlaced][bPlaced][nMerged / 2][nPair], quad, dwFlags);
 }
 
 bool CTexUtil::HasMadTexturesTwice(UINT n, int nPair) const {

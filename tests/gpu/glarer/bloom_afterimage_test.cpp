@@ -131,6 +131,9 @@ TEST_F(BloomAfterimage, AfterimageAndStarMergeInTheComposeDrawEqualTheirOwnPasse
             for (int joint = 0; joint < 2; ++joint) {
                 ASSERT_TRUE(Start(profile.c_str(), 320, 240));
                 m_pGlare->SetJointCompose(joint == 1);
+                // The streaks in their own textures: drawn in one row they round otherwise (see
+                // StarStreaks.StreaksInARowEqualStreaksInTheirOwnTextures).
+                m_pGlare->SetStreaksSideBySide(false);
                 SetScene(SpeckledScene(320, 240, 8.0f));
                 // A few frames, so that the previous afterimage is not black.
                 for (float exposure : {1.0f, 1.5f, 0.75f}) ASSERT_EQ(Render(type, exposure), S_OK);

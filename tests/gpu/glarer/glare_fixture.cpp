@@ -117,6 +117,16 @@ Image GlareTest::ReadBloomResult(int level) const {
     return image;
 }
 
+Image GlareTest::ReadStreakResult(int nStreak) const {
+    UINT x = 0;
+    const Image whole = ReadWork(m_pGlare->GetStreakResult(nStreak, &x));
+    const CRenderTex* pStreak = m_pGlare->GetStar()->GetTexture(0);
+    Image image(pStreak->GetWidth(), pStreak->GetHeight());
+    for (UINT y = 0; y < image.height; ++y)
+        for (UINT i = 0; i < image.width; ++i) image.At(i, y) = whole.At(x + i, y);
+    return image;
+}
+
 Image GlareTest::ReadScene(const CRenderTex* tex) const {
     return ReadDecoded(m_pDevice, tex->GetSurface(), m_pGlare->GetSrcEncoding());
 }

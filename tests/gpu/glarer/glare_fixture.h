@@ -38,6 +38,8 @@ protected:
     Image ReadScene(const CRenderTex* tex) const;
     // The last bloom's result of a level (1 .. 4), wherever the renderer put it.
     Image ReadBloomResult(int level) const;
+    // Streak nStreak's result as the last star left it, from its own texture or its place.
+    Image ReadStreakResult(int nStreak) const;
     bool FloatWork() const { return IsFloatFormat(m_formats.work); }
 
     HRESULT Render(const GLARETYPE& type, float exposure = 1.0f, float fov = 1.0f, float lens = 0.0f,

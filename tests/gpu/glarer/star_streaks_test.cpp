@@ -2,8 +2,11 @@
 // glare type's star, measured in the star image; shorter where the decay is faster.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "glare/glare_tables.h"
 #include "tests/gpu/glarer/glare_fixture.h"
@@ -119,6 +122,7 @@ TEST_F(StarStreaks, StreaksDrawnSideBySideEqualStreaksDrawnOneByOne) {
     };
     std::vector<Image> together;
     ASSERT_TRUE(Start("full-float", kW, kH));
+    m_pGlare->SetStreaksSideBySide(false);  // not in one row (see StreaksInARowEqualStreaksInTheirOwnTextures)
     for (const auto& type : types) together.push_back(RenderStar(*type.second, 0.3f));
     Stop();
     ASSERT_TRUE(Start("single-render-target", kW, kH));
@@ -133,6 +137,69 @@ TEST_F(StarStreaks, StreaksDrawnSideBySideEqualStreaksDrawnOneByOne) {
         EXPECT_EQ(differing, 0u);
     }
     Stop();
+}
+
+// Merged in the compose draw, the streaks of 4 or 2 ("Camera", "Cine Camera Vertical Flare")
+// are drawn side by side into rows of one texture; read from their places they equal the
+// streaks drawn each into its own textures: streak 0 (at the start of the row) to the bit, the
+// others within one step of the 16-bit work channels in a few texels, in every profile, at
+// frame sizes whose work textures are and are not a multiple of the raster tiles. The star
+// image merged from them is within one step too.
+TEST_F(StarStreaks, StreaksInARowEqualStreaksInTheirOwnTextures) {
+    ASSERT_TRUE(BuildGlareTypes() == S_OK);
+    const UINT sizes[][2] = {{640, 480}, {600, 452}};
+    for (const std::string& profile : GlareProfiles()) {
+        for (const UINT* size : sizes) {
+            for (int type : {1, 12}) {
+                SCOPED_TRACE(profile + " " + std::to_string(size[0]) + " type " + std::to_string(type));
+                const int nStreaks = g_aGlareType[type].m_Star.m_nStreaks;
+                std::vector<Image> streaks[2];
+                Image star[2];
+                for (int row = 0; row < 2; ++row) {
+                    ASSERT_TRUE(Start(profile.c_str(), size[0], size[1]));
+                    m_pGlare->SetStreaksSideBySide(row == 1);
+                    SetScene(SpeckledScene(size[0], size[1], 8.0f));
+                    ASSERT_EQ(Render(g_aGlareType[type], 1.0f, 1.0f, 0.3f), S_OK);
+                    UINT x = 0;
+                    const bool bInRow = m_pGlare->GetStreakResult(1, &x) != m_pGlare->GetStar()->GetTexture(5);
+                    // Where the profile allows it (multiple targets, border addressing, 16-bit work).
+                    if (profile == "full-float") {
+                        EXPECT_EQ(bInRow, row == 1);
+                    }
+                    for (int s = 0; s < nStreaks; ++s) streaks[row].push_back(ReadStreakResult(s));
+                    star[row] = ReadWork(m_pGlare->GetStar()->GetTexture(0));
+                    Stop();
+                }
+                streaks[0].push_back(star[0]);
+                streaks[1].push_back(star[1]);
+                for (size_t s = 0; s < streaks[0].size(); ++s) {
+                    SCOPED_TRACE(s == size_t(nStreaks) ? std::string("star image") : "streak " + std::to_string(s));
+                    const Image& alone = streaks[0][s];
+                    const Image& placed = streaks[1][s];
+                    ASSERT_EQ(alone.texels.size(), placed.texels.size());
+                    EXPECT_GT(Energy(alone), 0.0);
+                    size_t differing = 0;
+                    float largest = 0.0f;
+                    for (size_t t = 0; t < alone.texels.size(); ++t) {
+                        differing += std::memcmp(&alone.texels[t], &placed.texels[t], sizeof(D3DXVECTOR4)) != 0;
+                        const D3DXVECTOR4 d = alone.texels[t] - placed.texels[t];
+                        for (float c : {d.x, d.y, d.z, d.w}) largest = std::max(largest, std::fabs(c));
+                    }
+                    if (s == 0) {
+                        EXPECT_EQ(differing, 0u);
+                    } else if (s < size_t(nStreaks)) {
+                        EXPECT_LE(differing, alone.texels.size() / 200 + 1);
+                        EXPECT_LE(largest, 1.01f / 65535.0f);
+                    } else {
+                        // The merge reads streaks 1 .. at coordinates placed in the row, which
+                        // round otherwise: one step in up to a twentieth of the texels.
+                        EXPECT_LE(differing, alone.texels.size() / 20 + 1);
+                        EXPECT_LE(largest, 1.01f / 65535.0f);
+                    }
+                }
+            }
+        }
+    }
 }
 
 // "Sunny Cross Filter": the diagonal streaks decay faster (0.88 against 0.95), so they are
