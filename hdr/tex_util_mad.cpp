@@ -196,3 +196,43 @@ HRESULT CTexUtil::MadOffset(const TEXQUAD& quad, UINT n, IDirect3DBaseTexture9* 
     for (UINT i = 0; i < n; ++i) m_pEffect->SetTexture(m_ahTexture[i], ppTextures[i]);
     return DrawTechnique(m_ahMadOffset[n - 1][nPair], quad, dwFlags);
 }
+
+bool CTexUtil::HasReducedLevels(UINT nLevels) const {
+    if (nLevels < 1 || nLevels > REDUCED_LEVELS_MAX || !m_hReducedLevel3 || !m_hReducedPlace3 || !m_hTapCoordinates)
+        return false;
+    for (UINT n = 1; n <= nLevels; ++n)
+        if (!m_ahReducedLevel[n - 1]) return false;
+    return true;
+}
+
+HRESULT CTexUtil::TapCoordinates(const TEXQUAD& quad, const D3DXVECTOR4* pOffsets, DWORD dwFlags) {
+    if (!m_pd3dDevice || !m_pEffect) return E_FAIL;
+    const D3DXVECTOR4 aUnused[4] = {kOne, kOne, kOne, kOne};  // the program writes no sum
+    StageTaps(4, 4, pOffsets, aUnused);
+    return DrawTechnique(m_hTapCoordinates, quad, dwFlags);
+}
+
+HRESULT CTexUtil::ReducedLevels(IDirect3DBaseTexture9* pSource, IDirect3DBaseTexture9* const* ppCoordinates,
+                                UINT nLevels, const D3DXVECTOR4* pLevels, const UINT* pTops, float fTargetW,
+                                float fTargetH, DWORD dwFlags) {
+    if (!HasReducedLevels(nLevels)) return E_NOTIMPL;
+    if (!m_pd3dDevice || !m_pEffect) return E_FAIL;
+    // The weights as MadTaps stages them, so that the compiler sums them in the same order.
+    const D3DXVECTOR4 quarter(0.25f, 0.25f, 0.25f, 0.0f);
+    for (UINT k = 0; k < 4; ++k) g_avWeight[k] = quarter;
+    m_pEffect->SetVectorArray(m_hModulate, g_avWeight, 4);
+    m_pEffect->SetVectorArray(m_hReducedLevel3, pLevels, nLevels + 1);
+    // Place k: level k's corner (zw); place 0 holds the programs' loop count instead (x: four
+    // taps, four texels each).
+    D3DXVECTOR4 avPlace[REDUCED_LEVELS_MAX + 1] = {D3DXVECTOR4(4.0f, 0.0f, 0.0f, 0.0f)};
+    for (UINT k = 1; k <= nLevels; ++k) avPlace[k] = D3DXVECTOR4(0.0f, 0.0f, 0.0f, float(pTops[k - 1]));
+    m_pEffect->SetVectorArray(m_hReducedPlace3, avPlace, nLevels + 1);
+    m_pEffect->SetTexture(m_hTexture0, pSource);
+    for (UINT k = 1; k <= nLevels; ++k) m_pEffect->SetTexture(m_ahTexture[k], ppCoordinates[k - 1]);
+    HRESULT hr = S_OK;
+    for (UINT k = 1; k <= nLevels && SUCCEEDED(hr); ++k) {
+        const TEXQUAD quad = TexQuad(fTargetW, fTargetH, pLevels[k].x, pLevels[k].y, 1.0f, 1.0f);
+        hr = DrawTechnique(m_ahReducedLevel[k - 1], quad.MovedTo(0.0f, float(pTops[k - 1])), dwFlags);
+    }
+    return hr;
+}
