@@ -80,7 +80,7 @@ struct GlareBench {
 
 // Render of glare type state.range(0) on a device of the profile, each iteration waited for.
 void TimeGlareRender(benchmark::State& state, const char* pszProfile, bool bBloomSideBySide = true,
-                     bool bJointCompose = true) {
+                     bool bJointCompose = true, bool bStreaksSideBySide = true) {
     GlareBench bench;
     if (!bench.Start(pszProfile) || BuildGlareTypes() != S_OK) {
         state.SkipWithError("no headless device");
@@ -88,6 +88,7 @@ void TimeGlareRender(benchmark::State& state, const char* pszProfile, bool bBloo
     }
     bench.glare->SetBloomSideBySide(bBloomSideBySide);
     bench.glare->SetJointCompose(bJointCompose);
+    bench.glare->SetStreaksSideBySide(bStreaksSideBySide);
     const int type = int(state.range(0));
     state.SetLabel(g_aGlareType[type].m_strName.GetString());
     bench.glare->Render(bench.scene, 1.0f, type, nullptr, 0.025f, 0.785f, 0.2f);  // compiles the programs
@@ -127,6 +128,14 @@ BENCHMARK(BM_GlareComposePasses)
     ->ArgNames({"type", "joint"})
     ->ArgsProduct({{2, 1, 9}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// The same Render with the streaks of a star merged in the compose draw each in its own textures
+// (up to four a pass as render targets) and side by side in one row, in one run: Camera (4
+// streaks) and Cine Camera Vertical Flare (2).
+void BM_GlareStreakRow(benchmark::State& state) {
+    TimeGlareRender(state, "full-float", true, true, state.range(1) != 0);
+}
+BENCHMARK(BM_GlareStreakRow)->ArgNames({"type", "row"})->ArgsProduct({{1, 12}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_GlareRender)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(9)->Arg(11)->Unit(benchmark::kMillisecond);
 
