@@ -111,9 +111,11 @@ public:
     // few in a hundred.
     void SetStreaksSideBySide(bool bSideBySide) { m_bStreaksSideBySide = bSideBySide; }
     // Whether the source chain's 2 : 1 reductions into sources 5 and 6 are drawn in one pass
-    // into one atlas target and copied from there (the default, where the work textures are
-    // 16-bit unsigned with border addressing and the device draws into 32-bit float textures:
-    // one target change fewer; the same texels) or each in a pass of its own.
+    // into one atlas target and copied from there (where the work textures are 16-bit unsigned
+    // with border addressing and the device draws into 32-bit float textures: one target change
+    // fewer, the same texels) or each in a pass of its own (the default: on llvmpipe the copies
+    // make the processor wait for every queued scene in the middle of the frame, which cost
+    // more than the scene saved; the atlas pays once the bloom reads the levels from it).
     void SetSourceLevelsInAtlas(bool bAtlas) { m_bSourceLevelsInAtlas = bAtlas; }
 
     // Told after each step of Render (null, the default: nobody); not owned.
@@ -206,7 +208,7 @@ protected:
     // the device cannot draw into A32B32G32R32F), recorded once after each restore.
     CRenderTex* m_apSrcCoords[NUM_ATLAS_SOURCES] = {};
     bool m_bSrcCoordsRecorded = false;
-    bool m_bSourceLevelsInAtlas = true;
+    bool m_bSourceLevelsInAtlas = false;
     CRenderTexSet* m_pAfterimage = nullptr;
     CRenderTexSet* m_pGhost = nullptr;
     CRenderTexSet* m_pStar = nullptr;
