@@ -9,10 +9,6 @@
 #include "hdr/ghost_trim_mask.h"
 #include "hdr/hdr_encoding.h"
 #include "hdr/resource_registry.h"
-#include "hdr/tex_util.h"
-
-static_assert(CRenderGlare::NUM_ATLAS_SOURCES == int(CTexUtil::REDUCED_LEVELS_MAX),
-              "the atlas holds the levels one ReducedLevels pass draws");
 
 namespace {
 constexpr UINT kTrimMaskSize = 64;
@@ -42,12 +38,6 @@ CRenderGlare::CRenderGlare(const char* pszName) : ID3DResourceManage(pszName) {
         m_apSrcTex[i] = new (std::nothrow) CRenderTex(szName);
     }
     m_pSrcResizeWork = new (std::nothrow) CRenderTex("CRenderGlare::m_pSrcResizeWork");
-    m_pSrcLevels = new (std::nothrow) CRenderTex("CRenderGlare::m_pSrcLevels");
-    for (int i = 0; i < NUM_ATLAS_SOURCES; ++i) {
-        char szName[64];
-        std::snprintf(szName, sizeof szName, "CRenderGlare::m_apSrcCoords[%d]", i);
-        m_apSrcCoords[i] = new (std::nothrow) CRenderTex(szName);
-    }
     m_pAfterimage = new (std::nothrow) CRenderTexSet("CRenderGlare::m_pAfterimage");
     m_pGhost = new (std::nothrow) CRenderTexSet("CRenderGlare::m_pGhost");
     m_pStar = new (std::nothrow) CRenderTexSet("CRenderGlare::m_pStar");
@@ -79,8 +69,6 @@ void CRenderGlare::GetChildren(ID3DResourceManage* apChild[NUM_CHILDREN]) const 
     int n = 0;
     for (CRenderTex* pSrc : m_apSrcTex) apChild[n++] = pSrc;
     apChild[n++] = m_pSrcResizeWork;
-    apChild[n++] = m_pSrcLevels;
-    for (CRenderTex* pCoords : m_apSrcCoords) apChild[n++] = pCoords;
     apChild[n++] = m_pAfterimage;
     apChild[n++] = m_pBloom1;
     apChild[n++] = m_pBloom2;
@@ -178,18 +166,6 @@ HRESULT CRenderGlare::Create(UINT nWidth, UINT nHeight, D3DFORMAT fmtScene, D3DF
         const HRESULT hr = t.pTex->Create(t.nWidth, t.nHeight, t.fmt, 0);
         if (FAILED(hr)) return hr;
     }
-    UINT nLevelsHeight = 0;
-    for (int k = 1; k <= NUM_ATLAS_SOURCES; ++k) nLevelsHeight += m_apSrcTex[4 + k]->GetHeight();
-    HRESULT hr = m_pSrcLevels->Create(m_apSrcTex[5]->GetWidth(), nLevelsHeight, fmtWork, 0);
-    if (FAILED(hr)) return hr;
-    const bool bFloatTargets = pd3dDevice && pd3dDevice->CheckDeviceFormat(D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE,
-                                                                           D3DFMT_A32B32G32R32F) == D3D_OK;
-    for (int i = 0; i < NUM_ATLAS_SOURCES; ++i) {
-        const CRenderTex& level = *m_apSrcTex[5 + i];
-        hr = m_apSrcCoords[i]->Create(level.GetWidth(), level.GetHeight(),
-                                      bFloatTargets ? D3DFMT_A32B32G32R32F : D3DFMT_UNKNOWN, 0);
-        if (FAILED(hr)) return hr;
-    }
     struct SetSpec {
         CRenderTexSet* pSet;
         UINT nCount, nWidth, nHeight;
@@ -204,13 +180,13 @@ HRESULT CRenderGlare::Create(UINT nWidth, UINT nHeight, D3DFORMAT fmtScene, D3DF
         {m_pStar, NUM_STAR_TEXTURES, W4, H4},
     };
     for (const SetSpec& s : aSet) {
-        hr = s.pSet->Create(s.nCount, s.nWidth, s.nHeight, fmtWork, D3DFMT_UNKNOWN, 0);
+        const HRESULT hr = s.pSet->Create(s.nCount, s.nWidth, s.nHeight, fmtWork, D3DFMT_UNKNOWN, 0);
         if (FAILED(hr)) return hr;
     }
     // The bloom levels' intermediates side by side, each at its allocated size, in a row as wide
     // as a power-of-two multiple of the first: then the first level's coordinates in it are
     // its own halved exactly. The results of levels 2 .. 4 likewise in a row of their own.
-    hr = CreateBloomRow(m_pBloomWork, 1, m_anBloomX, nWidth, nHeight, fmtWork);
+    HRESULT hr = CreateBloomRow(m_pBloomWork, 1, m_anBloomX, nWidth, nHeight, fmtWork);
     if (FAILED(hr)) return hr;
     hr = CreateBloomRow(m_pBloomLevels, 2, m_anBloomLevelX, nWidth, nHeight, fmtWork);
     if (FAILED(hr)) return hr;
@@ -299,8 +275,6 @@ HRESULT CRenderGlare::RestoreDeviceObjects() {
     m_bTrimDirty = true;
     ForwardShaders(&CPixelShader::RestoreDeviceObjects);
     if (m_pGlareWork->GetSurface()) m_pGlareWork->ColorFill(0);
-    if (m_pSrcLevels->GetSurface()) m_pSrcLevels->ColorFill(0);
-    m_bSrcCoordsRecorded = false;
     // The gaps between the bloom levels are never drawn: black from here on.
     if (m_pBloomWork->GetSurface()) m_pBloomWork->ColorFill(0);
     if (m_pBloomLevels->GetSurface()) m_pBloomLevels->ColorFill(0);

@@ -45,7 +45,6 @@ struct GLAREOUTPUT {
 class CRenderGlare : public ID3DResourceManage {
 public:
     static constexpr int NUM_SOURCES = 8;
-    static constexpr int NUM_ATLAS_SOURCES = 2;   // sources 5 and 6 (see SetSourceLevelsInAtlas)
     static constexpr int NUM_STAR_TEXTURES = 12;  // 0 result, 1 and 2 intermediates, 4 + s streak s
     static constexpr int NUM_BLOOM_LEVELS = 4;
     // The work scale the program draws with: glare up to 512 times the threshold.
@@ -110,13 +109,6 @@ public:
     // 16-bit work channels in a few texels in a thousand, the star image merged from them in a
     // few in a hundred.
     void SetStreaksSideBySide(bool bSideBySide) { m_bStreaksSideBySide = bSideBySide; }
-    // Whether the source chain's 2 : 1 reductions into sources 5 and 6 are drawn in one pass
-    // into one atlas target and copied from there (where the work textures are 16-bit unsigned
-    // with border addressing and the device draws into 32-bit float textures: one target change
-    // fewer, the same texels) or each in a pass of its own (the default: on llvmpipe the copies
-    // make the processor wait for every queued scene in the middle of the frame, which cost
-    // more than the scene saved; the atlas pays once the bloom reads the levels from it).
-    void SetSourceLevelsInAtlas(bool bAtlas) { m_bSourceLevelsInAtlas = bAtlas; }
 
     // Told after each step of Render (null, the default: nobody); not owned.
     void SetStepObserver(IGlareStepObserver* pObserver) { m_pStepObserver = pObserver; }
@@ -124,8 +116,6 @@ public:
     // Read access: the source chain (0 is the reduced frame) and the other work images.
     CRenderTex* GetSource(int i) const { return i >= 0 && i < NUM_SOURCES ? m_apSrcTex[i] : nullptr; }
     CRenderTex* GetGlareWork() const { return m_pGlareWork; }
-    // Sources 5 and 6 one below the other where the last Render drew them in one pass.
-    CRenderTex* GetSourceLevels() const { return m_pSrcLevels; }
     CRenderTex* GetTrimCircle() const { return m_pTrimCircle; }
     CRenderTexSet* GetGhost() const { return m_pGhost; }
     CRenderTexSet* GetStar() const { return m_pStar; }
@@ -184,13 +174,9 @@ protected:
     // dwTargetFlags (RENDERTEX_BORDER or 0), reading pSource's used part.
     static HRESULT DrawTaps(CTexUtil* pTexUtil, CRenderTex* pDest, DWORD dwTargetFlags, const CRenderTex* pSource,
                             UINT nTaps, const D3DXVECTOR4* pOffsets, const D3DXVECTOR4* pWeights, int nPair);
-    // How many of the reductions into sources 5, 6, 7 one ReducedLevels pass draws (0: none, each
-    // has a pass of its own); then draws them into m_pSrcLevels and copies them out.
-    UINT SourceLevelsInAtlas(const CTexUtil* pTexUtil) const;
-    HRESULT DrawSourceLevelsInAtlas(CTexUtil* pTexUtil, UINT nLevels);
 
     // The device-resource children in their callback order (null entries skipped).
-    static constexpr int NUM_CHILDREN = NUM_SOURCES + 14 + NUM_ATLAS_SOURCES;
+    static constexpr int NUM_CHILDREN = NUM_SOURCES + 13;
     void GetChildren(ID3DResourceManage* apChild[NUM_CHILDREN]) const;
     bool HasAllChildren() const;
     void ForwardShaders(HRESULT (CPixelShader::*pfnCallback)());
@@ -202,13 +188,6 @@ protected:
 
     CRenderTex* m_apSrcTex[NUM_SOURCES] = {};
     CRenderTex* m_pSrcResizeWork = nullptr;
-    // Sources 5 and 6 one below the other, as ReducedLevels draws them in one pass.
-    CRenderTex* m_pSrcLevels = nullptr;
-    // The tap coordinates the reductions into sources 5 and 6 interpolate (float; unmade where
-    // the device cannot draw into A32B32G32R32F), recorded once after each restore.
-    CRenderTex* m_apSrcCoords[NUM_ATLAS_SOURCES] = {};
-    bool m_bSrcCoordsRecorded = false;
-    bool m_bSourceLevelsInAtlas = false;
     CRenderTexSet* m_pAfterimage = nullptr;
     CRenderTexSet* m_pGhost = nullptr;
     CRenderTexSet* m_pStar = nullptr;

@@ -199,62 +199,12 @@ HRESULT CRenderGlare::PrepareSources(CTexUtil* pTexUtil, const CRenderTex* pScen
         hr = DrawTaps(pTexUtil, m_apSrcTex[i], RENDERTEX_BORDER, pSrc, bBlur12 ? 12 : 4, g_avOffset, g_avWeight,
                       m_nGlareEnc);
     }
-    const UINT nInAtlas = SUCCEEDED(hr) ? SourceLevelsInAtlas(pTexUtil) : 0;
-    if (nInAtlas) hr = DrawSourceLevelsInAtlas(pTexUtil, nInAtlas);
-    for (int i = 5 + int(nInAtlas); i <= 7 && SUCCEEDED(hr); ++i) {
+    for (int i = 5; i <= 7 && SUCCEEDED(hr); ++i) {
         const CRenderTex* pSrc = m_apSrcTex[i - 1];
         StageQuadTaps(0.5f, TexelU(pSrc), TexelV(pSrc), D3DXVECTOR4(0.25f, 0.25f, 0.25f, 0));
         hr = DrawTaps(pTexUtil, m_apSrcTex[i], RENDERTEX_BORDER, pSrc, 4, g_avOffset, g_avWeight, m_nGlareEnc);
     }
     m_pd3dDevice->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
-    return hr;
-}
-
-UINT CRenderGlare::SourceLevelsInAtlas(const CTexUtil* pTexUtil) const {
-    // The levels between are taken as 16-bit unsigned targets store them, and what lies beyond
-    // a level as black: the border's.
-    const bool bAtlas = m_bSourceLevelsInAtlas && m_nGlareEnc == HDR_ENC_RGB &&
-                        m_dwGlareAddress == D3DTADDRESS_BORDER && m_pSrcLevels->GetFormat() == D3DFMT_A16B16G16R16 &&
-                        m_apSrcCoords[0]->GetTexture() && pTexUtil->HasReducedLevels(CTexUtil::REDUCED_LEVELS_MAX);
-    return bAtlas ? CTexUtil::REDUCED_LEVELS_MAX : 0;
-}
-
-HRESULT CRenderGlare::DrawSourceLevelsInAtlas(CTexUtil* pTexUtil, UINT nLevels) {
-    // The coordinates depend on the levels' sizes only: recorded once after each restore, by
-    // the quads of the passes level by level.
-    HRESULT hr = S_OK;
-    for (UINT k = 1; k <= nLevels && !m_bSrcCoordsRecorded && SUCCEEDED(hr); ++k) {
-        const CRenderTex* pSrc = m_apSrcTex[4 + k - 1];
-        StageQuadTaps(0.5f, TexelU(pSrc), TexelV(pSrc), D3DXVECTOR4(0.25f, 0.25f, 0.25f, 0));
-        hr = m_apSrcCoords[k - 1]->SetRenderTarget(0);
-        if (SUCCEEDED(hr))
-            hr = pTexUtil->TapCoordinates(TexQuad(*m_apSrcTex[4 + k], *pSrc), g_avOffset, D3DXFX_DONOTSAVESTATE);
-    }
-    if (FAILED(hr)) return hr;
-    m_bSrcCoordsRecorded = true;
-    D3DXVECTOR4 avLevel[CTexUtil::REDUCED_LEVELS_MAX + 1];
-    IDirect3DBaseTexture9* apCoords[CTexUtil::REDUCED_LEVELS_MAX] = {};
-    UINT anTop[CTexUtil::REDUCED_LEVELS_MAX] = {};
-    for (UINT k = 0; k <= nLevels; ++k) {
-        const CRenderTex& level = *m_apSrcTex[4 + k];
-        avLevel[k] = D3DXVECTOR4(float(level.GetWidth()), float(level.GetHeight()), float(level.GetTexWidth()),
-                                 float(level.GetTexHeight()));
-        if (k == 0) continue;
-        apCoords[k - 1] = m_apSrcCoords[k - 1]->GetTexture();
-        if (k < nLevels) anTop[k] = anTop[k - 1] + level.GetHeight();
-    }
-    hr = m_pSrcLevels->SetRenderTarget(0);
-    if (SUCCEEDED(hr))
-        hr = pTexUtil->ReducedLevels(m_apSrcTex[4]->GetTexture(), apCoords, nLevels, avLevel, anTop,
-                                     float(m_pSrcLevels->GetTexWidth()), float(m_pSrcLevels->GetTexHeight()),
-                                     D3DXFX_DONOTSAVESTATE);
-    // Same-size copies into the sources, which the bloom reads as before.
-    for (UINT k = 1; k <= nLevels && SUCCEEDED(hr); ++k) {
-        CRenderTex& level = *m_apSrcTex[4 + k];
-        const LONG w = LONG(level.GetWidth()), h = LONG(level.GetHeight()), top = LONG(anTop[k - 1]);
-        const RECT rect = {0, top, w, top + h}, dest = {0, 0, w, h};
-        hr = m_pd3dDevice->StretchRect(m_pSrcLevels->GetSurface(), &rect, level.GetSurface(), &dest, D3DTEXF_POINT);
-    }
     return hr;
 }
 

@@ -185,17 +185,10 @@ void CTexUtil::LookUpHandles() {
     m_hTexCoordStreakPlace4 = m_pEffect->GetParameterByName(nullptr, "afUV_TexCoordStreakPlace4");
     m_hTexCoordPlace = m_pEffect->GetParameterByName(nullptr, "afUV_TexCoordPlace");
     m_hPlaceBounds = m_pEffect->GetParameterByName(nullptr, "afUV_PlaceBounds");
-    m_hReducedLevel3 = m_pEffect->GetParameterByName(nullptr, "afParam_ReducedLevel3");
-    m_hReducedPlace3 = m_pEffect->GetParameterByName(nullptr, "afParam_ReducedPlace3");
     char szName[96];
     for (UINT i = 0; i < MAX_SAMPLES; ++i) {
         std::snprintf(szName, sizeof szName, "%s%d", "tex2D_Texture", int(i));
         m_ahTexture[i] = m_pEffect->GetParameterByName(nullptr, szName);
-    }
-    m_hTapCoordinates = m_pEffect->GetTechniqueByName("tech_TapCoordinates");
-    for (UINT n = 1; n <= REDUCED_LEVELS_MAX; ++n) {
-        std::snprintf(szName, sizeof szName, "tech_ReducedLevel%d", int(n));
-        m_ahReducedLevel[n - 1] = m_pEffect->GetTechniqueByName(szName);
     }
     for (int p = 0; p < PAIRS; ++p) {
         const char* pszSuffix = GetEncodingPairSuffix(p);
@@ -244,8 +237,6 @@ void CTexUtil::ForgetHandles() {
     m_hTexCoordOffsetV8 = m_hTexCoordOffsetP8 = m_hTexCoordCenter8 = m_hTexCoordScaler8 = nullptr;
     m_hModulate = m_hOffset = m_hTexture0 = m_hTargetOffset16 = m_hTargetModulate32 = m_hSecondModulate = nullptr;
     m_hTexCoordPlace3 = m_hTexCoordStreakPlace4 = m_hTexCoordPlace = m_hPlaceBounds = nullptr;
-    m_hTapCoordinates = m_hReducedLevel3 = m_hReducedPlace3 = nullptr;
-    for (D3DXHANDLE& h : m_ahReducedLevel) h = nullptr;
     for (D3DXHANDLE& h : m_ahTexture) h = nullptr;
     for (auto& row : m_ahMadTaps)
         for (D3DXHANDLE& h : row) h = nullptr;

@@ -154,23 +154,6 @@ public:
                                  const D3DXVECTOR4& offset, int nPair, DWORD dwFlags,
                                  const D3DXVECTOR4* pStreakPlaces = nullptr);
     bool HasMadT9FromMadOffsetT2(UINT nMerged, bool bPlaced, int nPair, bool bStreaksPlaced = false) const;
-    // Levels 1 .. nLevels (at most REDUCED_LEVELS_MAX) of a chain of 2 : 1 reductions of
-    // pSource (level 0) in one target, the same values as MadTaps passes level by level would
-    // store: each level four taps of the one below at offsets of half its texels, weights
-    // (1/4, 1/4, 1/4, 0). The caller binds the target (16-bit unsigned, fTargetW x fTargetH
-    // allocated); level k goes to columns 0 .. and rows pTops[k - 1] ... levels[k]: level k's
-    // size (xy) and allocated size (zw), k = 0 .. nLevels. ppCoordinates[k - 1]: what
-    // TapCoordinates recorded for level k's pass. The levels between are computed in the
-    // program as their targets would store them, with the texture unit's filtering at those
-    // coordinates. Plain RGB only; E_NOTIMPL, drawing nothing, where the effect lacks it.
-    static constexpr UINT REDUCED_LEVELS_MAX = 2;
-    HRESULT ReducedLevels(IDirect3DBaseTexture9* pSource, IDirect3DBaseTexture9* const* ppCoordinates, UINT nLevels,
-                          const D3DXVECTOR4* pLevels, const UINT* pTops, float fTargetW, float fTargetH, DWORD dwFlags);
-    bool HasReducedLevels(UINT nLevels) const;
-    // Into a float target (A32B32G32R32F), the coordinates MadTaps interpolates over quad for
-    // four taps at offsets (-a, -b), (a, -b), (-a, b), (a, b): the u of the left and right
-    // taps, the v of the upper and lower ones, as ReducedLevels reads them.
-    HRESULT TapCoordinates(const TEXQUAD& quad, const D3DXVECTOR4* pOffsets, DWORD dwFlags);
 
     // ---- Gaussian blur (tex_util_blur.cpp) ----
     // Horizontal pass into pTemp, vertical pass into pDest, scaled by fGain in all channels and
@@ -296,10 +279,6 @@ protected:
     D3DXHANDLE m_ahMadPlacedTaps[MAX_VERTEX_TAPS][PAIRS] = {};  // tech_MadT1_S<m>_Placed: [m - 1]
     D3DXHANDLE m_ahGhostTrim[PAIRS] = {};                       // tech_GlareGhost_PointSymmetryT4_S8_TrimT1_S8
     D3DXHANDLE m_ahGhost[PAIRS] = {};                           // tech_GlareGhost_PointSymmetryT3_S8
-    D3DXHANDLE m_ahReducedLevel[REDUCED_LEVELS_MAX] = {};       // tech_ReducedLevel<n>: [n - 1]
-    D3DXHANDLE m_hTapCoordinates = nullptr;                     // tech_TapCoordinates
-    D3DXHANDLE m_hReducedLevel3 = nullptr;
-    D3DXHANDLE m_hReducedPlace3 = nullptr;
 
 private:
     static CTexUtil* s_pInstance;

@@ -1,7 +1,6 @@
 // The start of the source chain on the device: where there are several render targets, a
 // half-float reduction of the frame and its bright pass are one draw; the reduction is the same
-// to the bit as drawn alone, the bright pass within one step of the 16-bit work channels. The
-// smallest sources' reductions, two levels in one pass, are the same to the bit.
+// to the bit as drawn alone, the bright pass within one step of the 16-bit work channels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,60 +45,6 @@ TEST_F(SourceChain, ReductionAndBrightPassInOneDrawEqualTheTwoPasses) {
         }
         EXPECT_LE(differing, alone.texels.size() / 100);
         EXPECT_LE(largest, 1.01f / 65535.0f);
-    }
-}
-
-struct Difference {
-    size_t differing = 0;
-    float largest = 0.0f;
-};
-
-// Texels of a's used part that differ from b's (read at b's corner x, y), and by how much.
-Difference Compare(const Image& a, UINT width, UINT height, const Image& b, UINT x = 0, UINT y = 0) {
-    Difference d;
-    for (UINT j = 0; j < height; ++j)
-        for (UINT i = 0; i < width; ++i) {
-            const D3DXVECTOR4 e = a.At(i, j) - b.At(x + i, y + j);
-            d.differing += !(a.At(i, j) == b.At(x + i, y + j));
-            for (float c : {e.x, e.y, e.z, e.w}) d.largest = std::max(d.largest, std::fabs(c));
-        }
-    return d;
-}
-
-// The reductions into sources 5 and 6 drawn in one pass give the texels of their own passes, and
-// so does source 7, reduced from that source 6. Frame sizes whose sources 4 .. 6 halve exactly
-// (512 x 384, 640 x 480) and one where they do not (1280 x 720: rows 45 -> 22), so that taps
-// fall between texels.
-TEST_F(SourceChain, SmallestSourcesInOnePassEqualTheirOwnPasses) {
-    const GLARETYPE type = GlareTypeWith(true, false, false, false);
-    const UINT sizes[][2] = {{512, 384}, {640, 480}, {1280, 720}};
-    for (const auto& size : sizes) {
-        SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
-        ASSERT_TRUE(Start("full-float", size[0], size[1]));
-        SetScene(SpeckledScene(size[0], size[1], 6.0f));
-        std::vector<Image> alone, together;
-        m_pGlare->SetSourceLevelsInAtlas(false);
-        ASSERT_EQ(Render(type), S_OK);
-        for (int i = 5; i <= 7; ++i) alone.push_back(ReadWork(m_pGlare->GetSource(i)));
-        m_pGlare->SetSourceLevelsInAtlas(true);
-        ASSERT_EQ(Render(type), S_OK);
-        for (int i = 5; i <= 7; ++i) together.push_back(ReadWork(m_pGlare->GetSource(i)));
-        const Image atlas = ReadWork(m_pGlare->GetSourceLevels());
-        UINT y = 0;
-        for (int i = 5; i <= 7; ++i) {
-            SCOPED_TRACE("source " + std::to_string(i));
-            const CRenderTex& level = *m_pGlare->GetSource(i);
-            const UINT w = level.GetWidth(), h = level.GetHeight();
-            EXPECT_GT(Energy(alone[i - 5]), 0.0);
-            const Difference d = Compare(together[i - 5], w, h, alone[i - 5]);
-            EXPECT_EQ(d.differing, 0u) << "largest difference " << d.largest * 65535.0f << " steps";
-            // Drawn in the atlas, the source is the copy of its place there.
-            if (i < 7) {
-                EXPECT_EQ(Compare(together[i - 5], w, h, atlas, 0, y).differing, 0u);
-            }
-            y += h;
-        }
-        Stop();
     }
 }
 
