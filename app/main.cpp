@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/frame_bench.h"
 #include "app/my_d3d_application.h"
+#include "platform/gl/software_rasterizer_threads.h"
 #include "platform/os/debug_output.h"
 #include "platform/os/process_heap.h"
 #include "platform/ui/program_resources.h"
@@ -56,6 +57,7 @@ int RunApplication(const COMMANDLINE& cl) {
 
 int main(int argc, char** argv) {
     KeepFreedHeapForReuse();
+    LeaveProcessorForMainThread();
     COMMANDLINE cl;
     std::string error;
     switch (ParseCommandLine(argc, argv, &cl, &error)) {
