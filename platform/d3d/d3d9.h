@@ -51,9 +51,13 @@
 //                           Direct3D 9's eight, t8..t15 carry further interpolated coordinates
 //                           (the multiple-target passes interpolate every tap's coordinate).
 //   pixel stage:    inputs  t0..t15, v0, v1 (vec4); constants  uniform vec4 c[224];
-//                   samplers: the source declares "uniform sampler2D sN;" or
-//                           "uniform samplerCube sN;" for N = 0..15 and the device binds sN to
-//                           texture stage N; output: write vec4 oC0 (colour of target 0) and,
+//                   samplers: the source declares "uniform sampler2D sN;",
+//                           "uniform samplerCube sN;" or "uniform sampler2DArray sN;" for
+//                           N = 0..15 and the device binds sN to texture stage N; a
+//                           sampler2DArray reads the cube texture of its stage as its six faces
+//                           (layer = D3DCUBEMAP_FACES), of the one level D3DSAMP_MAXMIPLEVEL
+//                           whatever the mip filter, by texelFetch(sN, ivec3(x, y, face), 0);
+//                           output: write vec4 oC0 (colour of target 0) and,
 //                           for render targets 1..3 (D3DCAPS9.NumSimultaneousRTs of the
 //                           profile), oC1..oC3.
 //                   Alpha test (on oC0) and sRGB writes (on every target) are applied by the

@@ -175,11 +175,13 @@ private:
     HRESULT PrepareDraw(bool userPointer, GLintptr upVertexOffset, UINT upStride);
     HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, bool indexed, GLenum indexType, GLintptr indexOffset,
                  GLint baseVertex, UINT firstVertex);
-    void ApplyTextures();
+    // Binds every stage's texture; the stages in faceArrayStages (bits) get a cube's faces as a 2D array.
+    void ApplyTextures(unsigned faceArrayStages);
     // The GL texture a stage reads of its texture; *pReadsTarget when that can be a level being
     // rendered to.
-    GLuint StageTexture(int stage, IDirect3DBaseTexture9* texture, bool* pReadsTarget) const;
-    bool ApplyProgram(bool pretransformed);
+    GLuint StageTexture(int stage, IDirect3DBaseTexture9* texture, bool bFaceArray, bool* pReadsTarget) const;
+    // The draw's program, in use and up to date; null if it cannot be made.
+    const GlProgram* ApplyProgram(bool pretransformed);
     void ApplyVertexInput(const GlVertexLayout& layout, bool userPointer, GLintptr upVertexOffset, UINT upStride);
     const GlVertexLayout* CurrentLayout() const;
 

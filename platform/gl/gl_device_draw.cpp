@@ -62,10 +62,16 @@ const GlVertexLayout* GlDevice::CurrentLayout() const {
     return m_bFvfValid ? &m_fvfLayout : nullptr;
 }
 
-GLuint GlDevice::StageTexture(int stage, IDirect3DBaseTexture9* texture, bool* pReadsTarget) const {
+GLuint GlDevice::StageTexture(int stage, IDirect3DBaseTexture9* texture, bool bFaceArray, bool* pReadsTarget) const {
     *pReadsTarget = false;
     if (!texture) return 0;
     const bool bTarget = IsBoundAsTarget(texture, -1);
+    if (bFaceArray) {
+        // The faces of the stage's one level, whatever its mip filter.
+        const UINT level = std::min<UINT>(m_samplers->Get(stage, D3DSAMP_MAXMIPLEVEL), texture->GetLevelCount() - 1);
+        *pReadsTarget = bTarget && IsBoundAsTarget(texture, int(level));
+        return GlCubeFacesOf(texture, level);
+    }
     if (m_samplers->Get(stage, D3DSAMP_MIPFILTER) != D3DTEXF_NONE) {
         *pReadsTarget = bTarget;
         return GlTextureOf(texture);
@@ -76,12 +82,12 @@ GLuint GlDevice::StageTexture(int stage, IDirect3DBaseTexture9* texture, bool* p
     return level == 0 && !bTarget ? GlTextureOf(texture) : GlTextureLevelOf(texture, level);
 }
 
-void GlDevice::ApplyTextures() {
+void GlDevice::ApplyTextures(unsigned faceArrayStages) {
     bool reported = false;
     for (int stage = 0; stage < kStages; ++stage) {
         IDirect3DBaseTexture9* texture = m_apTextures[stage];
         bool bReadsTarget = false;
-        const GLuint name = StageTexture(stage, texture, &bReadsTarget);
+        const GLuint name = StageTexture(stage, texture, (faceArrayStages >> stage) & 1, &bReadsTarget);
         if (bReadsTarget && !reported) {
             Misuse(MisuseCode::TextureIsTarget, "stage %d", stage);  // reported, the draw goes on
             reported = true;
@@ -91,7 +97,7 @@ void GlDevice::ApplyTextures() {
     }
 }
 
-bool GlDevice::ApplyProgram(bool pretransformed) {
+const GlProgram* GlDevice::ApplyProgram(bool pretransformed) {
     const DWORD* rs = m_renderStates;
     GlProgramKey key;
     key.vsId = m_pVertexShader ? m_pVertexShader->Id() : 0;
@@ -110,7 +116,7 @@ bool GlDevice::ApplyProgram(bool pretransformed) {
     }
     GlProgram* program = m_programs.Get(key, m_pVertexShader ? m_pVertexShader->Shader() : 0,
                                         m_pPixelShader ? m_pPixelShader->Shader() : 0);
-    if (!program) return false;
+    if (!program) return nullptr;
     m_shadow.UseProgram(program->Name());
     GlProgramInputs in{};
     in.vertexConstants = m_vertexConstants;
@@ -127,7 +133,7 @@ bool GlDevice::ApplyProgram(bool pretransformed) {
     in.pretransformed = pretransformed ? 1 : 0;
     in.textureFactor = m_pPixelShader ? nullptr : stages.textureFactor;
     program->Update(in);
-    return true;
+    return program;
 }
 
 void GlDevice::ApplyVertexInput(const GlVertexLayout& layout, bool userPointer, GLintptr upVertexOffset,
@@ -169,8 +175,9 @@ HRESULT GlDevice::PrepareDraw(bool userPointer, GLintptr upVertexOffset, UINT up
     if (scissor)
         m_shadow.Scissor(m_scissor.left, m_scissor.top, m_scissor.right - m_scissor.left,
                          m_scissor.bottom - m_scissor.top);
-    ApplyTextures();
-    if (!ApplyProgram(layout->pretransformed)) return Misuse(MisuseCode::ProgramLink);
+    const GlProgram* program = ApplyProgram(layout->pretransformed);
+    if (!program) return Misuse(MisuseCode::ProgramLink);
+    ApplyTextures(program->FaceArrayStages());
     ApplyVertexInput(*layout, userPointer, upVertexOffset, upStride);
     return D3D_OK;
 }

@@ -30,11 +30,17 @@ GlProgram::GlProgram(GLuint program)
       m_locAlphaRef(glGetUniformLocation(program, "gf_AlphaRef")),
       m_locPre(glGetUniformLocation(program, "gf_PreTransformed")),
       m_locTFactor(glGetUniformLocation(program, "gf_TextureFactor")) {
-    // Samplers sN read texture stage N; fixed once here.
+    // Samplers sN read texture stage N; fixed once here, with the stages read as face arrays.
     for (int unit = 0; unit < 16; ++unit) {
         const std::string name = "s" + std::to_string(unit);
         GLint loc = glGetUniformLocation(program, name.c_str());
-        if (loc >= 0) glProgramUniform1i(program, loc, unit);
+        if (loc < 0) continue;
+        glProgramUniform1i(program, loc, unit);
+        const GLuint index = glGetProgramResourceIndex(program, GL_UNIFORM, name.c_str());
+        const GLenum property = GL_TYPE;
+        GLint type = 0;
+        glGetProgramResourceiv(program, GL_UNIFORM, index, 1, &property, 1, nullptr, &type);
+        if (type == GL_SAMPLER_2D_ARRAY) m_faceArrayStages |= 1u << unit;
     }
 }
 

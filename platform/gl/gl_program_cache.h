@@ -46,11 +46,14 @@ public:
     explicit GlProgram(GLuint program);
     ~GlProgram();
     GLuint Name() const { return m_program; }
+    // Bit N set: the program's sampler sN is a sampler2DArray (it reads a cube's faces as layers).
+    unsigned FaceArrayStages() const { return m_faceArrayStages; }
     void Update(const GlProgramInputs& in);
 
 private:
     GLuint m_program;
     GLint m_locVc, m_locC, m_locViewport, m_locAlphaRef, m_locPre, m_locTFactor;
+    unsigned m_faceArrayStages = 0;
     std::uint64_t m_vertexGeneration = ~0ull, m_pixelGeneration = ~0ull;
     float m_viewport[4] = {-1, -1, -1, -1};
     std::int32_t m_pre = -1;

@@ -1,5 +1,7 @@
 #include "platform/gl/gl_texture.h"
 
+#include <initializer_list>
+
 #include "platform/d3d/d3d_misuse.h"
 
 UINT GlFullMipCount(UINT width, UINT height) {
@@ -20,6 +22,7 @@ GlTextureBase<Interface>::GlTextureBase(GlDevice* device, const GlTextureDesc& d
         glTextureStorage2D(m_texture, desc.levels, format->internalFormat, desc.width, desc.height);
         glTextureParameteriv(m_texture, GL_TEXTURE_SWIZZLE_RGBA, format->swizzle);
         m_levelViews.assign(desc.levels, 0);
+        if (faces == 6) m_faceArrayViews.assign(desc.levels, 0);
     }
     const bool lockable = desc.pool == D3DPOOL_MANAGED || desc.pool == D3DPOOL_SYSTEMMEM ||
                           desc.pool == D3DPOOL_SCRATCH ||
@@ -46,24 +49,40 @@ GlTextureBase<Interface>::~GlTextureBase() {
     ReleaseGlObjects();
 }
 
+namespace {
+// A view of one level of `texture` as `target` (all its layers or faces), with the format's swizzle.
+GLuint MakeLevelView(GLuint texture, GLenum target, const GlFormatInfo& format, UINT level, GLuint layers) {
+    GLuint view = 0;
+    glGenTextures(1, &view);  // a view needs a name that was never bound
+    glTextureView(view, target, texture, format.internalFormat, level, 1, 0, layers);
+    glTextureParameteriv(view, GL_TEXTURE_SWIZZLE_RGBA, format.swizzle);
+    return view;
+}
+}  // namespace
+
 template <class Interface>
 GLuint GlTextureBase<Interface>::LevelView(UINT level) {
     if (!m_texture || level >= m_levelViews.size()) return 0;
     GLuint& view = m_levelViews[level];
-    if (!view) {
-        glGenTextures(1, &view);  // a view needs a name that was never bound
-        glTextureView(view, m_target, m_texture, m_pFormat->internalFormat, level, 1, 0,
-                      m_target == GL_TEXTURE_CUBE_MAP ? 6 : 1);
-        glTextureParameteriv(view, GL_TEXTURE_SWIZZLE_RGBA, m_pFormat->swizzle);
-    }
+    if (!view) view = MakeLevelView(m_texture, m_target, *m_pFormat, level, m_target == GL_TEXTURE_CUBE_MAP ? 6 : 1);
+    return view;
+}
+
+template <class Interface>
+GLuint GlTextureBase<Interface>::FaceArrayView(UINT level) {
+    if (!m_texture || level >= m_faceArrayViews.size()) return 0;
+    GLuint& view = m_faceArrayViews[level];
+    if (!view) view = MakeLevelView(m_texture, GL_TEXTURE_2D_ARRAY, *m_pFormat, level, 6);
     return view;
 }
 
 template <class Interface>
 void GlTextureBase<Interface>::ReleaseGlObjects() {
-    for (GLuint& view : m_levelViews) {
-        if (view) glDeleteTextures(1, &view);
-        view = 0;
+    for (std::vector<GLuint>* views : {&m_levelViews, &m_faceArrayViews}) {
+        for (GLuint& view : *views) {
+            if (view) glDeleteTextures(1, &view);
+            view = 0;
+        }
     }
     if (m_texture) glDeleteTextures(1, &m_texture);
     m_texture = 0;
@@ -135,4 +154,9 @@ GLuint GlTextureLevelOf(IDirect3DBaseTexture9* texture, UINT level) {
     if (!texture) return 0;
     if (texture->GetType() == D3DRTYPE_CUBETEXTURE) return static_cast<GlCubeTexture*>(texture)->LevelView(level);
     return static_cast<GlTexture*>(texture)->LevelView(level);
+}
+
+GLuint GlCubeFacesOf(IDirect3DBaseTexture9* texture, UINT level) {
+    if (!texture || texture->GetType() != D3DRTYPE_CUBETEXTURE) return 0;
+    return static_cast<GlCubeTexture*>(texture)->FaceArrayView(level);
 }

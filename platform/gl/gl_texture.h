@@ -34,6 +34,9 @@ public:
     // A GL texture of one level alone (a view of this texture's storage, made on first use): a
     // stage bound to it reads no other level, so the others may be render targets meanwhile.
     GLuint LevelView(UINT level);
+    // The six faces of one level of a cube texture as a 2D array texture (layer = face), made on
+    // first use: a program reads them by texelFetch(s, ivec3(x, y, face), 0). 0 for a 2D texture.
+    GLuint FaceArrayView(UINT level);
     void ReleaseGlObjects() override;
 
 protected:
@@ -48,7 +51,8 @@ protected:
     const GlFormatInfo* m_pFormat;
     GLenum m_target;
     GLuint m_texture = 0;
-    std::vector<GLuint> m_levelViews;  // by level; 0 until made
+    std::vector<GLuint> m_levelViews;      // by level; 0 until made
+    std::vector<GLuint> m_faceArrayViews;  // by level (cube textures); 0 until made
     std::vector<std::unique_ptr<GlSurface>> m_surfaces;
 };
 
@@ -79,3 +83,6 @@ public:
 GLuint GlTextureOf(IDirect3DBaseTexture9* texture);
 // The same for one level alone (GlTextureBase::LevelView).
 GLuint GlTextureLevelOf(IDirect3DBaseTexture9* texture, UINT level);
+// The faces of one level of a cube texture as a 2D array (GlTextureBase::FaceArrayView); 0 for
+// anything else.
+GLuint GlCubeFacesOf(IDirect3DBaseTexture9* texture, UINT level);

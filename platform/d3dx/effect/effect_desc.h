@@ -8,7 +8,19 @@
 
 #include "platform/d3d/d3d9_types.h"
 
-enum class EffectParamType { Float, Float2, Float3, Float4, Float4x3, Float4x4, Int, Bool, Texture2D, TextureCube };
+enum class EffectParamType {
+    Float,
+    Float2,
+    Float3,
+    Float4,
+    Float4x3,
+    Float4x4,
+    Int,
+    Bool,
+    Texture2D,
+    TextureCube,
+    TextureCubeFaces
+};
 
 // One render or sampler state a pass or texture parameter sets.
 struct EffectState {
@@ -60,5 +72,6 @@ struct EffectDesc {
 };
 
 inline bool IsTextureParam(EffectParamType t) {
-    return t == EffectParamType::Texture2D || t == EffectParamType::TextureCube;
+    return t == EffectParamType::Texture2D || t == EffectParamType::TextureCube ||
+           t == EffectParamType::TextureCubeFaces;
 }

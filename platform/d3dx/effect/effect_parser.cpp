@@ -92,6 +92,7 @@ const ParamTypeName kParamTypes[] = {
     {"float4x4", EffectParamType::Float4x4, 4, false},
     {"texture2D", EffectParamType::Texture2D, 0, false},
     {"textureCUBE", EffectParamType::TextureCube, 0, false},
+    {"textureCUBEFaces", EffectParamType::TextureCubeFaces, 0, false},
 };
 
 enum class Section { None, Parameters, Shared, Vertex, Pixel, Variants, Technique };

@@ -6,9 +6,11 @@
 //   @parameters           one declaration per line: TYPE NAME or TYPE NAME[COUNT]
 //                         TYPE: float float2 float3 float4 int bool (arrays allowed),
 //                               float4x3 float4x4 (matrices, 4 registers each, no arrays),
-//                               texture2D textureCUBE, which may be followed by sampler states
-//                               (MinFilter=Linear AddressU=Clamp ...); a texture without a state
-//                               leaves that device sampler state as it is.
+//                               texture2D textureCUBE textureCUBEFaces, which may be followed
+//                               by sampler states (MinFilter=Linear AddressU=Clamp ...); a
+//                               texture without a state leaves that device sampler state as it
+//                               is. textureCUBEFaces is a cube texture that the code reads as
+//                               a sampler2DArray of its faces (layer = face, texelFetch only).
 //                         Numeric parameters get registers in declaration order, the same index
 //                         in the vertex (vc[]) and pixel (c[]) files, one per vector or array
 //                         element; textures get sampler stages 0..15 in declaration order.

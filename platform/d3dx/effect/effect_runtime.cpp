@@ -143,8 +143,8 @@ public:
         int p = FindParam(hParameter);
         if (p < 0 || !IsTextureParam(m_desc.params[p].type)) return NoParameter(hParameter, "texture");
         if (pTexture) {
-            D3DRESOURCETYPE want = m_desc.params[p].type == EffectParamType::TextureCube ? D3DRTYPE_CUBETEXTURE
-                                                                                         : D3DRTYPE_TEXTURE;
+            const D3DRESOURCETYPE want = m_desc.params[p].type == EffectParamType::Texture2D ? D3DRTYPE_TEXTURE
+                                                                                             : D3DRTYPE_CUBETEXTURE;
             if (pTexture->GetType() != want)
                 return Misuse(MisuseCode::EffectTextureType, "\"%s\"", m_desc.params[p].name.c_str());
             pTexture->AddRef();

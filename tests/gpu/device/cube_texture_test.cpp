@@ -1,11 +1,12 @@
 // Cube faces are in Direct3D order and orientation: for face +X, texel (s, t) in [−1, 1] (s to
 // the right, t downwards) is reached by the direction (1, −t, −s); −X (−1, −t, s); +Y (s, 1, t);
 // −Y (s, −1, −t); +Z (s, −t, 1); −Z (−s, −t, −1). Each face holds its own colour plus a gradient,
-// sampled by a pixel shader along those directions.
+// sampled by a pixel shader along those directions, and read as the layers of a 2D array.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tests/support/cube_face_direction.h"
@@ -15,8 +16,24 @@
 namespace {
 constexpr UINT kEdge = 8;
 
-// Face f, texel (x, y): red = face marker, green = x, blue = y.
-D3DCOLOR FaceTexel(UINT face, UINT x, UINT y) { return D3DCOLOR_ARGB(255, 40 * face + 20, x * 32 + 16, y * 32 + 16); }
+// Face f, texel (x, y) of a level: red = face marker, green = x, blue = y plus the level.
+D3DCOLOR FaceTexel(UINT face, UINT x, UINT y, UINT level = 0) {
+    return D3DCOLOR_ARGB(255, 40 * face + 20, x * 32 + 16, y * 32 + 16 + level);
+}
+
+// Every texel of the first `levels` levels of an 8-bit cube of edge kEdge.
+void FillFaces(IDirect3DCubeTexture9* cube, UINT levels) {
+    for (UINT level = 0; level < levels; ++level)
+        for (UINT face = 0; face < 6; ++face) {
+            D3DLOCKED_RECT locked{};
+            ASSERT_EQ(cube->LockRect(D3DCUBEMAP_FACES(face), level, &locked, nullptr, 0), D3D_OK);
+            for (UINT y = 0; y < kEdge >> level; ++y)
+                for (UINT x = 0; x < kEdge >> level; ++x)
+                    reinterpret_cast<D3DCOLOR*>(static_cast<BYTE*>(locked.pBits) +
+                                                y * locked.Pitch)[x] = FaceTexel(face, x, y, level);
+            ASSERT_EQ(cube->UnlockRect(D3DCUBEMAP_FACES(face), level), D3D_OK);
+        }
+}
 
 constexpr const char* kCubeLookupShader = R"(
 uniform samplerCube s0;
@@ -26,15 +43,7 @@ void main() { oC0 = texture(s0, t0.xyz); }
 TEST_F(HeadlessDeviceTest, CubeFacesAreSampledAlongTheDirect3DDirections) {
     CDeviceRef<IDirect3DCubeTexture9> cube;
     ASSERT_EQ(m_pDevice->CreateCubeTexture(kEdge, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, cube.Out(), nullptr), D3D_OK);
-    for (UINT face = 0; face < 6; ++face) {
-        D3DLOCKED_RECT locked{};
-        ASSERT_EQ(cube->LockRect(D3DCUBEMAP_FACES(face), 0, &locked, nullptr, 0), D3D_OK);
-        for (UINT y = 0; y < kEdge; ++y)
-            for (UINT x = 0; x < kEdge; ++x)
-                reinterpret_cast<D3DCOLOR*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = FaceTexel(face, x,
-                                                                                                                y);
-        ASSERT_EQ(cube->UnlockRect(D3DCUBEMAP_FACES(face), 0), D3D_OK);
-    }
+    FillFaces(cube.Get(), 1);
     CDeviceRef<IDirect3DPixelShader9> shader;
     ASSERT_EQ(m_pDevice->CreatePixelShader(kCubeLookupShader, shader.Out()), D3D_OK);
     m_pDevice->SetPixelShader(shader.Get());
@@ -66,6 +75,57 @@ TEST_F(HeadlessDeviceTest, CubeFacesAreSampledAlongTheDirect3DDirections) {
             for (UINT x = 0; x < kEdge; ++x)
                 ASSERT_EQ(pixels[y * kWidth + face * kEdge + x] & 0xFFFFFF, FaceTexel(face, x, y) & 0xFFFFFF)
                     << "face " << face << " texel " << x << "," << y;
+    m_pDevice->SetTexture(0, nullptr);
+    m_pDevice->SetPixelShader(nullptr);
+}
+
+constexpr const char* kFaceFetchShader = R"(
+uniform sampler2DArray s0;
+void main() { oC0 = texelFetch(s0, ivec3(t0.xyz), 0); }
+)";
+
+// A stage whose program declares a sampler2DArray reads the six faces of the stage's one level
+// (D3DSAMP_MAXMIPLEVEL, whatever the mip filter) as layers in face order.
+TEST_F(HeadlessDeviceTest, ArraySamplerReadsTheCubeFacesOfTheStageLevel) {
+    CDeviceRef<IDirect3DCubeTexture9> cube;
+    ASSERT_EQ(m_pDevice->CreateCubeTexture(kEdge, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, cube.Out(), nullptr), D3D_OK);
+    FillFaces(cube.Get(), 2);
+    CDeviceRef<IDirect3DPixelShader9> shader;
+    ASSERT_EQ(m_pDevice->CreatePixelShader(kFaceFetchShader, shader.Out()), D3D_OK);
+    m_pDevice->SetPixelShader(shader.Get());
+    m_pDevice->SetTexture(0, cube.Get());
+    m_pDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+    m_pDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE3(0));
+    struct PointVertex {
+        float x, y, z, rhw, u, v, w;
+    };
+    struct Case {
+        DWORD maxMipLevel, mipFilter;
+    };
+    for (const Case c : {Case{0, D3DTEXF_NONE}, Case{1, D3DTEXF_NONE}, Case{1, D3DTEXF_LINEAR}}) {
+        SCOPED_TRACE("level " + std::to_string(c.maxMipLevel) + ", mip filter " + std::to_string(c.mipFilter));
+        const UINT edge = kEdge >> c.maxMipLevel;
+        m_pDevice->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, c.maxMipLevel);
+        m_pDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, c.mipFilter);
+        std::vector<PointVertex> points;  // one point per texel of the level, face after face
+        for (UINT face = 0; face < 6; ++face)
+            for (UINT y = 0; y < edge; ++y)
+                for (UINT x = 0; x < edge; ++x)
+                    points.push_back({float(face * edge + x), float(y), 0.5f, 1, x + 0.5f, y + 0.5f, face + 0.5f});
+        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+        ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_POINTLIST, UINT(points.size()), points.data(), sizeof(PointVertex)),
+                  D3D_OK);
+        const std::vector<D3DCOLOR> pixels = ReadRenderTargetColors(m_pDevice);
+        ASSERT_EQ(pixels.size(), size_t(kWidth * kHeight));
+        for (UINT face = 0; face < 6; ++face)
+            for (UINT y = 0; y < edge; ++y)
+                for (UINT x = 0; x < edge; ++x)
+                    ASSERT_EQ(pixels[y * kWidth + face * edge + x] & 0xFFFFFF,
+                              FaceTexel(face, x, y, c.maxMipLevel) & 0xFFFFFF)
+                        << "face " << face << " texel " << x << "," << y;
+    }
+    m_pDevice->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, 0);
+    m_pDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
     m_pDevice->SetTexture(0, nullptr);
     m_pDevice->SetPixelShader(nullptr);
 }

@@ -50,7 +50,8 @@ TEST(EffectParser, AssignsRegistersInDeclarationOrderAndStagesToTextures) {
                                           "textureCUBE texCUBE_Enviroment\n"
                                           "float4 afUV_TexCoordOffsetV8[8]\n"
                                           "float2 afParam_Scale[3]\n"
-                                          "bool bFlag\n") +
+                                          "bool bFlag\n"
+                                          "textureCUBEFaces texCUBE_Irradiance MipFilter=None\n") +
                               kCode + "@technique tech_Copy\npass vertex=vs_Quad pixel=ps_Copy\n");
     struct Expected {
         const char* name;
@@ -66,6 +67,7 @@ TEST(EffectParser, AssignsRegistersInDeclarationOrderAndStagesToTextures) {
         {"afUV_TexCoordOffsetV8", EffectParamType::Float4, 8, 9, 8, 0},
         {"afParam_Scale", EffectParamType::Float2, 3, 17, 3, 0},
         {"bFlag", EffectParamType::Bool, 0, 20, 1, 0},
+        {"texCUBE_Irradiance", EffectParamType::TextureCubeFaces, 0, 0, 0, 2},
     };
     ASSERT_EQ(desc.params.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
