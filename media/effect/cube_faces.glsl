@@ -1,6 +1,8 @@
 // Bilinear lookups in a cube texture read as the 2D array of its faces (layer = face,
-// +X -X +Y -Y +Z -Z): four texel fetches take the footprint that the device's linear cube sampler
-// would gather, so that texels can be decoded before they are blended. Needs hdr_encoding.glsl.
+// +X -X +Y -Y +Z -Z; each texel its stored bits as 32-bit words): four texel fetches take the
+// footprint that the device's linear cube sampler would gather, so that texels can be decoded
+// before they are blended. The driver fetches a texel of 32-bit words much faster than one of
+// 16-bit unsigned channels, so the program unpacks the channels itself. Needs hdr_encoding.glsl.
 
 // The four texels (x, y, face) in gather order (i0, j1), (i1, j1), (i1, j0), (i0, j0), and their
 // bilinear weights.
@@ -65,12 +67,25 @@ CubeFootprint CubeFaceFootprint(vec3 d, int edge) {
     return footprint;
 }
 
-// The cube's texels at the footprint of d, decoded (RGBE8Q when rgbe, else RGBS16) and blended.
-vec3 SampleCubeFaces(sampler2DArray faces, vec3 d, bool rgbe) {
+// A texel from its stored bits (faces read as words): 16-bit unsigned channels R, G, B, A in
+// two words, or 8-bit ones in one, each scaled as the device's sampler scales it.
+// Precise: the scaling must not merge with what the decoder multiplies in.
+vec4 UnpackTexel(uvec2 words, bool rgba8) {
+    precise vec4 texel;
+    if (rgba8)
+        texel = vec4((uvec4(words.x) >> uvec4(0u, 8u, 16u, 24u)) & 0xFFu) * (1.0 / 255.0);
+    else
+        texel = vec4(uvec4(words.x, words.x >> 16u, words.y, words.y >> 16u) & 0xFFFFu) * (1.0 / 65535.0);
+    return texel;
+}
+
+// The cube's texels at the footprint of d, decoded (RGBE8Q in 8-bit texels when rgbe, else RGBS16
+// in 16-bit ones) and blended.
+vec3 SampleCubeFaces(usampler2DArray faces, vec3 d, bool rgbe) {
     CubeFootprint footprint = CubeFaceFootprint(d, textureSize(faces, 0).x);
     vec3 sum = vec3(0.0);
     for (int k = 0; k < 4; ++k) {
-        vec4 texel = texelFetch(faces, footprint.texel[k], 0);
+        vec4 texel = UnpackTexel(texelFetch(faces, footprint.texel[k], 0).xy, rgbe);
         sum += footprint.weight[k] * (rgbe ? DecodeRGBE8Q(texel) : DecodeRGBS16(texel)).rgb;
     }
     return sum;

@@ -52,12 +52,13 @@
 //                           (the multiple-target passes interpolate every tap's coordinate).
 //   pixel stage:    inputs  t0..t15, v0, v1 (vec4); constants  uniform vec4 c[224];
 //                   samplers: the source declares "uniform sampler2D sN;",
-//                           "uniform samplerCube sN;" or "uniform sampler2DArray sN;" for
+//                           "uniform samplerCube sN;" or "uniform usampler2DArray sN;" for
 //                           N = 0..15 and the device binds sN to texture stage N; a
-//                           sampler2DArray reads the cube texture of its stage as its six faces
-//                           (layer = D3DCUBEMAP_FACES), of the one level D3DSAMP_MAXMIPLEVEL
-//                           whatever the mip filter, by texelFetch(sN, ivec3(x, y, face), 0);
-//                           output: write vec4 oC0 (colour of target 0) and,
+//                           usampler2DArray reads the cube texture of its stage as its six faces
+//                           (layer = D3DCUBEMAP_FACES) of the one level D3DSAMP_MAXMIPLEVEL,
+//                           whatever the filters, each texel as its stored bits: one 32-bit
+//                           word (.x) for a 4-byte format, two (.xy, low bytes first) for an
+//                           8-byte one, by texelFetch(sN, ivec3(x, y, face), 0); output: write vec4 oC0 (colour of target 0) and,
 //                           for render targets 1..3 (D3DCAPS9.NumSimultaneousRTs of the
 //                           profile), oC1..oC3.
 //                   Alpha test (on oC0) and sRGB writes (on every target) are applied by the

@@ -175,7 +175,8 @@ private:
     HRESULT PrepareDraw(bool userPointer, GLintptr upVertexOffset, UINT upStride);
     HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, bool indexed, GLenum indexType, GLintptr indexOffset,
                  GLint baseVertex, UINT firstVertex);
-    // Binds every stage's texture; the stages in faceArrayStages (bits) get a cube's faces as a 2D array.
+    // Binds every stage's texture; the stages in faceArrayStages (bits) get a cube's faces as a 2D
+    // array of words.
     void ApplyTextures(unsigned faceArrayStages);
     // The GL texture a stage reads of its texture; *pReadsTarget when that can be a level being
     // rendered to.

@@ -93,7 +93,8 @@ void GlDevice::ApplyTextures(unsigned faceArrayStages) {
             reported = true;
         }
         m_shadow.BindTextureUnit(stage, name);
-        if (name) m_shadow.BindSampler(stage, m_samplers->Apply(stage));
+        // Face words are fetched, never filtered: the view's own nearest filtering keeps them complete.
+        if (name) m_shadow.BindSampler(stage, (faceArrayStages >> stage) & 1 ? 0 : m_samplers->Apply(stage));
     }
 }
 

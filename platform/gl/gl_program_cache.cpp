@@ -40,7 +40,7 @@ GlProgram::GlProgram(GLuint program)
         const GLenum property = GL_TYPE;
         GLint type = 0;
         glGetProgramResourceiv(program, GL_UNIFORM, index, 1, &property, 1, nullptr, &type);
-        if (type == GL_SAMPLER_2D_ARRAY) m_faceArrayStages |= 1u << unit;
+        if (type == GL_UNSIGNED_INT_SAMPLER_2D_ARRAY) m_faceArrayStages |= 1u << unit;
     }
 }
 

@@ -46,7 +46,7 @@ public:
     explicit GlProgram(GLuint program);
     ~GlProgram();
     GLuint Name() const { return m_program; }
-    // Bit N set: the program's sampler sN is a sampler2DArray (it reads a cube's faces as layers).
+    // Bit N set: the program's sampler sN is a usampler2DArray (it reads a cube's faces as layers).
     unsigned FaceArrayStages() const { return m_faceArrayStages; }
     void Update(const GlProgramInputs& in);
 

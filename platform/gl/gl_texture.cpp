@@ -72,7 +72,17 @@ template <class Interface>
 GLuint GlTextureBase<Interface>::FaceArrayView(UINT level) {
     if (!m_texture || level >= m_faceArrayViews.size()) return 0;
     GLuint& view = m_faceArrayViews[level];
-    if (!view) view = MakeLevelView(m_texture, GL_TEXTURE_2D_ARRAY, *m_pFormat, level, 6);
+    if (!view) {
+        // The texel's bits as one, two or four 32-bit words.
+        const UINT bytes = m_pFormat->bytesPerPixel;
+        if (bytes != 4 && bytes != 8 && bytes != 16) return 0;
+        const GLenum words = bytes == 4 ? GL_R32UI : bytes == 8 ? GL_RG32UI : GL_RGBA32UI;
+        glGenTextures(1, &view);
+        glTextureView(view, GL_TEXTURE_2D_ARRAY, m_texture, words, level, 1, 0, 6);
+        // Integer textures are complete only with nearest filtering (read without a sampler object).
+        glTextureParameteri(view, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTextureParameteri(view, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
     return view;
 }
 

@@ -34,8 +34,9 @@ public:
     // A GL texture of one level alone (a view of this texture's storage, made on first use): a
     // stage bound to it reads no other level, so the others may be render targets meanwhile.
     GLuint LevelView(UINT level);
-    // The six faces of one level of a cube texture as a 2D array texture (layer = face), made on
-    // first use: a program reads them by texelFetch(s, ivec3(x, y, face), 0). 0 for a 2D texture.
+    // The six faces of one level of a cube texture as a 2D array texture (layer = face) of each
+    // texel's stored bits as 32-bit words (formats of 4, 8 or 16 bytes), made on first use: a
+    // program reads them by texelFetch(usampler, ivec3(x, y, face), 0). 0 for a 2D texture.
     GLuint FaceArrayView(UINT level);
     void ReleaseGlObjects() override;
 
@@ -83,6 +84,6 @@ public:
 GLuint GlTextureOf(IDirect3DBaseTexture9* texture);
 // The same for one level alone (GlTextureBase::LevelView).
 GLuint GlTextureLevelOf(IDirect3DBaseTexture9* texture, UINT level);
-// The faces of one level of a cube texture as a 2D array (GlTextureBase::FaceArrayView); 0 for
-// anything else.
+// The faces of one level of a cube texture as a 2D array of words (GlTextureBase::FaceArrayView);
+// 0 for anything else.
 GLuint GlCubeFacesOf(IDirect3DBaseTexture9* texture, UINT level);

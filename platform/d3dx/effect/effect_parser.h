@@ -10,7 +10,8 @@
 //                               by sampler states (MinFilter=Linear AddressU=Clamp ...); a
 //                               texture without a state leaves that device sampler state as it
 //                               is. textureCUBEFaces is a cube texture that the code reads as
-//                               a sampler2DArray of its faces (layer = face, texelFetch only).
+//                               a usampler2DArray of its faces (layer = face, texelFetch of
+//                               each texel's stored bits as 32-bit words).
 //                         Numeric parameters get registers in declaration order, the same index
 //                         in the vertex (vc[]) and pixel (c[]) files, one per vector or array
 //                         element; textures get sampler stages 0..15 in declaration order.

@@ -18,7 +18,7 @@ const char* GlslType(EffectParamType type) {
         case EffectParamType::Bool: return "bool";
         case EffectParamType::Texture2D: return "sampler2D";
         case EffectParamType::TextureCube: return "samplerCube";
-        case EffectParamType::TextureCubeFaces: return "sampler2DArray";
+        case EffectParamType::TextureCubeFaces: return "usampler2DArray";
     }
     return "";
 }

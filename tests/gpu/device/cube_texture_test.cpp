@@ -1,7 +1,7 @@
 // Cube faces are in Direct3D order and orientation: for face +X, texel (s, t) in [−1, 1] (s to
 // the right, t downwards) is reached by the direction (1, −t, −s); −X (−1, −t, s); +Y (s, 1, t);
 // −Y (s, −1, −t); +Z (s, −t, 1); −Z (−s, −t, −1). Each face holds its own colour plus a gradient,
-// sampled by a pixel shader along those directions, and read as the layers of a 2D array.
+// sampled by a pixel shader along those directions, and read as the layers of a 2D array of words.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,14 +79,15 @@ TEST_F(HeadlessDeviceTest, CubeFacesAreSampledAlongTheDirect3DDirections) {
     m_pDevice->SetPixelShader(nullptr);
 }
 
+// The texel's word (8-bit R, G, B, A from the low byte up) back to its colour.
 constexpr const char* kFaceFetchShader = R"(
-uniform sampler2DArray s0;
-void main() { oC0 = texelFetch(s0, ivec3(t0.xyz), 0); }
+uniform usampler2DArray s0;
+void main() { oC0 = vec4((uvec4(texelFetch(s0, ivec3(t0.xyz), 0).x) >> uvec4(0u, 8u, 16u, 24u)) & 0xFFu) / 255.0; }
 )";
 
-// A stage whose program declares a sampler2DArray reads the six faces of the stage's one level
-// (D3DSAMP_MAXMIPLEVEL, whatever the mip filter) as layers in face order.
-TEST_F(HeadlessDeviceTest, ArraySamplerReadsTheCubeFacesOfTheStageLevel) {
+// A stage whose program declares a usampler2DArray reads the six faces of the stage's one level
+// (D3DSAMP_MAXMIPLEVEL, whatever the filters) as layers in face order, each texel as its word.
+TEST_F(HeadlessDeviceTest, WordArraySamplerReadsTheCubeFacesOfTheStageLevel) {
     CDeviceRef<IDirect3DCubeTexture9> cube;
     ASSERT_EQ(m_pDevice->CreateCubeTexture(kEdge, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, cube.Out(), nullptr), D3D_OK);
     FillFaces(cube.Get(), 2);
@@ -100,12 +101,16 @@ TEST_F(HeadlessDeviceTest, ArraySamplerReadsTheCubeFacesOfTheStageLevel) {
         float x, y, z, rhw, u, v, w;
     };
     struct Case {
-        DWORD maxMipLevel, mipFilter;
+        DWORD maxMipLevel, filter, mipFilter;
     };
-    for (const Case c : {Case{0, D3DTEXF_NONE}, Case{1, D3DTEXF_NONE}, Case{1, D3DTEXF_LINEAR}}) {
-        SCOPED_TRACE("level " + std::to_string(c.maxMipLevel) + ", mip filter " + std::to_string(c.mipFilter));
+    for (const Case c : {Case{0, D3DTEXF_POINT, D3DTEXF_NONE}, Case{1, D3DTEXF_POINT, D3DTEXF_NONE},
+                         Case{1, D3DTEXF_LINEAR, D3DTEXF_LINEAR}}) {
+        SCOPED_TRACE("level " + std::to_string(c.maxMipLevel) + ", filter " + std::to_string(c.filter) +
+                     ", mip filter " + std::to_string(c.mipFilter));
         const UINT edge = kEdge >> c.maxMipLevel;
         m_pDevice->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, c.maxMipLevel);
+        m_pDevice->SetSamplerState(0, D3DSAMP_MINFILTER, c.filter);
+        m_pDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, c.filter);
         m_pDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, c.mipFilter);
         std::vector<PointVertex> points;  // one point per texel of the level, face after face
         for (UINT face = 0; face < 6; ++face)
@@ -125,6 +130,8 @@ TEST_F(HeadlessDeviceTest, ArraySamplerReadsTheCubeFacesOfTheStageLevel) {
                         << "face " << face << " texel " << x << "," << y;
     }
     m_pDevice->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, 0);
+    m_pDevice->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    m_pDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
     m_pDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
     m_pDevice->SetTexture(0, nullptr);
     m_pDevice->SetPixelShader(nullptr);

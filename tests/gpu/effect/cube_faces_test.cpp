@@ -26,9 +26,10 @@ namespace {
 // the face coordinates of the cube-map rules.
 const char kProbeCode[] = R"(@parameters
 textureCUBE texCUBE_Cube MinFilter=Linear MagFilter=Linear MipFilter=None
-textureCUBEFaces texCUBE_Faces MipFilter=None
+textureCUBEFaces texCUBE_Faces MinFilter=Linear MagFilter=Linear MipFilter=None
 texture2D tex2D_Directions MinFilter=Point MagFilter=Point MipFilter=None AddressU=Clamp AddressV=Clamp
 int iParam_Texel
+bool bParam_Rgba8
 @shared
 #include "hdr_encoding.glsl"
 #include "cube_faces.glsl"
@@ -70,7 +71,8 @@ vec3 GatheredBlend(vec3 d, bool rgbe) {
 void ps_Direction() { oC0 = vec4(Direction(), 0.0); }
 void ps_GatheredTexel() { oC0 = GatheredTexel(Direction(), iParam_Texel); }
 void ps_FetchedTexel() {
-    oC0 = texelFetch(texCUBE_Faces, CubeFaceFootprint(Direction(), textureSize(texCUBE_Faces, 0).x).texel[iParam_Texel], 0);
+    CubeFootprint footprint = CubeFaceFootprint(Direction(), textureSize(texCUBE_Faces, 0).x);
+    oC0 = UnpackTexel(texelFetch(texCUBE_Faces, footprint.texel[iParam_Texel], 0).xy, bParam_Rgba8);
 }
 void ps_GatheredRGBS16() { oC0 = vec4(GatheredBlend(Direction(), false), 0.0); }
 void ps_FetchedRGBS16() { oC0 = vec4(SampleCubeFaces(texCUBE_Faces, Direction(), false), 0.0); }
@@ -182,6 +184,7 @@ protected:
         m_pDevice->SetDepthStencilSurface(nullptr);
         EXPECT_EQ(m_probe->SetTechnique(technique), D3D_OK);
         EXPECT_EQ(m_probe->SetInt("iParam_Texel", k), D3D_OK);
+        EXPECT_EQ(m_probe->SetBool("bParam_Rgba8", m_bRgba8), D3D_OK);
         m_pDevice->SetFVF(D3DFVF_XYZ);
         const float quad[4][3] = {{-1, 1, 0}, {-1, -1, 0}, {1, 1, 0}, {1, -1, 0}};
         UINT passes = 0;
@@ -219,6 +222,7 @@ protected:
 
     CDeviceRef<ID3DXEffect> m_probe;
     CDeviceRef<IDirect3DTexture9> m_directions, m_target;
+    BOOL m_bRgba8 = FALSE;  // the cube's format: A8R8G8B8, else A16B16G16R16
 };
 
 // The first direction whose four values differ in any bit, as text; empty when none does.
@@ -252,6 +256,7 @@ TEST_F(CubeFacesProbe, FetchesTheGatheredFootprintAndBlendsItBitForBit) {
         CDeviceRef<IDirect3DCubeTexture9> cube;
         ASSERT_EQ(m_pDevice->CreateCubeTexture(c.edge, 0, 0, c.format, D3DPOOL_MANAGED, cube.Out(), nullptr), D3D_OK);
         FillCube(cube.Get(), c.format, c.edge);
+        m_bRgba8 = c.format == D3DFMT_A8R8G8B8;
         ASSERT_EQ(m_probe->SetTexture("texCUBE_Cube", cube.Get()), D3D_OK);
         ASSERT_EQ(m_probe->SetTexture("texCUBE_Faces", cube.Get()), D3D_OK);
 
@@ -263,8 +268,10 @@ TEST_F(CubeFacesProbe, FetchesTheGatheredFootprintAndBlendsItBitForBit) {
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(FirstDifference(Run("tech_GatheredTexel", k), Run("tech_FetchedTexel", k), read), "")
                 << "texel " << k;
-        EXPECT_EQ(FirstDifference(Run("tech_GatheredRGBS16"), Run("tech_FetchedRGBS16"), read), "");
-        EXPECT_EQ(FirstDifference(Run("tech_GatheredRGBE8Q"), Run("tech_FetchedRGBE8Q"), read), "");
+        if (m_bRgba8)
+            EXPECT_EQ(FirstDifference(Run("tech_GatheredRGBE8Q"), Run("tech_FetchedRGBE8Q"), read), "");
+        else
+            EXPECT_EQ(FirstDifference(Run("tech_GatheredRGBS16"), Run("tech_FetchedRGBS16"), read), "");
         m_probe->SetTexture("texCUBE_Cube", nullptr);
         m_probe->SetTexture("texCUBE_Faces", nullptr);
     }
