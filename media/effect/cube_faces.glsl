@@ -1,8 +1,8 @@
 // Bilinear lookups in a cube texture read as the 2D array of its faces (layer = face,
 // +X -X +Y -Y +Z -Z; each texel its stored bits as 32-bit words): four texel fetches take the
 // footprint that the device's linear cube sampler would gather, so that texels can be decoded
-// before they are blended. The driver fetches a texel of 32-bit words much faster than one of
-// 16-bit unsigned channels, so the program unpacks the channels itself. Needs hdr_encoding.glsl.
+// before they are blended. The program unpacks the channels itself: the driver fetches a texel
+// of 32-bit words somewhat faster than one of 16-bit unsigned channels. Needs hdr_encoding.glsl.
 
 // The four texels (x, y, face) in gather order (i0, j1), (i1, j1), (i1, j0), (i0, j0), and their
 // bilinear weights.
