@@ -51,10 +51,16 @@ GlTextureBase<Interface>::~GlTextureBase() {
 
 namespace {
 // A view of one level of `texture` as `target` (all its layers or faces), with the format's swizzle.
-GLuint MakeLevelView(GLuint texture, GLenum target, const GlFormatInfo& format, UINT level, GLuint layers) {
+// A view of one level (all its layers) of texture, its texels read as internalFormat.
+GLuint MakeView(GLuint texture, GLenum target, GLenum internalFormat, UINT level, GLuint layers) {
     GLuint view = 0;
     glGenTextures(1, &view);  // a view needs a name that was never bound
-    glTextureView(view, target, texture, format.internalFormat, level, 1, 0, layers);
+    glTextureView(view, target, texture, internalFormat, level, 1, 0, layers);
+    return view;
+}
+
+GLuint MakeLevelView(GLuint texture, GLenum target, const GlFormatInfo& format, UINT level, GLuint layers) {
+    const GLuint view = MakeView(texture, target, format.internalFormat, level, layers);
     glTextureParameteriv(view, GL_TEXTURE_SWIZZLE_RGBA, format.swizzle);
     return view;
 }
@@ -77,8 +83,7 @@ GLuint GlTextureBase<Interface>::FaceArrayView(UINT level) {
         const UINT bytes = m_pFormat->bytesPerPixel;
         if (bytes != 4 && bytes != 8 && bytes != 16) return 0;
         const GLenum words = bytes == 4 ? GL_R32UI : bytes == 8 ? GL_RG32UI : GL_RGBA32UI;
-        glGenTextures(1, &view);
-        glTextureView(view, GL_TEXTURE_2D_ARRAY, m_texture, words, level, 1, 0, 6);
+        view = MakeView(m_texture, GL_TEXTURE_2D_ARRAY, words, level, 6);
         // Integer textures are complete only with nearest filtering (read without a sampler object).
         glTextureParameteri(view, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTextureParameteri(view, GL_TEXTURE_MAG_FILTER, GL_NEAREST);

@@ -35,6 +35,43 @@ void FillFaces(IDirect3DCubeTexture9* cube, UINT levels) {
         }
 }
 
+// A point at pixel (x, y) carrying a 3-component texture coordinate.
+struct PointVertex {
+    float x, y, z, rhw, u, v, w;
+};
+
+// The cube (edge kEdge, `levels` levels filled by FillFaces) on stage 0 under the pixel shader.
+void BindFilledCube(IDirect3DDevice9* device, UINT levels, const char* shaderSource,
+                    CDeviceRef<IDirect3DCubeTexture9>& cube, CDeviceRef<IDirect3DPixelShader9>& shader) {
+    ASSERT_EQ(device->CreateCubeTexture(kEdge, levels, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, cube.Out(), nullptr),
+              D3D_OK);
+    FillFaces(cube.Get(), levels);
+    ASSERT_EQ(device->CreatePixelShader(shaderSource, shader.Out()), D3D_OK);
+    device->SetPixelShader(shader.Get());
+    device->SetTexture(0, cube.Get());
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE3(0));
+}
+
+// The points drawn on a cleared target, and what it then holds.
+std::vector<D3DCOLOR> DrawPoints(IDirect3DDevice9* device, const std::vector<PointVertex>& points) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_POINTLIST, UINT(points.size()), points.data(), sizeof(PointVertex)),
+              D3D_OK);
+    return ReadRenderTargetColors(device);
+}
+
+// Pixel (face x edge + x, y) of a target `width` pixels wide holds texel (x, y) of that face at
+// the level, for every texel.
+void ExpectFaceTexels(const std::vector<D3DCOLOR>& pixels, UINT width, UINT height, UINT edge, UINT level) {
+    ASSERT_EQ(pixels.size(), size_t(width * height));
+    for (UINT face = 0; face < 6; ++face)
+        for (UINT y = 0; y < edge; ++y)
+            for (UINT x = 0; x < edge; ++x)
+                ASSERT_EQ(pixels[y * width + face * edge + x] & 0xFFFFFF, FaceTexel(face, x, y, level) & 0xFFFFFF)
+                    << "face " << face << " texel " << x << "," << y;
+}
+
 constexpr const char* kCubeLookupShader = R"(
 uniform samplerCube s0;
 void main() { oC0 = texture(s0, t0.xyz); }
@@ -42,19 +79,11 @@ void main() { oC0 = texture(s0, t0.xyz); }
 
 TEST_F(HeadlessDeviceTest, CubeFacesAreSampledAlongTheDirect3DDirections) {
     CDeviceRef<IDirect3DCubeTexture9> cube;
-    ASSERT_EQ(m_pDevice->CreateCubeTexture(kEdge, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, cube.Out(), nullptr), D3D_OK);
-    FillFaces(cube.Get(), 1);
     CDeviceRef<IDirect3DPixelShader9> shader;
-    ASSERT_EQ(m_pDevice->CreatePixelShader(kCubeLookupShader, shader.Out()), D3D_OK);
-    m_pDevice->SetPixelShader(shader.Get());
-    m_pDevice->SetTexture(0, cube.Get());
-    m_pDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
+    ASSERT_NO_FATAL_FAILURE(BindFilledCube(m_pDevice, 1, kCubeLookupShader, cube, shader));
     m_pDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
 
     // One point per (face, texel): each point carries the direction to that texel's centre.
-    struct PointVertex {
-        float x, y, z, rhw, u, v, w;
-    };
     std::vector<PointVertex> points;
     for (UINT face = 0; face < 6; ++face)
         for (UINT y = 0; y < kEdge; ++y)
@@ -64,17 +93,7 @@ TEST_F(HeadlessDeviceTest, CubeFacesAreSampledAlongTheDirect3DDirections) {
                 const UINT px = face * kEdge + x, py = y;
                 points.push_back({float(px), float(py), 0.5f, 1, d.x, d.y, d.z});
             }
-    m_pDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE3(0));
-    m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-    ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_POINTLIST, UINT(points.size()), points.data(), sizeof(PointVertex)),
-              D3D_OK);
-    const std::vector<D3DCOLOR> pixels = ReadRenderTargetColors(m_pDevice);
-    ASSERT_EQ(pixels.size(), size_t(kWidth * kHeight));
-    for (UINT face = 0; face < 6; ++face)
-        for (UINT y = 0; y < kEdge; ++y)
-            for (UINT x = 0; x < kEdge; ++x)
-                ASSERT_EQ(pixels[y * kWidth + face * kEdge + x] & 0xFFFFFF, FaceTexel(face, x, y) & 0xFFFFFF)
-                    << "face " << face << " texel " << x << "," << y;
+    ExpectFaceTexels(DrawPoints(m_pDevice, points), kWidth, kHeight, kEdge, 0);
     m_pDevice->SetTexture(0, nullptr);
     m_pDevice->SetPixelShader(nullptr);
 }
@@ -89,17 +108,8 @@ void main() { oC0 = vec4((uvec4(texelFetch(s0, ivec3(t0.xyz), 0).x) >> uvec4(0u,
 // (D3DSAMP_MAXMIPLEVEL, whatever the filters) as layers in face order, each texel as its word.
 TEST_F(HeadlessDeviceTest, WordArraySamplerReadsTheCubeFacesOfTheStageLevel) {
     CDeviceRef<IDirect3DCubeTexture9> cube;
-    ASSERT_EQ(m_pDevice->CreateCubeTexture(kEdge, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, cube.Out(), nullptr), D3D_OK);
-    FillFaces(cube.Get(), 2);
     CDeviceRef<IDirect3DPixelShader9> shader;
-    ASSERT_EQ(m_pDevice->CreatePixelShader(kFaceFetchShader, shader.Out()), D3D_OK);
-    m_pDevice->SetPixelShader(shader.Get());
-    m_pDevice->SetTexture(0, cube.Get());
-    m_pDevice->SetRenderState(D3DRS_ZENABLE, FALSE);
-    m_pDevice->SetFVF(D3DFVF_XYZRHW | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE3(0));
-    struct PointVertex {
-        float x, y, z, rhw, u, v, w;
-    };
+    ASSERT_NO_FATAL_FAILURE(BindFilledCube(m_pDevice, 2, kFaceFetchShader, cube, shader));
     struct Case {
         DWORD maxMipLevel, filter, mipFilter;
     };
@@ -117,17 +127,7 @@ TEST_F(HeadlessDeviceTest, WordArraySamplerReadsTheCubeFacesOfTheStageLevel) {
             for (UINT y = 0; y < edge; ++y)
                 for (UINT x = 0; x < edge; ++x)
                     points.push_back({float(face * edge + x), float(y), 0.5f, 1, x + 0.5f, y + 0.5f, face + 0.5f});
-        m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-        ASSERT_EQ(m_pDevice->DrawPrimitiveUP(D3DPT_POINTLIST, UINT(points.size()), points.data(), sizeof(PointVertex)),
-                  D3D_OK);
-        const std::vector<D3DCOLOR> pixels = ReadRenderTargetColors(m_pDevice);
-        ASSERT_EQ(pixels.size(), size_t(kWidth * kHeight));
-        for (UINT face = 0; face < 6; ++face)
-            for (UINT y = 0; y < edge; ++y)
-                for (UINT x = 0; x < edge; ++x)
-                    ASSERT_EQ(pixels[y * kWidth + face * edge + x] & 0xFFFFFF,
-                              FaceTexel(face, x, y, c.maxMipLevel) & 0xFFFFFF)
-                        << "face " << face << " texel " << x << "," << y;
+        ASSERT_NO_FATAL_FAILURE(ExpectFaceTexels(DrawPoints(m_pDevice, points), kWidth, kHeight, edge, c.maxMipLevel));
     }
     m_pDevice->SetSamplerState(0, D3DSAMP_MAXMIPLEVEL, 0);
     m_pDevice->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
