@@ -1,25 +1,27 @@
 #!/usr/bin/env bash
 # Measures builds of the program beside each other, and beside the three.js peer, in one run.
 #
-#   bench/peer_compare.sh [--rounds N] [--frames N] [--peer RUN_SH | --no-peer] BUILD_DIR...
+#   bench/peer_compare.sh [--rounds N] [--frames N] [--size WxH] [--peer RUN_SH | --no-peer] BUILD_DIR...
 #
 # Each round runs the peer once (its "bloom" and "bloom-ssaa4" configurations), then for every
 # build, in an order that turns by one each round, `glimmerfall --bench` of the default frame and
 # of the light frame ("Natural Bloom", 1 sub-frame, no depth of field). The machine's speed drifts
 # within minutes, so every figure is a ratio within one round; the summary gives their medians:
 # each build's frames against the peer's, and each stage of the default frame against the first
-# build's. RUN_SH defaults to ../shared/peers/threejs/run.sh beside the checkout.
+# build's. RUN_SH defaults to ../shared/peers/threejs/run.sh beside the checkout. --size sets the
+# builds' back buffer (the peer's frames stay 640 x 480: compare sizes between builds only).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-rounds=3 frames=50 peer="$root/../shared/peers/threejs/run.sh"
+rounds=3 frames=50 size=640x480 peer="$root/../shared/peers/threejs/run.sh"
 usage() {
-    echo "usage: $0 [--rounds N] [--frames N] [--peer RUN_SH | --no-peer] BUILD_DIR..." >&2
+    echo "usage: $0 [--rounds N] [--frames N] [--size WxH] [--peer RUN_SH | --no-peer] BUILD_DIR..." >&2
     exit 2
 }
 while [ $# -gt 0 ]; do
     case $1 in
         --rounds) rounds=${2:?}; shift 2 ;;
         --frames) frames=${2:?}; shift 2 ;;
+        --size) size=${2:?}; shift 2 ;;
         --peer) peer=${2:?}; shift 2 ;;
         --no-peer) peer=""; shift ;;
         -*) usage ;;
@@ -27,7 +29,7 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ $# -ge 1 ] || usage
-[[ $rounds =~ ^[1-9][0-9]*$ && $frames =~ ^[1-9][0-9]*$ ]] || usage
+[[ $rounds =~ ^[1-9][0-9]*$ && $frames =~ ^[1-9][0-9]*$ && $size =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || usage
 for build in "$@"; do
     [ -x "$build/glimmerfall" ] || { echo "$build: no glimmerfall built there" >&2; exit 2; }
 done
@@ -41,7 +43,7 @@ trap 'rm -f "$results"' EXIT
 bench() {
     local round=$1 who=$2 frame=$3
     shift 3
-    (cd "${builds[who - 1]}" && ./glimmerfall --bench --frames "$frames" "$@") 2>&1 |
+    (cd "${builds[who - 1]}" && ./glimmerfall --bench --frames "$frames" --size "$size" "$@") 2>&1 |
         awk -v r="$round" -v w="$who" -v f="$frame" '
             /^[a-z]+ +[0-9.]+ +[0-9.]+$/ { if ($1 == "frame") print r, w, f, $2; else if (f == "default") print r, w, $1, $2 }
             /^fps:/ { ok = 1 }
