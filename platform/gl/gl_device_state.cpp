@@ -1,5 +1,6 @@
 // GlDevice: Direct3D state kept as given (every id is accepted and read back), its defaults,
 // and the objects bound to the device (each binding holds a reference).
+#include <algorithm>
 #include <cstring>
 
 #include "platform/d3d/d3d_misuse.h"
@@ -21,6 +22,20 @@ void Rebind(T*& slot, T* value) {
     if (value) value->AddRef();
     if (slot) slot->Release();
     slot = value;
+}
+
+// Registers start .. start + count - 1 of a bank of `capacity` 4-float registers: stores them,
+// raises the bank's count of registers in use, and counts the change for the programs' uploads.
+HRESULT StoreConstants(const char* pszCaller, const char* pszKind, float* pBank, UINT capacity, UINT* pUsed,
+                       std::uint64_t* pGeneration, UINT start, const float* pData, UINT count) {
+    if (!pData) return Misuse(MisuseCode::NullArgument, "%s", pszCaller);
+    if (start > capacity || count > capacity - start)
+        return Misuse(MisuseCode::ShaderConstantRange, "%s shader registers %u + %u of %u", pszKind, start, count,
+                      capacity);
+    std::memcpy(pBank + 4 * start, pData, sizeof(float) * 4 * count);
+    *pUsed = std::max(*pUsed, start + count);
+    ++*pGeneration;
+    return D3D_OK;
 }
 }  // namespace
 
@@ -288,23 +303,11 @@ HRESULT GlDevice::GetPixelShader(IDirect3DPixelShader9** ppShader) {
 }
 
 HRESULT GlDevice::SetVertexShaderConstantF(UINT StartRegister, const float* pConstantData, UINT Vector4fCount) {
-    if (!pConstantData) return Misuse(MisuseCode::NullArgument, "%s", __func__);
-    if (StartRegister > D3D_VERTEX_SHADER_CONSTANTS || Vector4fCount > D3D_VERTEX_SHADER_CONSTANTS - StartRegister)
-        return Misuse(MisuseCode::ShaderConstantRange, "vertex shader registers %u + %u of %d", StartRegister,
-                      Vector4fCount, D3D_VERTEX_SHADER_CONSTANTS);
-    std::memcpy(m_vertexConstants + 4 * StartRegister, pConstantData, sizeof(float) * 4 * Vector4fCount);
-    if (StartRegister + Vector4fCount > m_nVertexCount) m_nVertexCount = StartRegister + Vector4fCount;
-    ++m_nVertexGeneration;
-    return D3D_OK;
+    return StoreConstants(__func__, "vertex", m_vertexConstants, D3D_VERTEX_SHADER_CONSTANTS, &m_nVertexCount,
+                          &m_nVertexGeneration, StartRegister, pConstantData, Vector4fCount);
 }
 
 HRESULT GlDevice::SetPixelShaderConstantF(UINT StartRegister, const float* pConstantData, UINT Vector4fCount) {
-    if (!pConstantData) return Misuse(MisuseCode::NullArgument, "%s", __func__);
-    if (StartRegister > D3D_PIXEL_SHADER_CONSTANTS || Vector4fCount > D3D_PIXEL_SHADER_CONSTANTS - StartRegister)
-        return Misuse(MisuseCode::ShaderConstantRange, "pixel shader registers %u + %u of %d", StartRegister,
-                      Vector4fCount, D3D_PIXEL_SHADER_CONSTANTS);
-    std::memcpy(m_pixelConstants + 4 * StartRegister, pConstantData, sizeof(float) * 4 * Vector4fCount);
-    if (StartRegister + Vector4fCount > m_nPixelCount) m_nPixelCount = StartRegister + Vector4fCount;
-    ++m_nPixelGeneration;
-    return D3D_OK;
+    return StoreConstants(__func__, "pixel", m_pixelConstants, D3D_PIXEL_SHADER_CONSTANTS, &m_nPixelCount,
+                          &m_nPixelGeneration, StartRegister, pConstantData, Vector4fCount);
 }

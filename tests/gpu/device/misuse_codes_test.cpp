@@ -89,6 +89,12 @@ const MisuseCase kCases[] = {
          return d->SetVertexShaderConstantF(D3D_VERTEX_SHADER_CONSTANTS - 4, values, 10);
      },
      MisuseCode::ShaderConstantRange},
+    {"pixel shader constants past the register file", nullptr,
+     [](IDirect3DDevice9* d) {
+         const float values[4 * 2] = {};
+         return d->SetPixelShaderConstantF(D3D_PIXEL_SHADER_CONSTANTS - 1, values, 2);
+     },
+     MisuseCode::ShaderConstantRange},
     {"null viewport", nullptr, [](IDirect3DDevice9* d) { return d->SetViewport(nullptr); }, MisuseCode::NullArgument},
     // targets
     {"render target index 1 on a single-target profile", "single-render-target",
