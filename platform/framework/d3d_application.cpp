@@ -131,7 +131,11 @@ HRESULT CD3DApplication::InitAndRestore() {
         return hr;
     }
     m_bDeviceObjectsInited = true;
-    hr = RestoreDeviceObjects();
+    return Restore();
+}
+
+HRESULT CD3DApplication::Restore() {
+    const HRESULT hr = RestoreDeviceObjects();
     if (FAILED(hr)) {
         InvalidateDeviceObjects();
         return hr;
@@ -287,16 +291,10 @@ HRESULT CD3DApplication::Reset3DEnvironment() {
         m_bDeviceObjectsRestored = false;
         InvalidateDeviceObjects();
     }
-    HRESULT hr = m_pd3dDevice->Reset(&m_d3dpp);
+    const HRESULT hr = m_pd3dDevice->Reset(&m_d3dpp);
     if (FAILED(hr)) return hr;
     ReadBackBufferDesc();
-    hr = RestoreDeviceObjects();
-    if (FAILED(hr)) {
-        InvalidateDeviceObjects();
-        return hr;
-    }
-    m_bDeviceObjectsRestored = true;
-    return S_OK;
+    return Restore();
 }
 
 void CD3DApplication::ApplyWindowMode() {

@@ -157,6 +157,8 @@ private:
     HRESULT CreateDevice();
     // InitDeviceObjects and RestoreDeviceObjects with their failure steps.
     HRESULT InitAndRestore();
+    // RestoreDeviceObjects; what it restored is invalidated again when it fails.
+    HRESULT Restore();
     void ReleaseDevice();
     void Cleanup3DEnvironment();
     void FillPresentParameters();
