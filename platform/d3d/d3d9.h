@@ -58,9 +58,9 @@
 //                           (layer = D3DCUBEMAP_FACES) of the one level D3DSAMP_MAXMIPLEVEL,
 //                           whatever the filters, each texel as its stored bits: one 32-bit
 //                           word (.x) for a 4-byte format, two (.xy, low bytes first) for an
-//                           8-byte one, by texelFetch(sN, ivec3(x, y, face), 0); output: write vec4 oC0 (colour of target 0) and,
-//                           for render targets 1..3 (D3DCAPS9.NumSimultaneousRTs of the
-//                           profile), oC1..oC3.
+//                           8-byte one, by texelFetch(sN, ivec3(x, y, face), 0);
+//                   output: write vec4 oC0 (colour of target 0) and, for render targets 1..3
+//                           (D3DCAPS9.NumSimultaneousRTs of the profile), oC1..oC3.
 //                   Alpha test (on oC0) and sRGB writes (on every target) are applied by the
 //                   device after main() returns.
 #pragma once

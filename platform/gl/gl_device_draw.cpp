@@ -86,15 +86,16 @@ void GlDevice::ApplyTextures(unsigned faceArrayStages) {
     bool reported = false;
     for (int stage = 0; stage < kStages; ++stage) {
         IDirect3DBaseTexture9* texture = m_apTextures[stage];
+        const bool bFaceArray = (faceArrayStages >> stage) & 1;
         bool bReadsTarget = false;
-        const GLuint name = StageTexture(stage, texture, (faceArrayStages >> stage) & 1, &bReadsTarget);
+        const GLuint name = StageTexture(stage, texture, bFaceArray, &bReadsTarget);
         if (bReadsTarget && !reported) {
             Misuse(MisuseCode::TextureIsTarget, "stage %d", stage);  // reported, the draw goes on
             reported = true;
         }
         m_shadow.BindTextureUnit(stage, name);
         // Face words are fetched, never filtered: the view's own nearest filtering keeps them complete.
-        if (name) m_shadow.BindSampler(stage, (faceArrayStages >> stage) & 1 ? 0 : m_samplers->Apply(stage));
+        if (name) m_shadow.BindSampler(stage, bFaceArray ? 0 : m_samplers->Apply(stage));
     }
 }
 

@@ -50,7 +50,6 @@ GlTextureBase<Interface>::~GlTextureBase() {
 }
 
 namespace {
-// A view of one level of `texture` as `target` (all its layers or faces), with the format's swizzle.
 // A view of one level (all its layers) of texture, its texels read as internalFormat.
 GLuint MakeView(GLuint texture, GLenum target, GLenum internalFormat, UINT level, GLuint layers) {
     GLuint view = 0;
@@ -59,6 +58,7 @@ GLuint MakeView(GLuint texture, GLenum target, GLenum internalFormat, UINT level
     return view;
 }
 
+// A view of one level of `texture` as `target` (all its layers or faces), with the format's swizzle.
 GLuint MakeLevelView(GLuint texture, GLenum target, const GlFormatInfo& format, UINT level, GLuint layers) {
     const GLuint view = MakeView(texture, target, format.internalFormat, level, layers);
     glTextureParameteriv(view, GL_TEXTURE_SWIZZLE_RGBA, format.swizzle);
