@@ -25,12 +25,25 @@ struct BENCHRESULT {
     double afStepDeviceMs[STEP_COUNT] = {};
     double afStepProcessorMs[STEP_COUNT] = {};
     double fFramesPerSecond = 0;
+    DeviceCounters perFrame;  // the medians of what the device was sent in each timed frame
     unsigned long long nWarmupAllocations = 0, nTimedAllocations = 0, nMostInAFrame = 0;
     int nFrames = 0;
     // The configuration as the application settled it (options may step down on a device).
     int nGlareType = 0, nSubFrames = 0, nDofType = 0;
     unsigned nWidth = 0, nHeight = 0;
 };
+
+// Each counter's median over the frames (each frame's counts taken apart from the others').
+DeviceCounters MedianCounts(const std::vector<DeviceCounters>& aFrames) {
+    auto median = [&](unsigned long long DeviceCounters::*field) {
+        std::vector<unsigned long long> v;
+        for (const DeviceCounters& c : aFrames) v.push_back(c.*field);
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0ull : v[v.size() / 2];
+    };
+    return {median(&DeviceCounters::nTargetChanges), median(&DeviceCounters::nDraws),
+            median(&DeviceCounters::nPrimitives)};
+}
 
 bool RunConfiguration(const COMMANDLINE& cl, AllocationCountFn pfnAllocations, BENCHRESULT* pResult) {
     const int nFrames = cl.nFrames > 0 ? cl.nFrames : COMMANDLINE::BENCH_FRAMES;
@@ -48,12 +61,19 @@ bool RunConfiguration(const COMMANDLINE& cl, AllocationCountFn pfnAllocations, B
         app.RunFrames(1);
     }
     BENCHRESULT& r = *pResult;
+    // Reserved, so that the timed frames allocate nothing here either.
+    std::vector<DeviceCounters> aFrameCounts;
+    aFrameCounts.reserve((size_t)nFrames);
     unsigned long long nBefore = Allocations();
     r.nWarmupAllocations = nBefore - nStart;
     for (int i = 0; i < nFrames && !app.IsClosed(); ++i) {
+        const DeviceCounters before = GetDeviceCounters(app.GetDevice());
         timer.BeginFrame(i);
         app.RunFrames(1);
         timer.EndFrame();
+        const DeviceCounters after = GetDeviceCounters(app.GetDevice());
+        aFrameCounts.push_back({after.nTargetChanges - before.nTargetChanges, after.nDraws - before.nDraws,
+                                after.nPrimitives - before.nPrimitives});
         const unsigned long long nAfter = Allocations();
         r.nTimedAllocations += nAfter - nBefore;
         r.nMostInAFrame = std::max(r.nMostInAFrame, nAfter - nBefore);
@@ -71,6 +91,7 @@ bool RunConfiguration(const COMMANDLINE& cl, AllocationCountFn pfnAllocations, B
         r.afStepProcessorMs[k] = timer.MedianStepProcessor(k);
     }
     r.fFramesPerSecond = timer.FramesPerSecond();
+    r.perFrame = MedianCounts(aFrameCounts);
     r.nFrames = nFrames;
     r.nGlareType = app.GetGlareType();
     r.nSubFrames = GetMultisampleCount(app.GetMultisample());
@@ -102,6 +123,8 @@ void PrintReport(const COMMANDLINE& cl, const BENCHRESULT& r) {
     }
     std::printf("%-10s %10.2f %10.2f\n", "frame", r.afDeviceMs[STAGE_COUNT], r.afProcessorMs[STAGE_COUNT]);
     std::printf("fps: %.1f\n", r.fFramesPerSecond);
+    std::printf("per frame: %llu render-target changes, %llu draws, %llu primitives (medians)\n",
+                r.perFrame.nTargetChanges, r.perFrame.nDraws, r.perFrame.nPrimitives);
     std::printf("allocations: %llu in the warm-up, %llu in the timed frames (at most %llu in one frame)\n",
                 r.nWarmupAllocations, r.nTimedAllocations, r.nMostInAFrame);
 }
@@ -116,6 +139,8 @@ void PrintLine(const char* pszVaried, const COMMANDLINE& cl, const BENCHRESULT& 
     std::printf(" frame_ms=%.2f frame_cpu_ms=%.2f fps=%.1f allocs_warmup=%llu allocs_per_frame=%.2f", fFrame,
                 r.afProcessorMs[STAGE_COUNT], r.fFramesPerSecond, r.nWarmupAllocations,
                 r.nFrames ? double(r.nTimedAllocations) / r.nFrames : 0.0);
+    std::printf(" target_changes=%llu draws=%llu primitives=%llu", r.perFrame.nTargetChanges, r.perFrame.nDraws,
+                r.perFrame.nPrimitives);
     for (int k = 0; k < STEP_COUNT; ++k)
         std::printf(" glare_%s_ms=%.2f glare_%s_cpu_ms=%.2f", g_apszStepName[k], r.afStepDeviceMs[k], g_apszStepName[k],
                     r.afStepProcessorMs[k]);

@@ -78,6 +78,8 @@ public:
     // closed. Returns the number rendered.
     int RunFrames(int nFrames);
     bool IsClosed() const { return m_bQuit; }
+    // The device while one exists (for reading its counters; the application keeps its reference).
+    IDirect3DDevice9* GetDevice() const { return m_pd3dDevice; }
     // Sends a window message through the same path as the SDL events.
     LRESULT SendMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) { return MsgProc(m_hWnd, uMsg, wParam, lParam); }
 

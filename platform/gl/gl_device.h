@@ -140,6 +140,7 @@ public:
     const char* Description() const { return m_strDescription.c_str(); }
     // The profile's quirks and those known for the GL renderer's name.
     DWORD Quirks() const { return m_dwQuirks; }
+    DeviceCounters Counters() const { return {m_shadow.FramebufferChanges(), m_nDraws, m_nPrimitives}; }
     void SetOverlay(PresentOverlayCallback callback, void* user) {
         m_overlay = callback;
         m_pOverlayUser = user;
@@ -173,6 +174,10 @@ private:
 
     // gl_device_draw.cpp
     HRESULT PrepareDraw(bool userPointer, GLintptr upVertexOffset, UINT upStride);
+    void CountDraw(UINT primitives) {
+        ++m_nDraws;
+        m_nPrimitives += primitives;
+    }
     HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, bool indexed, GLenum indexType, GLintptr indexOffset,
                  GLint baseVertex, UINT firstVertex);
     // Binds every stage's texture; the stages in faceArrayStages (bits) get a cube's faces as a 2D
@@ -220,9 +225,10 @@ private:
     DWORD m_stageStates[8][D3DTSS_MAX];
     bool m_bRenderStatesDirty = true;
     IDirect3DBaseTexture9* m_apTextures[kStages] = {};
-    GlSurface* m_pRenderTarget = nullptr;  // index 0
-    GlSurface* m_apExtraTargets[3] = {};   // indices 1 .. 3, bound while the profile allows them
-    std::uint64_t m_nScene = 0;            // BeginScene count: surfaces remember the scene that last drew them
+    GlSurface* m_pRenderTarget = nullptr;           // index 0
+    GlSurface* m_apExtraTargets[3] = {};            // indices 1 .. 3, bound while the profile allows them
+    std::uint64_t m_nScene = 0;                     // BeginScene count: surfaces remember the scene that last drew them
+    std::uint64_t m_nDraws = 0, m_nPrimitives = 0;  // sent to the driver, for Counters()
     GlSurface* m_pDepthStencil = nullptr;
     D3DVIEWPORT9 m_viewport{};
     RECT m_scissor{};

@@ -194,6 +194,7 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE PrimitiveType, UINT StartVertex
     hr = PrepareDraw(false, 0, 0);
     if (FAILED(hr)) return hr;
     glDrawArrays(mode, GLint(StartVertex), count);
+    CountDraw(PrimitiveCount);
     return D3D_OK;
 }
 
@@ -215,6 +216,7 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE PrimitiveType, INT BaseV
     m_shadow.ElementBuffer(m_vao, m_pIndices->Name());
     glDrawElementsBaseVertex(mode, count, IndexType(m_pIndices->IndexFormat()),
                              reinterpret_cast<const void*>(uintptr_t(StartIndex) * size), BaseVertexIndex);
+    CountDraw(PrimCount);
     return D3D_OK;
 }
 
@@ -232,6 +234,7 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Primitive
     hr = PrepareDraw(true, offset, VertexStreamZeroStride);
     if (FAILED(hr)) return hr;
     glDrawArrays(mode, 0, count);
+    CountDraw(PrimitiveCount);
     return D3D_OK;
 }
 
@@ -258,5 +261,6 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT Mi
     if (FAILED(hr)) return hr;
     m_shadow.ElementBuffer(m_vao, m_stream.Name());
     glDrawElements(mode, count, IndexType(IndexDataFormat), reinterpret_cast<const void*>(indexOffset));
+    CountDraw(PrimitiveCount);
     return D3D_OK;
 }

@@ -64,6 +64,10 @@ const char* GetDeviceDescription(IDirect3DDevice9* pDevice) {
 
 DWORD GetDeviceQuirks(IDirect3DDevice9* pDevice) { return pDevice ? static_cast<GlDevice*>(pDevice)->Quirks() : 0; }
 
+DeviceCounters GetDeviceCounters(IDirect3DDevice9* pDevice) {
+    return pDevice ? static_cast<GlDevice*>(pDevice)->Counters() : DeviceCounters{};
+}
+
 const char* GetDeviceProfileName(IDirect3DDevice9* pDevice) {
     return pDevice ? static_cast<GlDevice*>(pDevice)->Profile().info.name : "";
 }

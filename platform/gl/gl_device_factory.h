@@ -34,6 +34,16 @@ const char* GetDeviceProfileName(IDirect3DDevice9* pDevice);
 // The DEVICEQUIRK_ bits of a device (platform/d3d/device_quirks.h).
 DWORD GetDeviceQuirks(IDirect3DDevice9* pDevice);
 
+// What a device has sent to the driver since it was created, for benchmarks: changes of the
+// framebuffer it draws into (each one a pass the driver finishes before the next one reads it),
+// draw calls, and the primitives they drew. All zero for a null device.
+struct DeviceCounters {
+    unsigned long long nTargetChanges = 0;
+    unsigned long long nDraws = 0;
+    unsigned long long nPrimitives = 0;
+};
+DeviceCounters GetDeviceCounters(IDirect3DDevice9* pDevice);
+
 // Called by Present between putting the back buffer into the window and swapping, so that the
 // menu and dialogs can draw with their own GL code; afterwards the device's state shadow is
 // marked dirty. Null removes it.

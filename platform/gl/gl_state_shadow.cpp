@@ -36,6 +36,7 @@ void GlStateShadow::Invalidate() {
 void GlStateShadow::BindDrawFramebuffer(GLuint fbo) {
     if (m_fbo == fbo) return;
     m_fbo = fbo;
+    ++m_nFramebufferChanges;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
 }
 

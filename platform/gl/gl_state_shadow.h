@@ -9,6 +9,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <cstring>
 
 class GlStateShadow {
@@ -20,6 +21,9 @@ public:
     void Invalidate();
 
     void BindDrawFramebuffer(GLuint fbo);
+    // How often BindDrawFramebuffer bound a framebuffer: each change, and the first bind after
+    // Invalidate (which keeps the count).
+    std::uint64_t FramebufferChanges() const { return m_nFramebufferChanges; }
     void UseProgram(GLuint program);
     void BindVertexArray(GLuint vao);
     void BindTextureUnit(int unit, GLuint texture);
@@ -65,6 +69,7 @@ private:
     static int CapIndex(GLenum cap);
 
     GLuint m_fbo, m_program, m_vao;
+    std::uint64_t m_nFramebufferChanges = 0;
     GLuint m_textures[kUnits], m_samplers[kUnits];
     int m_caps[kCapCount];  // -1 unknown
     int m_depthMask;

@@ -1,8 +1,9 @@
 // The program's frame benchmark: every stage of the frame is reported with its device time (from
 // timer queries) and processor time, the glare stage also step by step, and the frames after the
-// warm-up allocate nothing.
+// warm-up allocate nothing; the median frame's render-target changes, draws and primitives.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -56,6 +57,18 @@ TEST(FrameBenchTest, ReportsEveryStageAndNoAllocationsAfterTheWarmUp) {
     }
     EXPECT_EQ(run.out.compare(after, 11, "\nluminance "), 0) << run.out;
     EXPECT_NE(run.out.find("fps: "), std::string::npos) << run.out;
+    // What each frame sent to the device: its passes, draws and primitives, all present.
+    const size_t counts = run.out.find("\nper frame: ");
+    ASSERT_NE(counts, std::string::npos) << run.out;
+    unsigned long long targets = 0, draws = 0, primitives = 0;
+    ASSERT_EQ(std::sscanf(run.out.c_str() + counts,
+                          "\nper frame: %llu render-target changes, %llu draws, %llu primitives", &targets, &draws,
+                          &primitives),
+              3)
+        << run.out;
+    EXPECT_GT(targets, 4u) << "4 sub-frames and the passes after them";
+    EXPECT_GT(draws, targets);
+    EXPECT_GT(primitives, draws);
     EXPECT_NE(run.out.find(", 0 in the timed frames (at most 0 in one frame)"), std::string::npos) << run.out;
 }
 }  // namespace

@@ -1,11 +1,13 @@
 // Multiple render targets: indices 1 .. NumSimultaneousRTs - 1 receive oC1..oC3 in one draw,
 // stay bound until set to null, are cleared with target 0, must match target 0's size, and a
-// profile with one target refuses them; a texture bound to any target is reported when sampled.
+// profile with one target refuses them; a texture bound to any target is reported when sampled;
+// the device counts the target changes, draws and primitives it sends.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/d3d/d3d_misuse.h"
+#include "platform/gl/gl_device_factory.h"
 #include "platform/os/debug_output.h"
 #include "tests/support/headless_device.h"
 
@@ -86,6 +88,27 @@ TEST_F(RenderTargetsTest, OneDrawWritesEachOutputIntoItsTargetAndClearClearsThem
     m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
     EXPECT_EQ(Centre(2), 0xFF0000FFu);
     EXPECT_EQ(Centre(3), 0u);
+}
+
+// What benchmarks read: a framebuffer change only when the target really changes (a clear binds
+// it too), and every draw with its primitives.
+TEST_F(RenderTargetsTest, CountersHoldTheTargetChangesDrawsAndPrimitivesSentToTheDriver) {
+    ASSERT_EQ(m_pDevice->SetRenderTarget(0, m_apSurface[0]), D3D_OK);
+    DrawFullQuad();
+    const DeviceCounters before = GetDeviceCounters(m_pDevice);
+    DrawFullQuad();
+    ASSERT_EQ(m_pDevice->SetRenderTarget(0, m_apSurface[0]), D3D_OK);
+    DrawFullQuad();
+    ASSERT_EQ(m_pDevice->SetRenderTarget(0, m_apSurface[1]), D3D_OK);
+    DrawFullQuad();
+    ASSERT_EQ(m_pDevice->SetRenderTarget(0, m_apSurface[0]), D3D_OK);
+    ASSERT_EQ(m_pDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+    const DeviceCounters after = GetDeviceCounters(m_pDevice);
+    EXPECT_EQ(after.nTargetChanges - before.nTargetChanges, 2u);
+    EXPECT_EQ(after.nDraws - before.nDraws, 3u);
+    EXPECT_EQ(after.nPrimitives - before.nPrimitives, 6u);
+    const DeviceCounters none = GetDeviceCounters(nullptr);
+    EXPECT_EQ(none.nTargetChanges + none.nDraws + none.nPrimitives, 0u);
 }
 
 TEST_F(RenderTargetsTest, IndicesSizesAndProfilesAreChecked) {
