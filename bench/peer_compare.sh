@@ -7,7 +7,8 @@
 # build, in an order that turns by one each round, `glimmerfall --bench` of the default frame and
 # of the light frame ("Natural Bloom", 1 sub-frame, no depth of field). The machine's speed drifts
 # within minutes, so every figure is a ratio within one round; the summary gives their medians:
-# each build's frames against the peer's, and each stage of the default frame against the first
+# each build's frames against the peer's (with the lowest and highest round, as the spread tells
+# how far the median can be trusted), and each stage of the default frame against the first
 # build's. RUN_SH defaults to ../shared/peers/threejs/run.sh beside the checkout. --size sets the
 # builds' back buffer (the peer's frames stay 640 x 480: compare sizes between builds only).
 set -euo pipefail
@@ -74,6 +75,12 @@ awk -v n="${#builds[@]}" -v names="$*" '
         for (i = 2; i <= m; ++i) for (j = i; j > 1 && a[j - 1] + 0 > a[j] + 0; --j) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
         return m == 0 ? "-" : (m % 2 ? a[(m + 1) / 2] : (a[m / 2] + a[m / 2 + 1]) / 2)
     }
+    function spread(list,    a, m, i, lo, hi) {
+        m = split(list, a, " ")
+        lo = hi = a[1] + 0
+        for (i = 2; i <= m; ++i) { if (a[i] + 0 < lo) lo = a[i] + 0; if (a[i] + 0 > hi) hi = a[i] + 0 }
+        return sprintf("%.2f to %.2f", lo, hi)
+    }
     { ms[$1, $2, $3] = $4; if ($2 != "peer" && !(($3) in seen)) { seen[$3] = 1; what[++nwhat] = $3 } if ($1 > last) last = $1 }
     END {
         split(names, build, " ")
@@ -98,7 +105,10 @@ awk -v n="${#builds[@]}" -v names="$*" '
         print ""
         for (b = 1; b <= n; ++b) {
             printf "b%d = %s\n", b, build[b]
-            if (light[b] != "") printf "  light frame / peer bloom frame: %.3f;  default frame / peer bloom + SSAA frame: %.3f (medians of the rounds)\n", median(light[b]), median(dflt[b])
+            if (light[b] != "") {
+                printf "  light frame / peer bloom frame: %.3f;  default frame / peer bloom + SSAA frame: %.3f (medians of the rounds)\n", median(light[b]), median(dflt[b])
+                printf "  per-round ratios, lowest to highest: light %s, default %s\n", spread(light[b]), spread(dflt[b])
+            }
             if (b > 1) {
                 printf "  against b1, per-round ratios, medians:"
                 for (i = 1; i <= nwhat; ++i) if ((b, what[i]) in ratio) printf " %s %.3f", what[i], median(ratio[b, what[i]])
