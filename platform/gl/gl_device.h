@@ -178,8 +178,6 @@ private:
         ++m_nDraws;
         m_nPrimitives += primitives;
     }
-    HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, bool indexed, GLenum indexType, GLintptr indexOffset,
-                 GLint baseVertex, UINT firstVertex);
     // Binds every stage's texture; the stages in faceArrayStages (bits) get a cube's faces as a 2D
     // array of words.
     void ApplyTextures(unsigned faceArrayStages);
