@@ -70,16 +70,19 @@ for ((r = 1; r <= rounds; ++r)); do
 done
 
 awk -v n="${#builds[@]}" -v names="$*" '
-    function median(list,    a, m, i, j, t) {
+    # The numbers of a space-separated list into a, in ascending order; returns how many.
+    function sorted(list, a,    m, i, j, t) {
         m = split(list, a, " ")
         for (i = 2; i <= m; ++i) for (j = i; j > 1 && a[j - 1] + 0 > a[j] + 0; --j) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+        return m
+    }
+    function median(list,    a, m) {
+        m = sorted(list, a)
         return m == 0 ? "-" : (m % 2 ? a[(m + 1) / 2] : (a[m / 2] + a[m / 2 + 1]) / 2)
     }
-    function spread(list,    a, m, i, lo, hi) {
-        m = split(list, a, " ")
-        lo = hi = a[1] + 0
-        for (i = 2; i <= m; ++i) { if (a[i] + 0 < lo) lo = a[i] + 0; if (a[i] + 0 > hi) hi = a[i] + 0 }
-        return sprintf("%.2f to %.2f", lo, hi)
+    function spread(list,    a, m) {
+        m = sorted(list, a)
+        return sprintf("%.2f to %.2f", a[1], a[m])
     }
     { ms[$1, $2, $3] = $4; if ($2 != "peer" && !(($3) in seen)) { seen[$3] = 1; what[++nwhat] = $3 } if ($1 > last) last = $1 }
     END {
